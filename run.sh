@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the release build and starts the game: a window where there is a display,
+# else the headless autoplay run (or headless with the given arguments).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+gh_ensure_packages
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release --target grimhollow >/dev/null
+game=build/release/app/grimhollow
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$game" "$@"
+elif [ $# -eq 0 ]; then
+  exec "$game" --headless --autoplay
+else
+  case " $* " in
+    *" --headless "*) exec "$game" "$@" ;;
+    *) exec "$game" --headless "$@" ;;
+  esac
+fi
