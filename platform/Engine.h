@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Adverts.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -47,6 +48,7 @@ public:
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
+    AdvertService& adverts() { return adverts_; }
     Scene* scene() const { return scenes_.current(); }
 
     /// Runs one frame of `unscaledSeconds`.
@@ -67,6 +69,7 @@ private:
     Input input_;
     Random random_;
     Scheduler scheduler_{clock_, frame_};
+    AdvertService adverts_{trace_, clock_, frame_, config_.headless};
     SceneManager scenes_{*this};
     std::function<void(Scene&)> render_;
     bool quit_ = false;
