@@ -23,7 +23,9 @@ TraceValue Arg(const std::optional<std::string>& text) {
     return text ? TraceValue{*text} : TraceValue{nullptr};
 }
 
-std::size_t Index(AdRole role) { return static_cast<std::size_t>(role); }
+std::size_t Index(AdRole role) {
+    return static_cast<std::size_t>(role);
+}
 
 /// One item of an advert configuration, parsed but not applied.
 struct Setting {
@@ -81,7 +83,8 @@ std::string ParseItem(std::string_view item, Setting& out) {
         return "advert setting \"" + std::string(item) + "\" is not all-ready, none-ready or ROLE=STATE";
     std::string_view roleName = item.substr(0, eq);
     out.role = AdRoleFromName(roleName);
-    if (!out.role) return "unknown advert role \"" + std::string(roleName) + "\"; the roles are " + RoleList();
+    if (!out.role)
+        return "unknown advert role \"" + std::string(roleName) + "\"; the roles are " + RoleList();
     return ParseState(*out.role, item.substr(eq + 1), out);
 }
 
@@ -110,7 +113,9 @@ std::optional<VideoResult> VideoResultFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view AdRoleName(AdRole role) { return kRoleNames[Index(role)]; }
+std::string_view AdRoleName(AdRole role) {
+    return kRoleNames[Index(role)];
+}
 
 std::optional<AdRole> AdRoleFromName(std::string_view name) {
     for (std::size_t i = 0; i < kRoleNames.size(); ++i)
@@ -150,17 +155,22 @@ struct AdvertService::Impl {
     };
 
     void Note(AdRole role, const char* op, TraceValue arg) {
-        trace.Emit("ad", {{"role", std::string(AdRoleName(role))}, {"op", std::string(op)}, {"arg", std::move(arg)}});
+        trace.Emit(
+            "ad",
+            {{"role", std::string(AdRoleName(role))}, {"op", std::string(op)}, {"arg", std::move(arg)}});
     }
     AdFill Fill(AdRole role) const { return roles[Index(role)].fill; }
 
     /// Runs `fn` in the Pump of frame `at` (or the first one after).
     void At(std::int64_t at, std::function<void()> fn) { due.push_back({at, std::move(fn)}); }
     /// Runs `fn` when a load of `role` started now completes.
-    void AfterLoad(AdRole role, std::function<void()> fn) { At(frame + roles[Index(role)].loadFrames, std::move(fn)); }
+    void AfterLoad(AdRole role, std::function<void()> fn) {
+        At(frame + roles[Index(role)].loadFrames, std::move(fn));
+    }
 
     /// Calls `fn` unless the receiver is gone, in which case `what` is logged as dropped.
-    void Deliver(const std::weak_ptr<LifeToken>& owner, std::string_view what, const std::function<void()>& fn) {
+    void Deliver(const std::weak_ptr<LifeToken>& owner, std::string_view what,
+                 const std::function<void()>& fn) {
         if (owner.expired()) {
             trace.Log(std::string(what) + " dropped: its receiver is gone");
             return;
@@ -174,8 +184,8 @@ struct AdvertService::Impl {
     }
     void Begin(Cover& cover) {
         cover.shownFrame = frame;
-        trace.Emit("adshow",
-                   {{"role", std::string(AdRoleName(cover.view.role))}, {"placement", Arg(cover.view.placement)}});
+        trace.Emit("adshow", {{"role", std::string(AdRoleName(cover.view.role))},
+                              {"placement", Arg(cover.view.placement)}});
         if (cover.opened) At(frame + 1, cover.opened);
     }
     /// A reaction of the player or the covering advert, never before the frame after it began.
@@ -192,7 +202,8 @@ struct AdvertService::Impl {
         if (!covers.empty()) Begin(covers.front());
     }
     bool Covers(AdRole role) const {
-        return std::any_of(covers.begin(), covers.end(), [role](const Cover& c) { return c.view.role == role; });
+        return std::any_of(covers.begin(), covers.end(),
+                           [role](const Cover& c) { return c.view.role == role; });
     }
 
     /// Named interstitial slots that load once and show once (the KeyedNetwork's zones and the
@@ -342,7 +353,9 @@ struct AdvertService::Impl {
         using Event = AdUnitHandler AdUnitListener::*;
 
         explicit AdUnit(Impl& c) : core(c) {}
-        void setPauseOnBackground(bool pause) override { core.Note(AdRole::AdUnit, "setPauseOnBackground", pause); }
+        void setPauseOnBackground(bool pause) override {
+            core.Note(AdRole::AdUnit, "setPauseOnBackground", pause);
+        }
         void initialise(const std::string& applicationId) override {
             core.Note(AdRole::AdUnit, "initialise", applicationId);
             initialised = true;
@@ -382,7 +395,9 @@ struct AdvertService::Impl {
             cover.view = {AdRole::AdUnit, unit->adUnitId, false, 0};
             cover.opened = [this, id] { Raise(id, &AdUnitListener::opening, "opening", {}); };
             cover.closed = [this, id](VideoResult) { Raise(id, &AdUnitListener::closed, "closed", {}); };
-            cover.clicked = [this, id] { Raise(id, &AdUnitListener::leftApplication, "leftApplication", {}); };
+            cover.clicked = [this, id] {
+                Raise(id, &AdUnitListener::leftApplication, "leftApplication", {});
+            };
             core.Add(std::move(cover));
         }
         void destroy(AdUnitObject object) override {
@@ -412,13 +427,16 @@ struct AdvertService::Impl {
         void Complete(std::uint32_t id, std::uint32_t generation) {
             Unit* unit = Find(id);
             if (!unit || unit->generation != generation) return;
-            if (!initialised) return Raise(id, &AdUnitListener::failedToLoad, "failedToLoad", {"Network not initialised"});
+            if (!initialised)
+                return Raise(id, &AdUnitListener::failedToLoad, "failedToLoad", {"Network not initialised"});
             switch (core.Fill(AdRole::AdUnit)) {
             case AdFill::Ready:
                 unit->loaded = true;
                 return Raise(id, &AdUnitListener::loaded, "loaded", {});
-            case AdFill::Empty: return Raise(id, &AdUnitListener::failedToLoad, "failedToLoad", {"No fill"});
-            case AdFill::Fail: return Raise(id, &AdUnitListener::failedToLoad, "failedToLoad", {"Internal error"});
+            case AdFill::Empty:
+                return Raise(id, &AdUnitListener::failedToLoad, "failedToLoad", {"No fill"});
+            case AdFill::Fail:
+                return Raise(id, &AdUnitListener::failedToLoad, "failedToLoad", {"Internal error"});
             }
         }
         /// Calls the object's handler for `event`; a destroyed object raises nothing.
@@ -445,11 +463,13 @@ struct AdvertService::Impl {
             object.loaded_ = false;
             const std::uint32_t generation = ++object.generation_;
             if (object.placementId.empty()) {
-                core.trace.Log("PlacementNetwork: the interstitial object has no placement id; nothing loads");
+                core.trace.Log(
+                    "PlacementNetwork: the interstitial object has no placement id; nothing loads");
                 return;
             }
             core.AfterLoad(AdRole::Placement, [this, ref = Ref<PlacementInterstitial>(&object), generation] {
-                if (ref && ref->generation_ == generation) ref->loaded_ = core.Fill(AdRole::Placement) == AdFill::Ready;
+                if (ref && ref->generation_ == generation)
+                    ref->loaded_ = core.Fill(AdRole::Placement) == AdFill::Ready;
             });
         }
         void showIfLoaded(PlacementInterstitial& object) override {
@@ -516,22 +536,40 @@ AdvertService::AdvertService(Trace& trace, const Clock& clock, const std::int64_
 
 AdvertService::~AdvertService() = default;
 
-VideoNetwork& AdvertService::videoNetwork() { return impl_->videoSim; }
-KeyedNetwork& AdvertService::keyedNetwork() { return impl_->keyedSim; }
-AdUnitNetwork& AdvertService::adUnitNetwork() { return impl_->adUnitSim; }
-PlacementNetwork& AdvertService::placementNetwork() { return impl_->placementSim; }
-LocationNetwork& AdvertService::locationNetwork() { return impl_->locationSim; }
-AutoNetwork& AdvertService::autoNetwork() { return impl_->autoSim; }
+VideoNetwork& AdvertService::videoNetwork() {
+    return impl_->videoSim;
+}
+KeyedNetwork& AdvertService::keyedNetwork() {
+    return impl_->keyedSim;
+}
+AdUnitNetwork& AdvertService::adUnitNetwork() {
+    return impl_->adUnitSim;
+}
+PlacementNetwork& AdvertService::placementNetwork() {
+    return impl_->placementSim;
+}
+LocationNetwork& AdvertService::locationNetwork() {
+    return impl_->locationSim;
+}
+AutoNetwork& AdvertService::autoNetwork() {
+    return impl_->autoSim;
+}
 
-void AdvertService::Configure(AdRole role, AdFill fill) { impl_->roles[Index(role)].fill = fill; }
+void AdvertService::Configure(AdRole role, AdFill fill) {
+    impl_->roles[Index(role)].fill = fill;
+}
 
-void AdvertService::SetVideoResult(VideoResult result) { impl_->videoResult = result; }
+void AdvertService::SetVideoResult(VideoResult result) {
+    impl_->videoResult = result;
+}
 
 void AdvertService::SetLoadFrames(AdRole role, int frames) {
     impl_->roles[Index(role)].loadFrames = std::clamp(frames, 1, kMaxLoadFrames);
 }
 
-void AdvertService::SetVideoSeconds(float seconds) { impl_->videoSeconds = std::max(seconds, 0.0f); }
+void AdvertService::SetVideoSeconds(float seconds) {
+    impl_->videoSeconds = std::max(seconds, 0.0f);
+}
 
 std::string AdvertService::ConfigureFromSpec(std::string_view spec) {
     std::vector<Setting> settings;
@@ -565,17 +603,21 @@ void AdvertService::Pump() {
         if (m.headless || failedVideo)
             m.Close(front.result);
         else if (front.view.video)
-            front.view.remainingSeconds = std::max(0.0f, front.view.remainingSeconds - m.clock.unscaledDeltaTime());
+            front.view.remainingSeconds =
+                std::max(0.0f, front.view.remainingSeconds - m.clock.unscaledDeltaTime());
     }
     // Deliveries made while delivering wait for a later Pump.
     std::vector<std::function<void()>> now;
     for (Impl::Due& d : m.due)
         if (d.frame <= m.frame) now.push_back(std::exchange(d.run, nullptr));
     std::erase_if(m.due, [](const Impl::Due& d) { return !d.run; });
-    for (auto& fn : now) fn();
+    for (auto& fn : now)
+        fn();
 }
 
-bool AdvertService::covering() const { return !impl_->covers.empty(); }
+bool AdvertService::covering() const {
+    return !impl_->covers.empty();
+}
 
 std::optional<AdOverlay> AdvertService::overlay() const {
     if (impl_->covers.empty()) return std::nullopt;
@@ -595,8 +637,12 @@ void AdvertService::ClickOverlay() {
     m.React(m.covers.front(), m.covers.front().clicked);
 }
 
-const std::string& AdvertService::videoGameId() const { return impl_->videoSim.gameId; }
+const std::string& AdvertService::videoGameId() const {
+    return impl_->videoSim.gameId;
+}
 
-const std::string& AdvertService::keyedEventListener() const { return impl_->keyedSim.listener; }
+const std::string& AdvertService::keyedEventListener() const {
+    return impl_->keyedSim.listener;
+}
 
 } // namespace gh

@@ -67,7 +67,7 @@ struct VideoShowOptions {
 };
 
 class VideoNetwork {
-public:
+  public:
     virtual ~VideoNetwork() = default;
     /// The first call in the process sets the game id; later calls change nothing.
     virtual void initialise(const std::string& gameId, bool testMode) = 0;
@@ -82,7 +82,7 @@ public:
 // ---- KeyedNetwork -------------------------------------------------------------------------------
 
 class KeyedNetwork {
-public:
+  public:
     virtual ~KeyedNetwork() = default;
     /// Used by the next initialise.
     virtual void setSdkKey(const std::string& key) = 0;
@@ -141,7 +141,7 @@ struct AdDate {
 
 /// Gathers the targeting of a request; AdUnitNetwork::buildRequest makes the request from it.
 class AdRequestBuilder {
-public:
+  public:
     AdRequestBuilder& AddTestDevice(std::string deviceId) {
         testDevices_.push_back(std::move(deviceId));
         return *this;
@@ -168,7 +168,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     friend class AdRequest;
     std::vector<std::string> testDevices_;
     std::vector<std::string> keywords_;
@@ -180,7 +180,7 @@ private:
 
 /// A targeted request: immutable, made only by AdUnitNetwork::buildRequest.
 class AdRequest {
-public:
+  public:
     const std::vector<std::string>& testDevices() const { return fields_.testDevices_; }
     const std::vector<std::string>& keywords() const { return fields_.keywords_; }
     AdGender gender() const { return fields_.gender_; }
@@ -189,14 +189,14 @@ public:
     std::optional<bool> childDirected() const { return fields_.childDirected_; }
     const std::vector<std::pair<std::string, std::string>>& extras() const { return fields_.extras_; }
 
-private:
+  private:
     friend class AdvertService;
     explicit AdRequest(AdRequestBuilder fields) : fields_(std::move(fields)) {}
     AdRequestBuilder fields_;
 };
 
 class AdUnitNetwork {
-public:
+  public:
     /// The test-device id that stands for every emulator.
     static constexpr std::string_view kEmulatorTestDevice = "SIMULATOR";
 
@@ -224,7 +224,7 @@ public:
 // ---- PlacementNetwork, LocationNetwork, AutoNetwork ---------------------------------------------
 
 class PlacementNetwork {
-public:
+  public:
     virtual ~PlacementNetwork() = default;
     /// Makes a new interstitial for the object's placement id and loads it; the object marks
     /// itself loaded when it has.
@@ -234,7 +234,7 @@ public:
 };
 
 class LocationNetwork {
-public:
+  public:
     virtual ~LocationNetwork() = default;
     virtual void cacheInterstitial(const std::string& location) = 0;
     /// Shows the cached interstitial of `location`, if there is one; it is then gone.
@@ -250,7 +250,7 @@ struct SplashConfig {
 };
 
 class AutoNetwork {
-public:
+  public:
     virtual ~AutoNetwork() = default;
     /// Loads a new interstitial and shows it as soon as it has loaded.
     virtual void showDefaultAdvert(AutoAdMode mode, const std::optional<std::string>& tag) = 0;
@@ -271,7 +271,7 @@ struct AdOverlay {
 };
 
 class AdvertService {
-public:
+  public:
     /// Default frames a load takes (half a second at 60 frames a second).
     static constexpr int kDefaultLoadFrames = 30;
     static constexpr float kDefaultVideoSeconds = 15;
@@ -325,7 +325,7 @@ public:
     /// The scene object name the KeyedNetwork addresses its messages to; empty when unset.
     const std::string& keyedEventListener() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -44,6 +44,7 @@ void Engine::RunFrame(float unscaledSeconds) {
         scene->RunUpdates();
     }
     scheduler_.Resume();
+    adverts_.Pump();
     if (scene) {
         scene->StepAnimation(clock_.deltaTime());
         scene->RunLateUpdates();

@@ -13,13 +13,13 @@
 namespace gh {
 
 class PlacementInterstitial : public Component {
-public:
+  public:
     /// The network's placement this object shows adverts for; nothing loads while it is empty.
     std::string placementId;
 
     bool loaded() const { return loaded_; }
 
-private:
+  private:
     friend class AdvertService;
     bool loaded_ = false;
     /// Rises with every preload, so that only the newest load marks the object.
