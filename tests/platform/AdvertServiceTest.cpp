@@ -44,9 +44,9 @@ class Adverts : public ::testing::Test {
                            [&](const std::string& s) { return s.starts_with(prefix); });
     }
 
+    std::vector<std::string> seen; // outlives the engine
     gh::Engine engine;
     gh::AdvertService& ads = engine.adverts();
-    std::vector<std::string> seen;
 };
 
 // ---- Configuration ------------------------------------------------------------------------------
