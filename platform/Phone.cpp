@@ -4,13 +4,14 @@
 
 #include <map>
 
-#include "platform/Trace.h"
+#include "platform/Engine.h"
 
 namespace gh {
 
 namespace {
 
 constexpr std::string_view kIntent = "android.content.Intent";
+constexpr std::string_view kActivity = "android.app.Activity";
 
 /// The static fields of android.content.Intent that a share reads, with the values Android gives them.
 std::string_view IntentField(std::string_view name) {
@@ -70,7 +71,7 @@ void JavaObject::Call(std::string_view method, std::string_view arg1, std::strin
 
 void JavaObject::Call(std::string_view method, const JavaObject& arg) {
     if (!Record(method, {arg.className()})) return;
-    if (method == "startActivity")
+    if (state_->className == kActivity && method == "startActivity")
         phone_->StartActivity(arg);
     else
         phone_->Unsupported(*this, method);
@@ -87,12 +88,16 @@ std::string JavaClass::GetStaticString(std::string_view field) const {
     return std::string(value);
 }
 
-Phone::Phone(Trace& trace, bool windowed, std::function<void()> quit)
-    : trace_(trace), windowed_(windowed), quit_(std::move(quit)) {}
+JavaObject Phone::CurrentActivity() {
+    return JavaObject(*this, std::string(kActivity));
+}
 
 void Phone::Quit() {
-    trace_.Emit("quit", {});
-    if (quit_) quit_();
+    engine_.RequestQuit();
+}
+
+bool Phone::Windowed() const {
+    return !engine_.config().headless;
 }
 
 bool Phone::OpenLink(const std::string& url, std::string* error) {
@@ -100,9 +105,9 @@ bool Phone::OpenLink(const std::string& url, std::string* error) {
     if (url.empty()) {
         reason = "the link is empty";
     } else {
-        trace_.Emit("link", {{"url", url}});
+        engine_.trace().Emit("link", {{"url", url}});
         // SDL starts the desktop's opener as a program of its own, with the link as one argument.
-        if (windowed_ && SDL_OpenURL(url.c_str()) != 0) reason = SDL_GetError();
+        if (Windowed() && SDL_OpenURL(url.c_str()) != 0) reason = SDL_GetError();
     }
     if (reason.empty()) return true;
     Report("Cannot open the link \"" + url + "\": " + reason);
@@ -122,8 +127,8 @@ void Phone::StartActivity(const JavaObject& intent) {
     };
     const std::string subject = extra("EXTRA_SUBJECT");
     const std::string text = extra("EXTRA_TEXT");
-    trace_.Emit("share", {{"subject", subject}, {"text", text}});
-    if (!windowed_) return;
+    engine_.trace().Emit("share", {{"subject", subject}, {"text", text}});
+    if (!Windowed()) return;
     const std::string clip = subject.empty() ? text : subject + "\n" + text;
     if (SDL_SetClipboardText(clip.c_str()) != 0)
         Report(std::string("Share: cannot put the text on the clipboard (") + SDL_GetError() + ")");
@@ -134,7 +139,7 @@ void Phone::Unsupported(const JavaObject& on, std::string_view method) {
 }
 
 void Phone::Report(const std::string& text) {
-    trace_.Log(text);
+    engine_.trace().Log(text);
 }
 
 } // namespace gh

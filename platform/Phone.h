@@ -12,7 +12,6 @@
 // links and shares are only traced, never handed to the desktop.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +19,8 @@
 
 namespace gh {
 
+class Engine;
 class Phone;
-class Trace;
 
 /// One method call made through the bridge: the class of its object, the method, its arguments
 /// as text (an object argument as its class name).
@@ -80,13 +79,13 @@ class JavaClass {
 
 class Phone {
   public:
-    /// `windowed`: links and shares reach the desktop (opener, clipboard); else they are only
-    /// traced. `quit` asks the engine to stop.
-    Phone(Trace& trace, bool windowed, std::function<void()> quit);
+    /// Traces through `engine`; links and shares reach the desktop (opener, clipboard) only when
+    /// the engine runs in a window.
+    explicit Phone(Engine& engine) : engine_(engine) {}
     Phone(const Phone&) = delete;
     Phone& operator=(const Phone&) = delete;
 
-    /// Traces `quit` and asks the engine to stop after this frame.
+    /// Asks the engine to stop after this frame (the engine traces `quit`).
     void Quit();
     /// Traces `link`; in a window hands `url` to the desktop's opener (never through a shell).
     /// False, with the reason in `error` and a log line, when it is empty or the opener refuses.
@@ -96,7 +95,7 @@ class Phone {
     /// A class handle by its Java name, e.g. "android.content.Intent".
     JavaClass FindClass(std::string name) { return JavaClass(*this, std::move(name)); }
     /// The app's current Android activity.
-    JavaObject CurrentActivity() { return JavaObject(*this, "android.app.Activity"); }
+    JavaObject CurrentActivity();
     /// Every method call made through the bridge, oldest first.
     const std::vector<JavaCall>& javaCalls() const { return calls_; }
 
@@ -108,9 +107,9 @@ class Phone {
     void Unsupported(const JavaObject& on, std::string_view method);
     void Report(const std::string& text);
 
-    Trace& trace_;
-    bool windowed_;
-    std::function<void()> quit_;
+    bool Windowed() const;
+
+    Engine& engine_;
     std::vector<JavaCall> calls_;
 };
 

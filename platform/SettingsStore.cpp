@@ -220,7 +220,7 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
         error = connection->Open(file);
     }
     if (error) return OpenInMemory("cannot open " + file + " (" + error->reason + ")");
-    // Still safe for a crash of the process, only slower; worth knowing when writes stall.
+    // Writes still survive a crash of the process; worth knowing when they stall.
     if (connection->journal != "wal")
         Report("Stored settings: " + file + " keeps a \"" + connection->journal + "\" journal, not WAL");
     path_ = file;

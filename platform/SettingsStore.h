@@ -56,7 +56,7 @@ class SettingsStore {
     void OpenFile(const std::string& dataDir);
     void OpenInMemory(const std::string& why);
     void Report(const std::string& text);
-    /// The SQLite type of the entry (0 when absent or unreadable), its int in `number`.
+    /// The entry's SQLite type code (0 when absent or unreadable), with its int in `number`.
     int Lookup(std::string_view key, long long& number);
     /// Stores `value` (an int or a text) under `key`, or deletes the entry when it is null.
     void Write(std::string_view op, std::string_view key, TraceValue value);

@@ -2,14 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Trace.h"
+#include "platform/Engine.h"
 
 namespace {
+
+/// Builds and starts a share intent the way the game's share button does.
+void Share(gh::Phone& phone, const std::string& subject, const std::string& text) {
+    gh::JavaClass intentClass = phone.FindClass("android.content.Intent");
+    gh::JavaObject intent = intentClass.New();
+    intent.Call("setAction", intentClass.GetStaticString("ACTION_SEND"));
+    intent.Call("setType", "text/plain");
+    intent.Call("putExtra", intentClass.GetStaticString("EXTRA_SUBJECT"), subject);
+    intent.Call("putExtra", intentClass.GetStaticString("EXTRA_TEXT"), text);
+    phone.CurrentActivity().Call("startActivity", intent);
+}
 
 class PhoneTest : public ::testing::Test {
   protected:
     PhoneTest() {
-        trace_.AddListener([this](const gh::TraceEvent& e) { events_.push_back(e); });
+        engine_.trace().AddListener([this](const gh::TraceEvent& e) { events_.push_back(e); });
     }
 
     std::vector<gh::TraceEvent> Events(const std::string& kind) const {
@@ -20,27 +31,15 @@ class PhoneTest : public ::testing::Test {
         return found;
     }
 
-    /// Builds and starts a share intent the way the game's share button does.
-    void Share(gh::Phone& phone, const std::string& subject, const std::string& text) {
-        gh::JavaClass intentClass = phone.FindClass("android.content.Intent");
-        gh::JavaObject intent = intentClass.New();
-        intent.Call("setAction", intentClass.GetStaticString("ACTION_SEND"));
-        intent.Call("setType", "text/plain");
-        intent.Call("putExtra", intentClass.GetStaticString("EXTRA_SUBJECT"), subject);
-        intent.Call("putExtra", intentClass.GetStaticString("EXTRA_TEXT"), text);
-        phone.CurrentActivity().Call("startActivity", intent);
-    }
-
-    gh::Trace trace_;
     std::vector<gh::TraceEvent> events_;
-    int quits_ = 0;
-    gh::Phone headless_{trace_, false, [this] { ++quits_; }};
+    gh::Engine engine_; // headless
+    gh::Phone& phone_ = engine_.phone();
 };
 
 TEST_F(PhoneTest, HeadlessLinkIsOnlyRecorded) {
     const std::string url = "mailto:team@example.com?subject=Hi there&body=";
     std::string error = "untouched";
-    EXPECT_TRUE(headless_.OpenLink(url, &error));
+    EXPECT_TRUE(phone_.OpenLink(url, &error));
     EXPECT_EQ(error, "untouched");
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].kind, "link");
@@ -49,24 +48,25 @@ TEST_F(PhoneTest, HeadlessLinkIsOnlyRecorded) {
 
 TEST_F(PhoneTest, EmptyLinkIsRefusedWithAReason) {
     std::string error;
-    EXPECT_FALSE(headless_.OpenLink("", &error));
+    EXPECT_FALSE(phone_.OpenLink("", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(Events("link").empty());
     EXPECT_EQ(Events("log").size(), 1u);
 }
 
-TEST_F(PhoneTest, QuitIsTracedAndAsksTheEngine) {
-    headless_.Quit();
-    EXPECT_EQ(quits_, 1);
+TEST_F(PhoneTest, QuitAsksTheEngineAndIsTracedOnce) {
+    phone_.Quit();
+    phone_.Quit();
+    EXPECT_TRUE(engine_.quitRequested());
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].kind, "quit");
-    EXPECT_FALSE(headless_.IsAndroid());
+    EXPECT_FALSE(phone_.IsAndroid());
 }
 
 TEST_F(PhoneTest, ShareIsTracedWithItsExactSubjectAndText) {
     const std::string text = "PLAY THIS AWESOME GAME. GET IT ON THE PLAYSTORE AT LINK "
                              "https://play.example.com/store/apps/details?id=com.vornak.grimhollow";
-    Share(headless_, "Grimhollow", text);
+    Share(phone_, "Grimhollow", text);
     const std::vector<gh::TraceEvent> shares = Events("share");
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].FieldText("subject"), "Grimhollow");
@@ -80,23 +80,26 @@ TEST_F(PhoneTest, ShareIsTracedWithItsExactSubjectAndText) {
         {"android.content.Intent", "putExtra", {"android.intent.extra.TEXT", text}},
         {"android.app.Activity", "startActivity", {"android.content.Intent"}},
     };
-    EXPECT_EQ(headless_.javaCalls(), expected);
+    EXPECT_EQ(phone_.javaCalls(), expected);
 }
 
-TEST_F(PhoneTest, WindowedShareIsTracedToo) {
+TEST(Phone, WindowedShareIsTracedToo) {
     // Without a video subsystem the clipboard refuses; the share is still recorded.
-    gh::Phone windowed(trace_, true, [] {});
-    Share(windowed, "Grimhollow", "text");
-    const std::vector<gh::TraceEvent> shares = Events("share");
-    ASSERT_EQ(shares.size(), 1u);
-    EXPECT_EQ(shares[0].FieldText("text"), "text");
+    gh::EngineConfig windowed;
+    windowed.headless = false;
+    gh::Engine engine(windowed);
+    std::vector<std::string> shared;
+    engine.trace().AddListener([&](const gh::TraceEvent& e) {
+        if (e.kind == "share") shared.push_back(e.FieldText("subject") + "|" + e.FieldText("text"));
+    });
+    Share(engine.phone(), "Grimhollow", "text");
+    EXPECT_EQ(shared, std::vector<std::string>{"Grimhollow|text"});
 }
 
 TEST_F(PhoneTest, IntentsThatAreNotSharesStartNothing) {
     struct Case {
         const char* name;
         std::function<void(gh::Phone&)> run;
-        bool logged = true; // a call on no object has no phone to log through
     };
     const Case cases[] = {
         {"no action",
@@ -121,14 +124,13 @@ TEST_F(PhoneTest, IntentsThatAreNotSharesStartNothing) {
          [](gh::Phone& phone) {
              EXPECT_EQ(phone.FindClass("android.content.Intent").GetStaticString("ACTION_VIEW"), "");
          }},
-        {"no object", [](gh::Phone&) { gh::JavaObject().Call("startActivity", gh::JavaObject()); }, false},
+        {"no object", [](gh::Phone&) { gh::JavaObject().Call("startActivity", gh::JavaObject()); }},
     };
     for (const Case& c : cases) {
         events_.clear();
-        gh::Phone phone(trace_, false, [] {});
-        c.run(phone);
+        c.run(phone_);
         EXPECT_TRUE(Events("share").empty()) << c.name;
-        EXPECT_EQ(!Events("log").empty(), c.logged) << c.name;
+        EXPECT_FALSE(Events("log").empty()) << c.name;
     }
 }
 

@@ -19,6 +19,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/Engine.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -203,7 +205,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
     for (int round = 0; round < 30; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        const std::string prefix = "r" + std::to_string(round) + "-";
+        const std::string prefix = std::to_string(round) + ":";
         const pid_t child = Spawn([&] {
             close(fds[0]);
             gh::Trace trace;
@@ -232,7 +234,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
     ASSERT_FALSE(reported.empty());
     gh::SettingsStore store = Open();
     for (const std::string& key : reported) {
-        const int value = std::stoi(key.substr(key.find('-') + 1));
+        const int value = std::stoi(key.substr(key.find(':') + 1));
         ASSERT_EQ(store.ReadInt(key), value) << key;
     }
     EXPECT_TRUE(Logs().empty());
@@ -369,6 +371,22 @@ TEST_F(SettingsStoreTest, EveryWriteIsTracedAndReadsAreNot) {
         ASSERT_NE(events_[i].Find("value"), nullptr);
         EXPECT_EQ(*events_[i].Find("value"), expected[i].second) << i;
     }
+}
+
+TEST_F(SettingsStoreTest, EngineOpensItsStoreInTheConfiguredDirectoryOnFirstUse) {
+    gh::EngineConfig config;
+    config.dataDir = dir_.string();
+    gh::Engine engine(config);
+    std::vector<std::string> stored;
+    engine.trace().AddListener([&](const gh::TraceEvent& e) {
+        if (e.kind == "store") stored.push_back(e.FieldText("key"));
+    });
+    EXPECT_FALSE(fs::exists(File()));
+    engine.settings().WriteInt("Tutorial", 1);
+    EXPECT_EQ(&engine.settings(), &engine.settings());
+    EXPECT_EQ(engine.settings().path(), File().string());
+    EXPECT_EQ(stored, std::vector<std::string>{"Tutorial"});
+    EXPECT_EQ(Open().ReadInt("Tutorial"), 1);
 }
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {
