@@ -11,14 +11,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A store in a fresh temporary directory, removed afterwards.
+/// A store in a fresh temporary directory (none when it cannot be made), removed afterwards.
 struct TempStore {
     fs::path dir;
     std::optional<gh::SettingsStore> store;
 
     TempStore() {
         std::string pattern = (fs::temp_directory_path() / "gh-settings-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir = pattern;
+        if (!mkdtemp(pattern.data())) return;
+        dir = pattern;
         store.emplace(dir.string());
     }
     ~TempStore() {
@@ -29,6 +30,7 @@ struct TempStore {
 
 void WriteInt(benchmark::State& state) {
     TempStore temp;
+    if (!temp.store) return state.SkipWithError("no temporary directory");
     int value = 0;
     for (auto _ : state)
         temp.store->WriteInt("Tutorial", value++ & 1);
@@ -37,6 +39,7 @@ BENCHMARK(WriteInt)->Unit(benchmark::kMicrosecond);
 
 void ReadInt(benchmark::State& state) {
     TempStore temp;
+    if (!temp.store) return state.SkipWithError("no temporary directory");
     temp.store->WriteInt("Tutorial", 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(temp.store->ReadInt("Tutorial"));

@@ -190,6 +190,7 @@ TEST_F(SettingsStoreTest, ValuesOutliveTheProcessThatWroteThem) {
             store->WriteString(key + "Name", "Tiger");
             if (closeFirst) delete store;
         });
+        ASSERT_GT(child, 0);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << key;
         gh::SettingsStore store = Open();
@@ -201,7 +202,7 @@ TEST_F(SettingsStoreTest, ValuesOutliveTheProcessThatWroteThem) {
 
 TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
     std::mt19937 random(1234);
-    std::vector<std::string> reported;
+    std::vector<std::pair<std::string, int>> reported;
     for (int round = 0; round < 30; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -219,6 +220,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
             }
         });
         close(fds[1]);
+        ASSERT_GT(child, 0); // kill(-1) would reach every process
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<>(0, 15000)(random)));
         kill(child, SIGKILL);
@@ -227,16 +229,14 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
         std::int32_t report = 0;
         while (read(fds[0], &report, sizeof report) == sizeof report) {
             ASSERT_GE(report, 0) << "a write failed in round " << round;
-            reported.push_back(prefix + std::to_string(report));
+            reported.emplace_back(prefix + std::to_string(report), report);
         }
         close(fds[0]);
     }
     ASSERT_FALSE(reported.empty());
     gh::SettingsStore store = Open();
-    for (const std::string& key : reported) {
-        const int value = std::stoi(key.substr(key.find(':') + 1));
+    for (const auto& [key, value] : reported)
         ASSERT_EQ(store.ReadInt(key), value) << key;
-    }
     EXPECT_TRUE(Logs().empty());
     EXPECT_TRUE(MovedAside().empty());
 }
