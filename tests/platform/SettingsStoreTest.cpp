@@ -130,11 +130,14 @@ TEST_F(SettingsStoreTest, DeleteRemovesOnlyItsKey) {
     gh::SettingsStore store = Open();
     store.WriteInt("car1", 1);
     store.WriteString("car2", "x");
+    store.WriteInt("TotalScore", 9);
     store.Delete("car1");
-    store.Delete("car2");
-    store.Delete("car2");
     EXPECT_FALSE(store.Has("car1"));
+    EXPECT_TRUE(store.Has("car2"));
+    store.Delete("car2");
+    store.Delete("car2");
     EXPECT_FALSE(store.Has("car2"));
+    EXPECT_EQ(store.ReadInt("TotalScore"), 9);
     store.WriteInt("car1", 3); // a deleted key can come back
     EXPECT_EQ(store.ReadInt("car1"), 3);
 }
