@@ -15,6 +15,7 @@
 #include "platform/Adverts.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Phone.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
@@ -23,6 +24,7 @@
 namespace gh {
 
 class Scene;
+class SettingsStore;
 
 struct EngineConfig {
     bool headless = true;
@@ -48,6 +50,9 @@ class Engine {
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
+    /// Stored settings, opened on first use from config().dataDir, else DefaultDataDir().
+    SettingsStore& settings();
+    Phone& phone() { return phone_; }
     AdvertService& adverts() { return adverts_; }
     Scene* scene() const { return scenes_.current(); }
 
@@ -73,6 +78,8 @@ class Engine {
     SceneManager scenes_{*this};
     std::function<void(Scene&)> render_;
     bool quit_ = false;
+    Phone phone_{*this};
+    std::unique_ptr<SettingsStore> settings_;
 };
 
 } // namespace gh
