@@ -37,9 +37,9 @@ Span PlaceAxis(float parentStart, float parentSize, float anchorMin, float ancho
     return {pivotAt - pivot * extent, extent};
 }
 
-Rect PlaceObject(const Object& object, const Rect& parent, float scale) {
-    const UIRect* ui = object.GetComponent<UIRect>();
-    return ui ? ui->layout.Place(parent, scale) : parent;
+// An object without a layout fills its parent.
+Rect PlaceIn(const UIRect* layout, const Rect& parent, float scale) {
+    return layout ? layout->layout.Place(parent, scale) : parent;
 }
 
 template <class T> T* IfEnabled(T* component) {
@@ -57,7 +57,7 @@ const Canvas* RootCanvasOf(const Object& object) {
 Rect LayoutRect(const Object& object, const Object* rootCanvas, const Rect& screen, float scale) {
     if (&object == rootCanvas) return screen;
     Rect parent = object.parent() ? LayoutRect(*object.parent(), rootCanvas, screen, scale) : screen;
-    return PlaceObject(object, parent, scale);
+    return PlaceIn(object.GetComponent<UIRect>(), parent, scale);
 }
 
 void FindRootCanvases(const Object& object, std::vector<const Canvas*>& out) {
@@ -70,22 +70,23 @@ void FindRootCanvases(const Object& object, std::vector<const Canvas*>& out) {
         FindRootCanvases(*object.Child(i), out);
 }
 
-void VisitShown(const Object& object, const Rect& rect, float scale, std::vector<UIDrawItem>& out) {
+void VisitShown(const Object& object, const UIParts& parts, const Rect& rect, float scale,
+                std::vector<UIDrawItem>& out) {
     UIDrawItem item;
     item.object = &object;
     item.rect = rect;
     item.scale = scale;
-    item.image = IfEnabled(object.GetComponent<Image>());
-    item.bar = IfEnabled(object.GetComponent<Bar>());
-    item.text = IfEnabled(object.GetComponent<Text>());
-    item.button = IfEnabled(object.GetComponent<Button>());
+    item.image = IfEnabled(parts.image);
+    item.bar = IfEnabled(parts.bar);
+    item.text = IfEnabled(parts.text);
+    item.button = IfEnabled(parts.button);
     if (item.image || item.bar || item.text || item.button) out.push_back(item);
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
         const Object& child = *object.Child(i);
         if (!child.activeSelf()) continue;
-        const Canvas* nested = child.GetComponent<Canvas>();
-        if (nested && !nested->IsEnabled()) continue;
-        VisitShown(child, PlaceObject(child, rect, scale), scale, out);
+        UIParts childParts = UIParts::Of(child);
+        if (childParts.canvas && !childParts.canvas->IsEnabled()) continue;
+        VisitShown(child, childParts, PlaceIn(childParts.rect, rect, scale), scale, out);
     }
 }
 
@@ -99,7 +100,8 @@ void LayOut(const Scene& scene, float screenW, float screenH, std::vector<UIDraw
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     const Rect screen{0, 0, screenW, screenH};
     for (const Canvas* canvas : canvases)
-        VisitShown(canvas->object(), screen, canvas->ScaleFor(screenW, screenH), out);
+        VisitShown(canvas->object(), UIParts::Of(canvas->object()), screen,
+                   canvas->ScaleFor(screenW, screenH), out);
 }
 
 // The nearest switched-on button at or above `object`: labels and icons press their button.
@@ -126,6 +128,13 @@ template <class Pointers> auto FindPointer(Pointers& pointers, PointerId id) -> 
 }
 
 } // namespace
+
+UIParts UIParts::Of(const Object& object) {
+    UIParts parts;
+    for (const auto& component : object.components())
+        if (const auto* element = dynamic_cast<const UIElement*>(component.get())) element->AddTo(parts);
+    return parts;
+}
 
 // ---- Layout ---------------------------------------------------------------------------------
 

@@ -35,6 +35,39 @@
 
 namespace gh {
 
+class UIRect;
+class Canvas;
+class Image;
+class Bar;
+class Text;
+class Button;
+
+/// The UI components of one object, each the first of its kind (switched on or not).
+struct UIParts {
+    const UIRect* rect = nullptr;
+    const Canvas* canvas = nullptr;
+    const Image* image = nullptr;
+    const Bar* bar = nullptr;
+    const Text* text = nullptr;
+    const Button* button = nullptr;
+
+    /// Gathers them in one pass over the object's components.
+    static UIParts Of(const Object& object);
+};
+
+/// The base of the UI components: the per-frame walk finds them with one type query per
+/// component instead of one per kind.
+class UIElement : public Component {
+  public:
+    /// Fills this component's slot of `parts` unless an earlier component took it.
+    virtual void AddTo(UIParts& parts) const = 0;
+
+  protected:
+    template <class T> static void Claim(const T*& slot, const T* self) {
+        if (!slot) slot = self;
+    }
+};
+
 // ---- Layout ---------------------------------------------------------------------------------
 
 /// A rectangle relative to its parent's. The anchors mark a region of the parent (fractions
@@ -60,9 +93,10 @@ struct UILayout {
 };
 
 /// An object's layout. An object without one fills its parent's rectangle (the default layout).
-class UIRect final : public Component {
+class UIRect final : public UIElement {
   public:
     explicit UIRect(UILayout l = {}) : layout(l) {}
+    void AddTo(UIParts& parts) const override { Claim(parts.rect, this); }
 
     UILayout layout;
 
@@ -76,9 +110,10 @@ class UIRect final : public Component {
 /// A screen layer. Its own rectangle is the whole screen; its children lay out in reference
 /// pixels scaled from `referenceResolution`. The enabled flag (Component::SetEnabled) shows
 /// and hides it apart from its object's active flag.
-class Canvas final : public Component {
+class Canvas final : public UIElement {
   public:
     explicit Canvas(int order = 0) : sortOrder(order) {}
+    void AddTo(UIParts& parts) const override { Claim(parts.canvas, this); }
 
     /// Higher draws on top; canvases of equal order stack in scene order.
     int sortOrder = 0;
@@ -96,11 +131,12 @@ class Canvas final : public Component {
 enum class TextAlign { Left, Center, Right };
 
 /// A text label, centred vertically in its rectangle.
-class Text final : public Component {
+class Text final : public UIElement {
   public:
     explicit Text(std::string initial = {}, float size = 28, Color colour = {},
                   TextAlign align = TextAlign::Center)
         : fontSize(size), color(colour), alignment(align), text_(std::move(initial)) {}
+    void AddTo(UIParts& parts) const override { Claim(parts.text, this); }
 
     const std::string& text() const { return text_; }
     /// Sets the text; traced as "text" only when it differs from the current one.
@@ -116,9 +152,10 @@ class Text final : public Component {
 };
 
 /// A coloured rectangle.
-class Image : public Component {
+class Image : public UIElement {
   public:
     explicit Image(Color colour = {}) : color(colour) {}
+    void AddTo(UIParts& parts) const override { Claim(parts.image, this); }
 
     /// Alpha 0 makes it invisible while it still takes up its place (the rating stars).
     Color color;
@@ -151,9 +188,10 @@ class FillImage final : public Image {
 
 /// A bar whose filled share is its size (a health bar). Its background, if any, is an Image on
 /// the same object.
-class Bar final : public Component {
+class Bar final : public UIElement {
   public:
     explicit Bar(float initial = 1, Color fill = {}, FillOrigin from = FillOrigin::Left);
+    void AddTo(UIParts& parts) const override { Claim(parts.bar, this); }
 
     float size() const { return size_; }
     /// Clamped to 0..1; a value that is not a number counts as 0.
@@ -169,9 +207,10 @@ class Bar final : public Component {
 enum class ButtonVisual { Normal, Hover, Pressed, Disabled };
 
 /// A pressable area: its object's rectangle (usually with an Image for its look).
-class Button final : public Component {
+class Button final : public UIElement {
   public:
     explicit Button(bool on = true) : interactable_(on) {}
+    void AddTo(UIParts& parts) const override { Claim(parts.button, this); }
 
     bool interactable() const { return interactable_; }
     /// Traced as "interactable" when the flag changes; a non-interactable button ignores presses.
