@@ -267,17 +267,19 @@ void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
     }
 }
 
-Button* UISystem::HitTest(float x, float y) const {
+Button* UISystem::LandedAt(float x, float y) const {
     std::vector<UIDrawItem> items;
     LayOut(scene_, screenW_, screenH_, items);
-    Button* button = LandedOn(items, {x, y});
+    return LandedOn(items, {x, y});
+}
+
+Button* UISystem::HitTest(float x, float y) const {
+    Button* button = LandedAt(x, y);
     return button && button->interactable() ? button : nullptr;
 }
 
 bool UISystem::PointerDown(PointerId id, float x, float y) {
-    std::vector<UIDrawItem> items;
-    LayOut(scene_, screenW_, screenH_, items);
-    Button* button = LandedOn(items, {x, y});
+    Button* button = LandedAt(x, y);
     Pointer* p = FindPointer(pointers_, id);
     if (!p) p = &pointers_.emplace_back();
     p->id = id;

@@ -237,7 +237,7 @@ using PointerId = std::int64_t;
 inline constexpr PointerId kMousePointer = -1;
 
 /// One visible object with something to draw, in draw order (back to front). Draw the image,
-/// then the bar, then the text. Pointers are valid until the scene changes.
+/// then the bar, then the text. Its pointers hold until the end of the frame (destructions).
 struct UIDrawItem {
     const Object* object = nullptr;
     Rect rect;
@@ -288,6 +288,9 @@ class UISystem final : public SceneSystem {
         bool captured = false;
         Ref<Button> pressed;
     };
+    /// The button owning the topmost pointer target there, interactable or not.
+    Button* LandedAt(float x, float y) const;
+
     Scene& scene_;
     float screenW_ = 1280;
     float screenH_ = 720;

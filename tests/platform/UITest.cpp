@@ -119,12 +119,12 @@ TEST_F(UITest, ButtonPressesOnlyWhileInteractable) {
     Object& panel = MakeCanvas("failPannel");
     Button& button = MakeButton(panel, "gmRestart");
     std::vector<int> calls;
-    button.AddListener([&] { calls.push_back(1); });
     button.AddListener([&] {
-        calls.push_back(2);
+        calls.push_back(1);
         // Added during a press: runs from the next press on.
-        if (calls.size() == 2) button.AddListener([&] { calls.push_back(3); });
+        if (calls.size() == 1) button.AddListener([&] { calls.push_back(3); });
     });
+    button.AddListener([&] { calls.push_back(2); });
 
     button.SetInteractable(false);
     button.SetInteractable(false);
@@ -213,6 +213,9 @@ TEST_F(UITest, DrawListRunsCanvasesBySortOrderThenDepthFirst) {
     Object& hidden = MakeCanvas("hidden", 1);
     MakeButton(hidden, "b");
     hidden.GetComponent<Canvas>()->SetEnabled(false);
+    Object& nested = back.AddChild("nested");
+    nested.AddComponent<Canvas>().SetEnabled(false);
+    nested.AddChild("inNested").AddComponent<gh::Image>();
     Object& off = back.AddChild("off");
     off.AddComponent<gh::Image>();
     off.SetActive(false);
