@@ -16,7 +16,6 @@ using gh::Canvas;
 using gh::Object;
 using gh::Rect;
 using gh::UILayout;
-using gh::Vec2;
 
 struct UITest : ::testing::Test {
     gh::Engine engine;
