@@ -15,15 +15,16 @@
 // Every call of the game into a network is traced as "ad" {role, op, arg}; an advert that starts
 // to cover the screen as "adshow" {role, placement}, and its closing as "adclose" {role, result}.
 //
-// Time: loads take a number of frames of the frame loop, counted in unscaled time, so adverts
-// keep loading behind a panel that froze the game (time scale 0). Results never come inside the
-// call that caused them: events and callbacks are delivered by Pump() on a later frame, and only
-// while the receiver's life token (the `owner` LifePtr) is alive; otherwise they are dropped with
-// a log line.
+// Time: a load takes a number of frames of the frame loop (30 unless configured), whatever the
+// time scale, so adverts keep loading behind a panel that froze the game and a headless run
+// sees the same answers on the same frames. Results never come inside the call that caused
+// them: events and callbacks are delivered by Pump() on a later frame, and only while the
+// receiver's life token (the `owner` LifePtr) is alive; otherwise they are dropped with a log line.
 //
 // Only one advert covers the screen at a time; a show while another covers waits its turn.
 // Headless, a covering advert closes itself on the next frame; in a window it stays until the
-// player closes it (CloseOverlay).
+// player closes it (CloseOverlay), except a video that fails to play, which closes on the next
+// frame. The networks outlive scene loads, as the real ones live for the whole process.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,7 @@ std::optional<AdFill> AdFillFromName(std::string_view name);
 // ---- VideoNetwork -------------------------------------------------------------------------------
 
 struct VideoShowOptions {
-    /// Life token of the callback's receiver: the result is dropped when it is gone.
+    /// Life token of the callback's receiver: the result is dropped when it is gone (or unset).
     LifePtr owner;
     std::function<void(VideoResult)> resultCallback;
 };
@@ -120,7 +121,7 @@ struct AdEventArgs {
 };
 using AdUnitHandler = std::function<void(AdUnitObject sender, const AdEventArgs& args)>;
 
-/// One handler per event (any may be empty); none is called once `owner` is gone.
+/// One handler per event (any may be empty); none is called once `owner` is gone (or if unset).
 struct AdUnitListener {
     LifePtr owner;
     AdUnitHandler loaded;
