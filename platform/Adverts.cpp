@@ -182,6 +182,12 @@ struct AdvertService::Impl {
         covers.push_back(std::move(cover));
         if (covers.size() == 1) Begin(covers.front());
     }
+    /// Covers the screen with an interstitial that reports nothing back.
+    void AddInterstitial(AdRole role, std::optional<std::string> placement) {
+        Cover cover;
+        cover.view = {role, std::move(placement), false, 0};
+        Add(std::move(cover));
+    }
     void Begin(Cover& cover) {
         cover.shownFrame = frame;
         trace.Emit("adshow", {{"role", std::string(AdRoleName(cover.view.role))},
@@ -328,10 +334,7 @@ struct AdvertService::Impl {
         }
         void showInterstitial() override {
             core.Note(AdRole::Keyed, "showInterstitial", nullptr);
-            if (!zones.Take("")) return;
-            Cover cover;
-            cover.view.role = AdRole::Keyed;
-            core.Add(std::move(cover));
+            if (zones.Take("")) core.AddInterstitial(AdRole::Keyed, std::nullopt);
         }
         Impl& core;
         std::string sdkKey;
@@ -476,9 +479,7 @@ struct AdvertService::Impl {
             core.Note(AdRole::Placement, "showIfLoaded", object.placementId);
             if (!object.loaded_) return;
             object.loaded_ = false;
-            Cover cover;
-            cover.view = {AdRole::Placement, object.placementId, false, 0};
-            core.Add(std::move(cover));
+            core.AddInterstitial(AdRole::Placement, object.placementId);
         }
         Impl& core;
     };
@@ -492,10 +493,7 @@ struct AdvertService::Impl {
         }
         void showInterstitial(const std::string& location) override {
             core.Note(AdRole::Location, "showInterstitial", location);
-            if (!locations.Take(location)) return;
-            Cover cover;
-            cover.view = {AdRole::Location, location, false, 0};
-            core.Add(std::move(cover));
+            if (locations.Take(location)) core.AddInterstitial(AdRole::Location, location);
         }
         Impl& core;
         Slots locations;
@@ -513,10 +511,7 @@ struct AdvertService::Impl {
             ShowIfFilled(config && !config->title.empty() ? config->title : "splash");
         }
         void ShowIfFilled(const std::optional<std::string>& placement) {
-            if (core.Fill(AdRole::Auto) != AdFill::Ready) return;
-            Cover cover;
-            cover.view = {AdRole::Auto, placement, false, 0};
-            core.Add(std::move(cover));
+            if (core.Fill(AdRole::Auto) == AdFill::Ready) core.AddInterstitial(AdRole::Auto, placement);
         }
         Impl& core;
     };
