@@ -51,8 +51,8 @@ struct AnimatorRegistry;
 /// animator sends `name` with `arg` to the behaviours of its object (Object::SendMessage).
 struct ClipEvent {
     float time = 0;
-    std::string name;
-    MessageArg arg;
+    std::string name{};
+    MessageArg arg{};
 };
 
 enum class Interpolation { Linear, Smooth };
@@ -61,30 +61,30 @@ enum class Interpolation { Linear, Smooth };
 /// (world units), both relative to the bone's rest pose, at a normalized time 0..1.
 struct BoneKey {
     float time = 0;
-    Vec3 rotation;
-    Vec3 offset;
+    Vec3 rotation{};
+    Vec3 offset{};
 };
 
 /// The keyframes of one bone, by time ascending. Before the first key and after the last the
 /// nearest key holds.
 struct BoneTrack {
-    std::string bone;
-    std::vector<BoneKey> keys;
+    std::string bone{};
+    std::vector<BoneKey> keys{};
     Interpolation interpolation = Interpolation::Linear;
 };
 
 struct Clip {
-    std::string name;
+    std::string name{};
     /// Seconds of one pass at speed 1; above 0.
     float length = 1;
-    std::vector<ClipEvent> events;
-    std::vector<BoneTrack> tracks;
+    std::vector<ClipEvent> events{};
+    std::vector<BoneTrack> tracks{};
 };
 
 /// A bone's pose relative to its rest pose.
 struct BonePose {
-    Quat rotation;
-    Vec3 offset;
+    Quat rotation{};
+    Vec3 offset{};
 };
 
 /// The pose of `track` at normalized clip time `t` (0..1).
@@ -95,7 +95,7 @@ BonePose SampleTrack(const BoneTrack& track, float t);
 enum class ParameterKind { Bool, Float, Trigger };
 
 struct ParameterDef {
-    std::string name;
+    std::string name{};
     ParameterKind kind = ParameterKind::Bool;
     /// Starting value: a float's value, or non-zero for a bool that starts true (triggers start unset).
     float defaultValue = 0;
@@ -104,7 +104,7 @@ struct ParameterDef {
 enum class ConditionOp { BoolEquals, Greater, Less, TriggerSet };
 
 struct ConditionDef {
-    std::string parameter;
+    std::string parameter{};
     ConditionOp op = ConditionOp::TriggerSet;
     float value = 0;
 
@@ -120,12 +120,12 @@ struct ConditionDef {
 
 struct TransitionDef {
     /// Name of the state to enter.
-    std::string to;
+    std::string to{};
     /// All must hold. Trigger conditions are consumed (reset) when the transition fires.
-    std::vector<ConditionDef> conditions;
+    std::vector<ConditionDef> conditions{};
     /// The earliest normalized time of the current state at which the transition may fire
     /// (1.5 is halfway through a looping state's second pass). With no conditions it fires there.
-    std::optional<float> exitTime;
+    std::optional<float> exitTime{};
     /// Seconds over which the renderer cross-fades the old pose into the new one.
     float blendSeconds = 0;
     /// Any-state transitions only: may fire while the target is already the current state (restarting it).
@@ -133,24 +133,24 @@ struct TransitionDef {
 };
 
 struct StateDef {
-    std::string name;
+    std::string name{};
     /// May be empty: the state then lasts one second and has no pose or events.
-    std::shared_ptr<const Clip> clip;
+    std::shared_ptr<const Clip> clip{};
     /// Playback rate, 0 or more (0 holds the state's time).
     float speed = 1;
     bool loop = false;
     /// Transitions out of this state, in the order they are tried.
-    std::vector<TransitionDef> transitions;
+    std::vector<TransitionDef> transitions{};
 };
 
 struct AnimatorControllerDef {
-    std::string name;
-    std::vector<ParameterDef> parameters;
-    std::vector<StateDef> states;
+    std::string name{};
+    std::vector<ParameterDef> parameters{};
+    std::vector<StateDef> states{};
     /// Empty means the first state.
-    std::string defaultState;
+    std::string defaultState{};
     /// Tried before the current state's own transitions; each needs at least one condition.
-    std::vector<TransitionDef> anyStateTransitions;
+    std::vector<TransitionDef> anyStateTransitions{};
 };
 
 /// A validated controller: names resolved to indices, ready to be shared by many Animators.
