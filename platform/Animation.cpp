@@ -273,19 +273,29 @@ void Animator::Rewind() {
     entered_ = false;
     freshEvents_ = false;
     blendElapsed_ = blendSeconds_ = 0;
+    ++rewinds_;
+    // Show the fresh state at once: the object may come back behind a panel that keeps it switched off.
+    if (bonesBound_) ApplyPose();
 }
 
 void Animator::Update(float seconds) {
     if (!controller_) return;
-    if (seconds > 0) {
-        if (entered_)
-            Advance(seconds);
-        else
-            Enter(current_.state);
-        TryTransitions();
-        RunHooks(&StateHook::OnStateUpdate);
-    }
+    if (seconds > 0) Step(seconds);
     ApplyPose();
+}
+
+void Animator::Step(float seconds) {
+    // A hook or an event may deactivate the object, which rewinds this animator: the rest of the
+    // update then belongs to a state machine that no longer exists.
+    const std::uint32_t epoch = rewinds_;
+    if (entered_)
+        Advance(seconds);
+    else
+        Enter(current_.state);
+    if (rewinds_ != epoch) return;
+    TryTransitions();
+    if (rewinds_ != epoch) return;
+    RunHooks(&StateHook::OnStateUpdate);
 }
 
 void Animator::Enter(int state) {
@@ -319,7 +329,10 @@ void Animator::DeliverEvents(float from, float to) {
     for (int pass = firstPass; pass <= lastPass; ++pass) {
         for (const ClipEvent& e : st.events) {
             float at = static_cast<float>(pass) + e.time;
-            if ((at > from || (fresh && at == from)) && at <= to) object().SendMessage(e.name, e.arg);
+            if (!((at > from || (fresh && at == from)) && at <= to)) continue;
+            const std::uint32_t epoch = rewinds_;
+            object().SendMessage(e.name, e.arg);
+            if (rewinds_ != epoch) return;
         }
     }
 }
@@ -368,7 +381,9 @@ bool Animator::Ready(const AnimatorController::Transition& t) const {
 void Animator::Fire(const AnimatorController::Transition& t) {
     for (const auto& c : t.conditions)
         if (c.op == ConditionOp::TriggerSet) values_[static_cast<std::size_t>(c.parameter)] = 0;
+    const std::uint32_t epoch = rewinds_;
     RunHooks(&StateHook::OnStateExit);
+    if (rewinds_ != epoch) return;
     if (t.blendSeconds > 0) {
         previous_ = current_;
         blendElapsed_ = 0;
@@ -384,7 +399,8 @@ void Animator::RunHooks(void (StateHook::*slot)(Animator&, const StateInfo&, int
     auto& list = hooks_[static_cast<std::size_t>(current_.state)];
     if (list.empty()) return;
     StateInfo info = Info(current_);
-    for (std::size_t i = 0; i < list.size(); ++i)
+    const std::uint32_t epoch = rewinds_;
+    for (std::size_t i = 0; i < list.size() && rewinds_ == epoch; ++i)
         ((*list[i]).*slot)(*this, info, 0);
 }
 

@@ -30,6 +30,7 @@
 // update enters the default state again (no exit hooks run), as a fresh copy would.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -291,6 +292,7 @@ class Animator final : public Component {
 
     /// One update of `seconds` (of this animator's own clock); see the header's opening notes.
     void Update(float seconds);
+    void Step(float seconds);
     void Rewind();
     void Enter(int state);
     void Advance(float seconds);
@@ -314,8 +316,9 @@ class Animator final : public Component {
     std::vector<std::vector<std::unique_ptr<StateHook>>> hooks_; // by state
     Playing current_;
     Playing previous_;
-    bool entered_ = false;     // the current state's entry has run
-    bool freshEvents_ = false; // the next event window includes the state's time 0
+    std::uint32_t rewinds_ = 0; // lets an update notice that a hook or an event rewound it
+    bool entered_ = false;      // the current state's entry has run
+    bool freshEvents_ = false;  // the next event window includes the state's time 0
     float blendElapsed_ = 0;
     float blendSeconds_ = 0;
     bool bonesBound_ = false;

@@ -394,6 +394,8 @@ TEST_F(Animator, PoseIsWrittenOnTheNamedBoneRelativeToItsRestPose) {
     EXPECT_EQ(arm->transform().localRotation(), gh::Quat::Identity()) << "bones without a track stay put";
     Frames(10); // a state that does not loop holds its last pose
     EXPECT_TRUE(SameRotation(hand->transform().localRotation(), rest * gh::Quat::FromEuler(0, 90, 0)));
+    hero->SetActive(false); // rewinds, and shows the first pose of the default state at once
+    EXPECT_TRUE(SameRotation(hand->transform().localRotation(), rest));
 }
 
 TEST_F(Animator, TransitionCrossFadesPosesOverItsBlendTime) {
@@ -443,6 +445,26 @@ TEST_F(Animator, DeactivationRewindsToTheDefaultStateAndParameters) {
     Frames(1);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter Idle 0", "update Idle 0"}))
         << "no exit hook for Slash";
+}
+
+TEST_F(Animator, AHookThatDeactivatesItsObjectEndsTheUpdate) {
+    struct Vanish : gh::StateHook {
+        void OnStateEnter(gh::Animator& a, const gh::StateInfo&, int) override {
+            a.object().SetActive(false);
+        }
+    };
+    Load(SlashDef());
+    anim->AddHook<Vanish>("Slash");
+    HookEveryState();
+    Frames(1);
+    anim->SetTrigger("Slash");
+    TakeLog();
+    Frames(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit Idle 0.25"})) << "no hook of the rewound state runs";
+    EXPECT_EQ(State(), "Idle");
+    hero->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter Idle 0", "update Idle 0"}));
 }
 
 TEST_F(Animator, LeavesItsSystemWhenDestroyed) {
