@@ -378,22 +378,30 @@ TEST(AnimationPose, TracksInterpolateBetweenKeysAndHoldOutsideThem) {
 TEST_F(Animator, PoseIsWrittenOnTheNamedBoneRelativeToItsRestPose) {
     gh::AnimatorControllerDef def;
     def.states = {{.name = "Swing", .clip = ClipOf(1, {}, {HandTrack(0, 90)})}};
+    gh::AnimatorControllerDef looping = def;
+    looping.states[0].loop = true;
     gh::Object* arm = nullptr;
     gh::Object* hand = nullptr;
+    gh::Object* twinHand = nullptr;
     const gh::Quat rest = gh::Quat::FromEuler(0, 0, 30);
-    Load(def, [&](gh::Scene&, gh::Object& o) {
+    Load(def, [&](gh::Scene& s, gh::Object& o) {
         arm = &o.AddChild("Arm");
         hand = &arm->AddChild("Hand");
         hand->transform().SetLocalPosition({0, 1, 0});
         hand->transform().SetLocalRotation(rest);
+        gh::Object& twin = s.CreateObject("Twin");
+        twinHand = &twin.AddChild("Hand");
+        twin.AddComponent<gh::Animator>(gh::AnimatorController::Create(looping, nullptr));
     });
     Frames(3); // time 0.5
     EXPECT_TRUE(SameRotation(hand->transform().localRotation(), rest * gh::Quat::FromEuler(0, 45, 0)));
     EXPECT_NEAR(hand->transform().localPosition().z, 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(hand->transform().localPosition().y, 1.0f);
     EXPECT_EQ(arm->transform().localRotation(), gh::Quat::Identity()) << "bones without a track stay put";
-    Frames(10); // a state that does not loop holds its last pose
+    Frames(10); // time 3.0: a state that does not loop holds its last pose, a looping one starts over
     EXPECT_TRUE(SameRotation(hand->transform().localRotation(), rest * gh::Quat::FromEuler(0, 90, 0)));
+    Frames(1);
+    EXPECT_TRUE(SameRotation(twinHand->transform().localRotation(), gh::Quat::FromEuler(0, 22.5f, 0)));
     hero->SetActive(false); // rewinds, and shows the first pose of the default state at once
     EXPECT_TRUE(SameRotation(hand->transform().localRotation(), rest));
 }
