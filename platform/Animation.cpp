@@ -190,7 +190,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Create(AnimatorCon
         c->anyState_.push_back(std::move(out));
     }
 
-    for (StateDef& s : def.states) {
+    for (const StateDef& s : def.states) {
         State st;
         st.name = s.name;
         st.clip = s.clip;
