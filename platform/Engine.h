@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -46,6 +47,8 @@ public:
     Trace& trace() { return trace_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
+    /// Advanced once a frame by the unscaled frame time: sound goes on while the game is paused.
+    AudioMixer& audio() { return audio_; }
     SceneManager& scenes() { return scenes_; }
     Scene* scene() const { return scenes_.current(); }
 
@@ -67,6 +70,7 @@ private:
     Input input_;
     Random random_;
     Scheduler scheduler_{clock_, frame_};
+    AudioMixer audio_; // declared before the scenes so that it outlives their sound players
     SceneManager scenes_{*this};
     std::function<void(Scene&)> render_;
     bool quit_ = false;
