@@ -14,9 +14,11 @@ namespace gh {
 namespace {
 
 constexpr float kRampStep = 1.0f / (AudioMixer::kRampSeconds * AudioMixer::kSampleRate);
-// Peak follower of the limiter: it reaches a new peak within about a millisecond and lets go over
-// about 150 ms, so that loud passages are turned down smoothly rather than squashed.
+// Peak follower of the limiter: it reaches a new peak within about a millisecond, holds it for 10 ms
+// (longer than a cycle of anything but the deepest bass) and lets go over about 150 ms, so that loud
+// passages are turned down smoothly rather than squashed.
 const float kLimiterAttack = std::exp(-1.0f / (0.001f * AudioMixer::kSampleRate));
+constexpr std::uint32_t kLimiterHoldFrames = AudioMixer::kSampleRate / 100;
 const float kLimiterRelease = std::exp(-1.0f / (0.15f * AudioMixer::kSampleRate));
 // Above this the output bends smoothly toward 1 instead of clipping: it only catches what gets past
 // the follower in its first millisecond.
@@ -152,8 +154,10 @@ void AudioMixer::Seek(VoiceId voice, float seconds) {
     std::size_t size = v->clip->samples.size();
     v->position = ToSamples(seconds, size);
     if (v->position == size) {
-        if (v->loop) v->position = 0;
-        else voices_.erase(voices_.begin() + (v - voices_.data()));
+        if (v->loop)
+            v->position = 0;
+        else
+            voices_.erase(voices_.begin() + (v - voices_.data()));
     }
 }
 
@@ -166,7 +170,8 @@ void AudioMixer::SetLoop(VoiceId voice, bool loop) {
 }
 
 std::size_t AudioMixer::playingCount() const {
-    return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
 }
 
 void AudioMixer::SetMasterVolume(float volume) {
@@ -185,14 +190,10 @@ void AudioMixer::Step(float* mono, std::size_t frames) {
         const std::size_t size = v.clip->samples.size();
         std::size_t done = 0;
         while (done < frames && v.clip) {
-            if (v.position == size) {
-                if (!v.loop) {
-                    v.clip.reset();
-                    break;
-                }
-                v.position = 0;
-            }
-            std::size_t run = std::min(frames - done, size - v.position);
+            const std::size_t left = frames - done;
+            // Only moving on: whole turns of a loop need no walking.
+            const bool wholeTurns = !mono && v.loop;
+            const std::size_t run = wholeTurns ? left : std::min(left, size - v.position);
             if (mono) {
                 float* out = mono + done;
                 const float* in = samples + v.position;
@@ -202,14 +203,16 @@ void AudioMixer::Step(float* mono, std::size_t frames) {
                 }
             } else {
                 v.gain = Approach(v.gain, v.target, kRampStep * static_cast<float>(run));
-                if (v.loop && v.id != 0) {
-                    // Only moving on: whole turns of a loop need no walking.
-                    v.position = (v.position + (frames - done)) % size;
+            }
+            v.position = wholeTurns ? (v.position + run) % size : v.position + run;
+            done += run;
+            if (v.position == size) {
+                if (!v.loop) {
+                    v.clip.reset();
                     break;
                 }
+                v.position = 0;
             }
-            v.position += run;
-            done += run;
             if (v.id == 0 && v.gain == 0) v.clip.reset();
         }
     }
@@ -229,8 +232,14 @@ void AudioMixer::Render(std::span<float> stereo) {
     for (std::size_t i = 0; i < frames; ++i) {
         float x = mono_[i] * master_;
         float peak = std::fabs(x);
-        float coef = peak > envelope_ ? kLimiterAttack : kLimiterRelease;
-        envelope_ = peak + (envelope_ - peak) * coef;
+        if (peak > envelope_) {
+            envelope_ = peak + (envelope_ - peak) * kLimiterAttack;
+            hold_ = kLimiterHoldFrames;
+        } else if (hold_ > 0) {
+            --hold_;
+        } else {
+            envelope_ = peak + (envelope_ - peak) * kLimiterRelease;
+        }
         float gain = envelope_ > kLimitLevel ? kLimitLevel / envelope_ : 1.0f;
         float y = SoftClip(x * gain);
         stereo[i * kChannels] = y;
@@ -326,7 +335,8 @@ void AudioDevice::Submit(std::span<const std::int16_t> stereo) {
     bool ok = true;
     if (queued < kLowFrames) {
         std::vector<std::int16_t> silence((kLeadFrames - queued) * AudioMixer::kChannels, 0);
-        ok = SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(std::int16_t))) == 0;
+        ok = SDL_QueueAudio(device_, silence.data(),
+                            static_cast<Uint32>(silence.size() * sizeof(std::int16_t))) == 0;
     }
     if (ok) ok = SDL_QueueAudio(device_, stereo.data(), static_cast<Uint32>(stereo.size_bytes())) == 0;
     if (!ok && !reportedFailure_) {
@@ -368,8 +378,10 @@ void AudioPlayer::SetTime(float seconds) {
         seconds = 0;
     }
     seconds = std::clamp(seconds, 0.0f, clip_ ? clip_->length() : 0.0f);
-    if (isPlaying()) mixer().Seek(main_, seconds);
-    else startTime_ = seconds;
+    if (isPlaying())
+        mixer().Seek(main_, seconds);
+    else
+        startTime_ = seconds;
 }
 
 void AudioPlayer::Play() {
@@ -400,7 +412,8 @@ void AudioPlayer::PlayOneShot(ClipPtr clip, float volumeScale) {
     AudioMixer& m = mixer();
     std::erase_if(oneShots_, [&](const OneShot& s) { return !m.IsPlaying(s.voice); });
     float scale = Unit(volumeScale);
-    if (VoiceId id = m.Play(std::move(clip), {volume_ * scale, false, 0}, life())) oneShots_.push_back({id, scale});
+    if (VoiceId id = m.Play(std::move(clip), {volume_ * scale, false, 0}, life()))
+        oneShots_.push_back({id, scale});
 }
 
 void AudioPlayer::SetLoop(bool loop) {
@@ -413,14 +426,16 @@ void AudioPlayer::SetVolume(float volume) {
     if (main_ == 0 && oneShots_.empty()) return;
     AudioMixer& m = mixer();
     m.SetVolume(main_, volume_);
-    for (const auto& s : oneShots_) m.SetVolume(s.voice, volume_ * s.scale);
+    for (const auto& s : oneShots_)
+        m.SetVolume(s.voice, volume_ * s.scale);
 }
 
 void AudioPlayer::StopAll() {
     Stop();
     if (oneShots_.empty()) return;
     AudioMixer& m = mixer();
-    for (const auto& s : oneShots_) m.Stop(s.voice);
+    for (const auto& s : oneShots_)
+        m.Stop(s.voice);
     oneShots_.clear();
 }
 

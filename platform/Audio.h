@@ -41,7 +41,7 @@ struct SoundClip {
 using ClipPtr = std::shared_ptr<const SoundClip>;
 
 class ClipCache {
-public:
+  public:
     using Maker = std::function<SoundClip()>;
 
     /// The clip named `name`, made by `make` on the first request only (the clip takes `name` as its
@@ -52,7 +52,7 @@ public:
     /// The process-wide cache that scenes take their clips from.
     static ClipCache& Shared();
 
-private:
+  private:
     struct Entry {
         std::once_flag made;
         ClipPtr clip;
@@ -73,7 +73,7 @@ struct VoiceSettings {
 };
 
 class AudioMixer {
-public:
+  public:
     static constexpr int kSampleRate = SoundClip::kSampleRate;
     static constexpr int kChannels = 2;
     /// Beyond this a new voice takes the place of the oldest one that does not loop.
@@ -119,7 +119,7 @@ public:
     void SetOutput(Output output) { output_ = std::move(output); }
     bool hasOutput() const { return static_cast<bool>(output_); }
 
-private:
+  private:
     struct Voice {
         VoiceId id = 0; // 0 while fading out after a stop
         ClipPtr clip;
@@ -140,8 +140,9 @@ private:
     VoiceId nextId_ = 1;
     float master_ = 1;
     bool muted_ = false;
-    float envelope_ = 0; // limiter's peak follower
-    double carry_ = 0;   // fraction of a frame not yet advanced
+    float envelope_ = 0; // the limiter's peak follower
+    std::uint32_t hold_ = 0;
+    double carry_ = 0; // fraction of a frame not yet advanced
     std::vector<float> mono_;
     std::vector<float> mixed_;
     std::vector<std::int16_t> outBuffer_;
@@ -149,7 +150,7 @@ private:
 };
 
 class AudioDevice {
-public:
+  public:
     AudioDevice() = default;
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -164,7 +165,7 @@ public:
     /// Seconds of sound queued and not yet played.
     float queuedSeconds() const;
 
-private:
+  private:
     void Submit(std::span<const std::int16_t> stereo);
 
     std::uint32_t device_ = 0;
@@ -173,7 +174,7 @@ private:
 };
 
 class AudioPlayer final : public Component {
-public:
+  public:
     /// Changes the clip: a player that was playing another clip stops and rewinds to 0.
     void SetClip(ClipPtr clip);
     const ClipPtr& clip() const { return clip_; }
@@ -198,11 +199,11 @@ public:
     float volume() const { return volume_; }
     void SetVolume(float volume);
 
-protected:
+  protected:
     void OnEnabledChanged() override;
     void OnActivationChanged(bool activeInHierarchy) override;
 
-private:
+  private:
     struct OneShot {
         VoiceId voice;
         float scale;

@@ -47,7 +47,7 @@ class Engine {
     Trace& trace() { return trace_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
-    /// Advanced once a frame by the unscaled frame time: sound goes on while the game is paused.
+    /// Advanced at the end of every frame by the unscaled frame time: sound goes on while the game is paused.
     AudioMixer& audio() { return audio_; }
     SceneManager& scenes() { return scenes_; }
     Scene* scene() const { return scenes_.current(); }

@@ -27,8 +27,9 @@ float MidiHz(int note) {
 
 // xorshift64*: the same numbers on every platform and standard library, unlike <random>'s distributions.
 class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(0x9E3779B97F4A7C15ull ^ (std::uint64_t{seed} * 0xBF58476D1CE4E5B9ull)) {
+  public:
+    explicit Noise(std::uint32_t seed)
+        : state_(0x9E3779B97F4A7C15ull ^ (std::uint64_t{seed} * 0xBF58476D1CE4E5B9ull)) {
         if (state_ == 0) state_ = 1;
     }
     /// Uniform in [-1, 1).
@@ -40,13 +41,13 @@ public:
         return static_cast<float>(r >> 40) * (2.0f / 16777216.0f) - 1.0f;
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 // State-variable filter (trapezoidal): stays stable while its frequency moves every sample.
 class Filter {
-public:
+  public:
     struct Outputs {
         float low, band, high;
     };
@@ -70,14 +71,14 @@ public:
     float Band(float x) { return Process(x).band * k_; }
     float High(float x) { return Process(x).high; }
 
-private:
+  private:
     float k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0;
     float ic1_ = 0, ic2_ = 0;
 };
 
 // Sawtooth with its steps smoothed (polyBLEP) so that high notes do not alias into hiss.
 class Saw {
-public:
+  public:
     explicit Saw(float phase = 0) : phase_(phase) {}
     float Next(float hz) {
         float dt = hz / kRate;
@@ -87,7 +88,7 @@ public:
         return v;
     }
 
-private:
+  private:
     static float Blep(float t, float dt) {
         if (t < dt) {
             t /= dt;
@@ -105,15 +106,17 @@ private:
 // Where layers are summed. A wrapping track folds anything past its end back onto its start, so a
 // note ringing over the end of a loop sounds at its beginning, as it would when the loop repeats.
 class Track {
-public:
+  public:
     Track(std::vector<float>& out, bool wrap) : out_(out), wrap_(wrap) {}
     void Add(std::size_t i, float v) {
-        if (i < out_.size()) out_[i] += v;
-        else if (wrap_ && !out_.empty()) out_[i % out_.size()] += v;
+        if (i < out_.size())
+            out_[i] += v;
+        else if (wrap_ && !out_.empty())
+            out_[i % out_.size()] += v;
     }
     std::size_t size() const { return out_.size(); }
 
-private:
+  private:
     std::vector<float>& out_;
     bool wrap_;
 };
@@ -132,8 +135,8 @@ float Gate(float t, float length, float attack, float release) {
 
 // Noise in a band whose centre sweeps exponentially from `fromHz` to `toHz`, shaped by envelope(t), t 0..1.
 template <class Envelope>
-void AddSweptNoise(Track& track, std::size_t start, std::size_t n, float fromHz, float toHz, float q, float gain,
-                   Noise& noise, Envelope envelope) {
+void AddSweptNoise(Track& track, std::size_t start, std::size_t n, float fromHz, float toHz, float q,
+                   float gain, Noise& noise, Envelope envelope) {
     Filter f;
     const float ratio = toHz / fromHz;
     for (std::size_t i = 0; i < n; ++i) {
@@ -143,8 +146,10 @@ void AddSweptNoise(Track& track, std::size_t start, std::size_t n, float fromHz,
     }
 }
 
-// A sine that falls from `fromHz` toward `toHz` (time constant `pitchDecay`) and dies away with `decay` (seconds).
-void AddThump(Track& track, std::size_t start, float fromHz, float toHz, float pitchDecay, float decay, float gain) {
+// A sine that falls from `fromHz` toward `toHz` (time constant `pitchDecay`) and dies away with `decay`
+// (seconds).
+void AddThump(Track& track, std::size_t start, float fromHz, float toHz, float pitchDecay, float decay,
+              float gain) {
     const std::size_t n = Samples(decay * 7);
     const float attack = kRate * 0.001f;
     double phase = 0;
@@ -160,7 +165,8 @@ void AddThump(Track& track, std::size_t start, float fromHz, float toHz, float p
 enum class Band { Low, Pass, High };
 
 // Filtered noise that starts at once and dies away with `decay` (seconds).
-void AddNoiseBurst(Track& track, std::size_t start, Band band, float hz, float q, float decay, float gain, Noise& noise) {
+void AddNoiseBurst(Track& track, std::size_t start, Band band, float hz, float q, float decay, float gain,
+                   Noise& noise) {
     const std::size_t n = Samples(decay * 7);
     const float attack = kRate * 0.0005f;
     Filter f;
@@ -181,7 +187,8 @@ struct SawShape {
 
 // Two saws `detuneCents` apart (one when 0) through a resonant low-pass, shaped by shape(seconds).
 template <class Shape>
-void AddSaws(Track& track, std::size_t start, std::size_t n, float hz, float detuneCents, float q, Shape shape) {
+void AddSaws(Track& track, std::size_t start, std::size_t n, float hz, float detuneCents, float q,
+             Shape shape) {
     Saw a, b(0.37f);
     Filter f;
     const float hzB = hz * std::exp2(detuneCents / 1200.0f);
@@ -195,9 +202,11 @@ void AddSaws(Track& track, std::size_t start, std::size_t n, float hz, float det
 
 SoundClip Finish(std::vector<float> samples, float peak, bool loop, const char* name) {
     float top = 0;
-    for (float s : samples) top = std::max(top, std::fabs(s));
+    for (float s : samples)
+        top = std::max(top, std::fabs(s));
     const float scale = top > 0 ? Clamp(peak, 0, 1) / top : 0;
-    for (float& s : samples) s *= scale;
+    for (float& s : samples)
+        s *= scale;
     if (!loop) {
         // A one-shot starts and ends at silence, whatever its layers do at the edges.
         const std::size_t fade = std::min(Samples(0.001f), samples.size() / 2);
@@ -219,8 +228,8 @@ SoundClip Finish(std::vector<float> samples, float peak, bool loop, const char* 
 struct PhonemeSpec {
     float seconds;
     float f1, f2, f3;
-    float voice;      // the buzz
-    float frication;  // noise in its own band (fricHz, fricQ)
+    float voice;     // the buzz
+    float frication; // noise in its own band (fricHz, fricQ)
     float fricHz, fricQ;
     float aspiration; // noise through the formants, as in "h"
     float burst;      // a stop's release at the end of its closure (burstHz)
@@ -243,29 +252,29 @@ constexpr PhonemeSpec kPhonemes[] = {
     {0.07f, 420, 1300, 1600, 0.7f, 0, 0, 1, 0, 0, 0},   // R
     {0.08f, 250, 1000, 2200, 0.35f, 0, 0, 1, 0, 0, 0},  // M
     {0.08f, 250, 1700, 2600, 0.35f, 0, 0, 1, 0, 0, 0},  // N
-    {0.09f, 0, 0, 0, 0, 0.5f, 5000, 0.6f, 0, 0, 0},     // F
-    {0.11f, 0, 0, 0, 0, 0.8f, 6500, 1.5f, 0, 0, 0},     // S
-    {0.11f, 0, 0, 0, 0, 0.8f, 2800, 1.2f, 0, 0, 0},     // SH
+    {0.09f, 0, 0, 0, 0, 0.12f, 5000, 0.8f, 0, 0, 0},    // F
+    {0.11f, 0, 0, 0, 0, 0.3f, 6500, 2.0f, 0, 0, 0},     // S
+    {0.11f, 0, 0, 0, 0, 0.3f, 2800, 1.5f, 0, 0, 0},     // SH
     {0.07f, 0, 0, 0, 0, 0, 0, 1, 2.5f, 0, 0},           // H
-    {0.07f, 0, 0, 0, 0.4f, 0.35f, 5000, 0.6f, 0, 0, 0}, // V
-    {0.10f, 0, 0, 0, 0.45f, 0.6f, 6000, 1.5f, 0, 0, 0}, // Z
-    {0.07f, 0, 0, 0, 0, 0, 0, 1, 0, 0.8f, 1200},        // P
-    {0.07f, 0, 0, 0, 0, 0, 0, 1, 0, 1.0f, 4500},        // T
-    {0.08f, 0, 0, 0, 0, 0, 0, 1, 0, 1.0f, 2000},        // K
-    {0.06f, 0, 0, 0, 0.15f, 0, 0, 1, 0, 0.5f, 1200},    // B
-    {0.06f, 0, 0, 0, 0.15f, 0, 0, 1, 0, 0.6f, 4000},    // D
-    {0.07f, 0, 0, 0, 0.15f, 0, 0, 1, 0, 0.6f, 2000},    // G
+    {0.07f, 0, 0, 0, 0.4f, 0.08f, 5000, 0.8f, 0, 0, 0}, // V
+    {0.10f, 0, 0, 0, 0.45f, 0.2f, 6000, 2.0f, 0, 0, 0}, // Z
+    {0.07f, 0, 0, 0, 0, 0, 0, 1, 0, 0.3f, 1200},        // P
+    {0.07f, 0, 0, 0, 0, 0, 0, 1, 0, 0.4f, 4500},        // T
+    {0.08f, 0, 0, 0, 0, 0, 0, 1, 0, 0.4f, 2000},        // K
+    {0.06f, 0, 0, 0, 0.15f, 0, 0, 1, 0, 0.2f, 1200},    // B
+    {0.06f, 0, 0, 0, 0.15f, 0, 0, 1, 0, 0.25f, 4000},   // D
+    {0.07f, 0, 0, 0, 0.15f, 0, 0, 1, 0, 0.25f, 2000},   // G
     {0.08f, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},              // Rest
 };
 static_assert(std::size(kPhonemes) == static_cast<std::size_t>(Phoneme::Rest) + 1);
 
 // Moves toward its target with a time constant, as lips and tongue do between sounds.
 class Glide {
-public:
+  public:
     Glide(float value, float seconds) : value_(value), coef_(1 - std::exp(-1 / (seconds * kRate))) {}
     float Next(float target) { return value_ += (target - value_) * coef_; }
 
-private:
+  private:
     float value_;
     float coef_;
 };
@@ -306,7 +315,8 @@ SoundClip Voice(const VoiceParams& p) {
     // A closing pause lets the formants ring out and a final stop release.
     phonemes.push_back(Phoneme::Rest);
     std::size_t total = 0;
-    for (Phoneme ph : phonemes) total += Samples(kPhonemes[static_cast<std::size_t>(ph)].seconds / tempo);
+    for (Phoneme ph : phonemes)
+        total += Samples(kPhonemes[static_cast<std::size_t>(ph)].seconds / tempo);
 
     std::vector<float> out(total);
     Track track(out, false);
@@ -334,10 +344,12 @@ SoundClip Voice(const VoiceParams& p) {
         if (spec.fricHz > 0) fric.Set(spec.fricHz, spec.fricQ);
         for (std::size_t i = 0; i < len; ++i, ++pos) {
             float along = static_cast<float>(pos) / static_cast<float>(total);
-            float vibrato = 1 + 0.012f * std::sin(static_cast<float>(kTwoPi) * 5.2f * static_cast<float>(pos) / kRate);
+            float vibrato =
+                1 + 0.012f * std::sin(static_cast<float>(kTwoPi) * 5.2f * static_cast<float>(pos) / kRate);
             float f0 = from * std::pow(to / from, along) * vibrato;
             float v = voice.Next(spec.voice);
-            float src = glottis.Next(f0) * v + noise.Next() * aspiration.Next(spec.aspiration + breath * spec.voice);
+            float src =
+                glottis.Next(f0) * v + noise.Next() * aspiration.Next(spec.aspiration + breath * spec.voice);
             float y = 0;
             for (int k = 0; k < 3; ++k) {
                 float hz = formantHz[k].Next(targets[k]);
@@ -347,7 +359,7 @@ SoundClip Voice(const VoiceParams& p) {
             y += fric.Band(noise.Next()) * frication.Next(spec.frication);
             track.Add(pos, y);
         }
-        if (spec.burst > 0) AddNoiseBurst(track, pos, Band::Pass, spec.burstHz, 1, 0.012f, spec.burst, noise);
+        if (spec.burst > 0) AddNoiseBurst(track, pos, Band::Pass, spec.burstHz, 1, 0.008f, spec.burst, noise);
     }
     return Finish(std::move(out), p.peak, false, "voice");
 }
@@ -386,7 +398,8 @@ SoundClip MusicLoop(const MusicParams& p) {
 
     const float beatSeconds = 60 / bpm;
     const double beat = static_cast<double>(beatSeconds) * kRate; // samples
-    std::vector<float> out(static_cast<std::size_t>(std::lround(static_cast<double>(chords.size()) * 4 * beat)));
+    std::vector<float> out(
+        static_cast<std::size_t>(std::lround(static_cast<double>(chords.size()) * 4 * beat)));
     Track track(out, true);
     Noise noise(p.seed);
     auto at = [&](double beats) { return static_cast<std::size_t>(std::lround(beats * beat)); };
@@ -404,14 +417,17 @@ SoundClip MusicLoop(const MusicParams& p) {
         for (int e = 0; e < 8; ++e)
             AddSaws(track, at(start + e * 0.5), Samples(bassLength), MidiHz(chordRoot + kBass[e]), 0, 1.2f,
                     [&](float t) {
-                        return SawShape{0.5f * Gate(t, bassLength, 0.003f, 0.02f), 180 + 1600 * std::exp(-t / 0.06f)};
+                        return SawShape{0.5f * Gate(t, bassLength, 0.003f, 0.02f),
+                                        180 + 1600 * std::exp(-t / 0.06f)};
                     });
         for (int k = 0; k < 3; ++k)
-            AddSaws(track, at(start), Samples(padLength + padRelease), MidiHz(chordRoot + 12 + tones[k]), 9, 0.7f,
-                    [&](float t) { return SawShape{0.16f * Gate(t, padLength + padRelease, 0.15f, padRelease), 1400}; });
+            AddSaws(track, at(start), Samples(padLength + padRelease), MidiHz(chordRoot + 12 + tones[k]), 9,
+                    0.7f, [&](float t) {
+                        return SawShape{0.16f * Gate(t, padLength + padRelease, 0.15f, padRelease), 1400};
+                    });
         for (int s = 0; s < 16; ++s)
-            AddSaws(track, at(start + s * 0.25), Samples(arpLength), MidiHz(chordRoot + 24 + tones[kArpeggio[s % 8]]), 0,
-                    0.8f, [&](float t) {
+            AddSaws(track, at(start + s * 0.25), Samples(arpLength),
+                    MidiHz(chordRoot + 24 + tones[kArpeggio[s % 8]]), 0, 0.8f, [&](float t) {
                         return SawShape{0.12f * Gate(t, arpLength, 0.002f, 0.04f) * std::exp(-t / 0.08f),
                                         600 + 2500 * std::exp(-t / 0.05f)};
                     });
@@ -430,8 +446,8 @@ SoundClip MusicLoop(const MusicParams& p) {
         }
         for (int h = 0; h < 8; ++h) {
             bool off = h % 2 == 1;
-            AddNoiseBurst(track, at(start + h * 0.5), Band::High, 8000, 0.7f, off ? 0.03f : 0.018f, off ? 0.16f : 0.1f,
-                          noise);
+            AddNoiseBurst(track, at(start + h * 0.5), Band::High, 8000, 0.7f, off ? 0.03f : 0.018f,
+                          off ? 0.16f : 0.1f, noise);
         }
     }
     return Finish(std::move(out), p.peak, true, "music");

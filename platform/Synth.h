@@ -56,10 +56,32 @@ SoundClip Impact(const ImpactParams& p = {});
 /// The sounds a cue is spelled with. Vowels as in: A father, AE cat, E bed, I see, IH win, O go,
 /// U you, UH but; then glides, liquids, nasals, fricatives, stops (a closure, then a burst) and a pause.
 enum class Phoneme : std::uint8_t {
-    A, AE, E, I, IH, O, U, UH,
-    Y, W, L, R, M, N,
-    F, S, SH, H, V, Z,
-    P, T, K, B, D, G,
+    A,
+    AE,
+    E,
+    I,
+    IH,
+    O,
+    U,
+    UH,
+    Y,
+    W,
+    L,
+    R,
+    M,
+    N,
+    F,
+    S,
+    SH,
+    H,
+    V,
+    Z,
+    P,
+    T,
+    K,
+    B,
+    D,
+    G,
     Rest,
 };
 
@@ -94,7 +116,8 @@ struct WhooshParams {
     /// The rushing band's sweep (20..16000 Hz).
     float fromHz = 220;
     float toHz = 1100;
-    /// The rumble under it (20..500 Hz), its level beside the rush (0..4) and how fast it flutters (0..40 Hz).
+    /// The rumble under it (20..500 Hz), its level beside the rush (0..4) and how fast it flutters (0..40
+    /// Hz).
     float rumbleHz = 62;
     float rumbleLevel = 0.6f;
     float flutterHz = 11;
