@@ -23,11 +23,11 @@ const float kLimiterRelease = std::exp(-1.0f / (0.15f * AudioMixer::kSampleRate)
 // Above this the output bends smoothly toward 1 instead of clipping: it only catches what gets past
 // the follower in its first millisecond.
 constexpr float kSoftKnee = 0.9f;
-// A frame longer than this (a stall) is only moved over, not rendered.
+// Of a longer frame (a stall) only the last second is rendered; the rest is only moved over.
 constexpr std::size_t kMaxRenderFrames = AudioMixer::kSampleRate;
 constexpr double kMaxAdvanceSeconds = 3600;
 
-// NaN counts as 0, infinity as 1.
+// Clamped to 0..1; NaN counts as 0.
 float Unit(float v) {
     return !(v > 0) ? 0.0f : (v < 1 ? v : 1.0f);
 }

@@ -55,35 +55,15 @@ SoundClip Impact(const ImpactParams& p = {});
 
 /// The sounds a cue is spelled with. Vowels as in: A father, AE cat, E bed, I see, IH win, O go,
 /// U you, UH but; then glides, liquids, nasals, fricatives, stops (a closure, then a burst) and a pause.
+// clang-format off
 enum class Phoneme : std::uint8_t {
-    A,
-    AE,
-    E,
-    I,
-    IH,
-    O,
-    U,
-    UH,
-    Y,
-    W,
-    L,
-    R,
-    M,
-    N,
-    F,
-    S,
-    SH,
-    H,
-    V,
-    Z,
-    P,
-    T,
-    K,
-    B,
-    D,
-    G,
+    A, AE, E, I, IH, O, U, UH,
+    Y, W, L, R, M, N,
+    F, S, SH, H, V, Z,
+    P, T, K, B, D, G,
     Rest,
 };
+// clang-format on
 
 struct VoiceParams {
     std::vector<Phoneme> phonemes;
