@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/Scene.h"
+#include "platform/SettingsStore.h"
 
 namespace gh {
 
@@ -52,6 +53,13 @@ void Engine::RunFrame(float unscaledSeconds) {
     }
     audio_.Advance(unscaledSeconds);
     scenes_.SwapIfRequested();
+}
+
+SettingsStore& Engine::settings() {
+    if (!settings_)
+        settings_ = std::make_unique<SettingsStore>(
+            config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir, &trace_);
+    return *settings_;
 }
 
 void Engine::RequestQuit() {

@@ -15,6 +15,7 @@
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Phone.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
@@ -23,6 +24,7 @@
 namespace gh {
 
 class Scene;
+class SettingsStore;
 
 struct EngineConfig {
     bool headless = true;
@@ -50,6 +52,9 @@ class Engine {
     /// Advanced at the end of every frame by the unscaled frame time: sound goes on while the game is paused.
     AudioMixer& audio() { return audio_; }
     SceneManager& scenes() { return scenes_; }
+    /// Stored settings, opened on first use from config().dataDir, else DefaultDataDir().
+    SettingsStore& settings();
+    Phone& phone() { return phone_; }
     Scene* scene() const { return scenes_.current(); }
 
     /// Runs one frame of `unscaledSeconds`.
@@ -74,6 +79,8 @@ class Engine {
     SceneManager scenes_{*this};
     std::function<void(Scene&)> render_;
     bool quit_ = false;
+    Phone phone_{*this};
+    std::unique_ptr<SettingsStore> settings_;
 };
 
 } // namespace gh
