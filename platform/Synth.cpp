@@ -225,7 +225,7 @@ SoundClip Finish(std::vector<float> samples, float peak, bool loop, const char* 
 
 // Formant frequencies, source levels and timing of one phoneme, for an adult voice at tempo 1.
 // f1 0 keeps the formants where they were (the tongue does not move for an unvoiced consonant).
-struct PhonemeSpec {
+struct PhonemeShape {
     float seconds;
     float f1, f2, f3;
     float voice;     // the buzz
@@ -237,7 +237,7 @@ struct PhonemeSpec {
 };
 
 // In the order of Phoneme.
-constexpr PhonemeSpec kPhonemes[] = {
+constexpr PhonemeShape kPhonemes[] = {
     {0.14f, 730, 1090, 2440, 1, 0, 0, 1, 0, 0, 0},      // A
     {0.13f, 660, 1720, 2410, 1, 0, 0, 1, 0, 0, 0},      // AE
     {0.12f, 530, 1840, 2480, 1, 0, 0, 1, 0, 0, 0},      // E
@@ -267,6 +267,12 @@ constexpr PhonemeSpec kPhonemes[] = {
     {0.08f, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},              // Rest
 };
 static_assert(std::size(kPhonemes) == static_cast<std::size_t>(Phoneme::Rest) + 1);
+
+// A value outside the enumeration (a cast integer) is a pause.
+const PhonemeShape& ShapeOf(Phoneme ph) {
+    auto i = static_cast<std::size_t>(ph);
+    return kPhonemes[i < std::size(kPhonemes) ? i : static_cast<std::size_t>(Phoneme::Rest)];
+}
 
 // Moves toward its target with a time constant, as lips and tongue do between sounds.
 class Glide {
@@ -316,7 +322,7 @@ SoundClip Voice(const VoiceParams& p) {
     phonemes.push_back(Phoneme::Rest);
     std::size_t total = 0;
     for (Phoneme ph : phonemes)
-        total += Samples(kPhonemes[static_cast<std::size_t>(ph)].seconds / tempo);
+        total += Samples(ShapeOf(ph).seconds / tempo);
 
     std::vector<float> out(total);
     Track track(out, false);
@@ -326,10 +332,10 @@ SoundClip Voice(const VoiceParams& p) {
     static constexpr float kBandwidth[3] = {80, 100, 150};
     static constexpr float kFormantGain[3] = {1.0f, 0.7f, 0.4f};
 
-    const PhonemeSpec* first = &kPhonemes[static_cast<std::size_t>(Phoneme::A)];
+    const PhonemeShape* first = &ShapeOf(Phoneme::A);
     for (Phoneme ph : phonemes)
-        if (kPhonemes[static_cast<std::size_t>(ph)].f1 > 0) {
-            first = &kPhonemes[static_cast<std::size_t>(ph)];
+        if (ShapeOf(ph).f1 > 0) {
+            first = &ShapeOf(ph);
             break;
         }
     float targets[3] = {first->f1, first->f2, first->f3};
@@ -338,28 +344,33 @@ SoundClip Voice(const VoiceParams& p) {
 
     std::size_t pos = 0;
     for (Phoneme ph : phonemes) {
-        const PhonemeSpec& spec = kPhonemes[static_cast<std::size_t>(ph)];
-        const std::size_t len = Samples(spec.seconds / tempo);
-        if (spec.f1 > 0) targets[0] = spec.f1, targets[1] = spec.f2, targets[2] = spec.f3;
-        if (spec.fricHz > 0) fric.Set(spec.fricHz, spec.fricQ);
+        const PhonemeShape& shape = ShapeOf(ph);
+        const std::size_t len = Samples(shape.seconds / tempo);
+        if (shape.f1 > 0) {
+            targets[0] = shape.f1;
+            targets[1] = shape.f2;
+            targets[2] = shape.f3;
+        }
+        if (shape.fricHz > 0) fric.Set(shape.fricHz, shape.fricQ);
         for (std::size_t i = 0; i < len; ++i, ++pos) {
             float along = static_cast<float>(pos) / static_cast<float>(total);
             float vibrato =
                 1 + 0.012f * std::sin(static_cast<float>(kTwoPi) * 5.2f * static_cast<float>(pos) / kRate);
             float f0 = from * std::pow(to / from, along) * vibrato;
-            float v = voice.Next(spec.voice);
-            float src =
-                glottis.Next(f0) * v + noise.Next() * aspiration.Next(spec.aspiration + breath * spec.voice);
+            float v = voice.Next(shape.voice);
+            float src = glottis.Next(f0) * v +
+                        noise.Next() * aspiration.Next(shape.aspiration + breath * shape.voice);
             float y = 0;
             for (int k = 0; k < 3; ++k) {
                 float hz = formantHz[k].Next(targets[k]);
                 formant[k].Set(hz, hz / kBandwidth[k]);
                 y += formant[k].Band(src) * kFormantGain[k];
             }
-            y += fric.Band(noise.Next()) * frication.Next(spec.frication);
+            y += fric.Band(noise.Next()) * frication.Next(shape.frication);
             track.Add(pos, y);
         }
-        if (spec.burst > 0) AddNoiseBurst(track, pos, Band::Pass, spec.burstHz, 1, 0.008f, spec.burst, noise);
+        if (shape.burst > 0)
+            AddNoiseBurst(track, pos, Band::Pass, shape.burstHz, 1, 0.008f, shape.burst, noise);
     }
     return Finish(std::move(out), p.peak, false, "voice");
 }

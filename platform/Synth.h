@@ -77,7 +77,7 @@ struct VoiceParams {
     float peak = 0.9f;
     std::uint32_t seed = 1;
 };
-/// A cue with no phonemes is a short silence.
+/// A cue with no phonemes is a short silence; a value outside Phoneme counts as a pause.
 SoundClip Voice(const VoiceParams& p);
 
 struct ClickParams {
