@@ -52,6 +52,7 @@ void Engine::RunFrame(float unscaledSeconds) {
         if (render_) render_(*scene);
         scene->ProcessDestroys();
     }
+    audio_.Advance(unscaledSeconds);
     scenes_.SwapIfRequested();
 }
 
