@@ -8,7 +8,7 @@
 namespace gh {
 
 class [[nodiscard]] GfxStatus {
-public:
+  public:
     static GfxStatus Ok() { return GfxStatus(); }
     static GfxStatus Fail(std::string reason) { return GfxStatus(std::move(reason)); }
 
@@ -17,7 +17,7 @@ public:
     /// Empty when ok.
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     GfxStatus() = default;
     explicit GfxStatus(std::string reason) : ok_(false), reason_(std::move(reason)) {}
 

@@ -11,8 +11,8 @@ void AddQuad(Mesh& mesh, Vec3 centre, Vec3 uAxis, Vec3 vAxis, Vec3 normal) {
     auto base = static_cast<std::uint32_t>(mesh.vertices.size());
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& c : corners)
-        mesh.vertices.push_back({centre + uAxis * c[0] + vAxis * c[1], normal, (c[0] + 1) * 0.5f,
-                                 (c[1] + 1) * 0.5f});
+        mesh.vertices.push_back(
+            {centre + uAxis * c[0] + vAxis * c[1], normal, (c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f});
     bool forward = Dot(Cross(uAxis, vAxis), normal) >= 0;
     const std::uint32_t order[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
     for (std::uint32_t i : order[forward ? 0 : 1])
@@ -49,9 +49,12 @@ void AddLathe(Mesh& mesh, const std::vector<Ring>& rings, int slices) {
         for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
             std::uint32_t a = start[i] + j, b = start[i + 1] + j;
             if (topPole && bottomPole) continue;
-            if (topPole) mesh.indices.insert(mesh.indices.end(), {a, b + 1, b});
-            else if (bottomPole) mesh.indices.insert(mesh.indices.end(), {a, a + 1, b});
-            else mesh.indices.insert(mesh.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+            if (topPole)
+                mesh.indices.insert(mesh.indices.end(), {a, b + 1, b});
+            else if (bottomPole)
+                mesh.indices.insert(mesh.indices.end(), {a, a + 1, b});
+            else
+                mesh.indices.insert(mesh.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
         }
     }
 }
@@ -69,7 +72,9 @@ void AppendHemisphere(std::vector<Ring>& rings, float radius, float equatorY, bo
     }
 }
 
-float NonNegative(float value) { return std::max(value, 0.0f); }
+float NonNegative(float value) {
+    return std::max(value, 0.0f);
+}
 
 } // namespace
 

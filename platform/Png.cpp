@@ -27,13 +27,14 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 constexpr auto kCrcTable = MakeCrcTable();
 
 // Deflate's length and distance alphabets: the base value of each code and its extra bits.
-constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> kDistBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                                     33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                                     1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint16_t, 30> kDistBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<std::uint8_t, 30> kDistExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
@@ -49,7 +50,7 @@ std::uint32_t GetBe32(const std::uint8_t* p) {
 // ---- deflate ---------------------------------------------------------------------------------
 
 class BitWriter {
-public:
+  public:
     explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
     /// Low `count` bits of `bits`, least significant first (deflate's order for extra bits).
     void Put(std::uint32_t bits, int count) {
@@ -74,17 +75,21 @@ public:
         used_ = 0;
     }
 
-private:
+  private:
     std::vector<std::uint8_t>& out_;
     std::uint64_t acc_ = 0;
     int used_ = 0;
 };
 
 void PutFixedLiteral(BitWriter& bits, int symbol) {
-    if (symbol < 144) bits.PutCode(0x30 + symbol, 8);
-    else if (symbol < 256) bits.PutCode(0x190 + (symbol - 144), 9);
-    else if (symbol < 280) bits.PutCode(symbol - 256, 7);
-    else bits.PutCode(0xC0 + (symbol - 280), 8);
+    if (symbol < 144)
+        bits.PutCode(0x30 + symbol, 8);
+    else if (symbol < 256)
+        bits.PutCode(0x190 + (symbol - 144), 9);
+    else if (symbol < 280)
+        bits.PutCode(symbol - 256, 7);
+    else
+        bits.PutCode(0xC0 + (symbol - 280), 8);
 }
 
 // Index of the last entry of `bases` not above `value`.
@@ -156,7 +161,7 @@ void Deflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out)
 // ---- inflate ---------------------------------------------------------------------------------
 
 class BitReader {
-public:
+  public:
     explicit BitReader(std::span<const std::uint8_t> data) : data_(data) {}
     bool Get(int count, std::uint32_t* value) {
         std::uint32_t v = 0;
@@ -181,7 +186,7 @@ public:
     void SkipBytes(std::size_t n) { pos_ += n; }
     std::span<const std::uint8_t> data() const { return data_; }
 
-private:
+  private:
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     int bit_ = 0;
@@ -296,7 +301,8 @@ GfxStatus ReadDynamicCodes(BitReader& in, Huffman& lit, Huffman& dist) {
             repeat += 11;
         }
         if (!got) return GfxStatus::Fail("compressed data is cut short");
-        if (n + static_cast<int>(repeat) > nlit + ndist) return GfxStatus::Fail("compressed data has too many lengths");
+        if (n + static_cast<int>(repeat) > nlit + ndist)
+            return GfxStatus::Fail("compressed data has too many lengths");
         for (std::uint32_t k = 0; k < repeat; ++k)
             lengths[static_cast<std::size_t>(n++)] = value;
     }
@@ -369,16 +375,22 @@ std::uint8_t Paeth(int a, int b, int c) {
 }
 
 // The predictor of filter `type` for byte i of a row, given the unfiltered row and the one above.
-std::uint8_t Predict(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t i, std::size_t bpp) {
+std::uint8_t Predict(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t i,
+                     std::size_t bpp) {
     int a = i >= bpp ? row[i - bpp] : 0;
     int b = above ? above[i] : 0;
     int c = (above && i >= bpp) ? above[i - bpp] : 0;
     switch (type) {
-    case 1: return static_cast<std::uint8_t>(a);
-    case 2: return static_cast<std::uint8_t>(b);
-    case 3: return static_cast<std::uint8_t>((a + b) / 2);
-    case 4: return Paeth(a, b, c);
-    default: return 0;
+    case 1:
+        return static_cast<std::uint8_t>(a);
+    case 2:
+        return static_cast<std::uint8_t>(b);
+    case 3:
+        return static_cast<std::uint8_t>((a + b) / 2);
+    case 4:
+        return Paeth(a, b, c);
+    default:
+        return 0;
     }
 }
 
@@ -430,7 +442,8 @@ std::uint32_t Adler32(std::span<const std::uint8_t> data, std::uint32_t adler) {
     return (b << 16) | a;
 }
 
-GfxStatus EncodePng(int width, int height, std::span<const std::uint8_t> rgba, std::vector<std::uint8_t>* out) {
+GfxStatus EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
+                    std::vector<std::uint8_t>* out) {
     if (width <= 0 || height <= 0 || static_cast<std::uint32_t>(width) > kMaxSide ||
         static_cast<std::uint32_t>(height) > kMaxSide)
         return GfxStatus::Fail("image size " + std::to_string(width) + "x" + std::to_string(height) +
@@ -466,8 +479,7 @@ GfxStatus EncodePng(int width, int height, std::span<const std::uint8_t> rgba, s
         filtered.insert(filtered.end(), best.begin(), best.end());
     }
 
-    out->clear();
-    out->insert(out->end(), kSignature.begin(), kSignature.end());
+    out->assign(kSignature.begin(), kSignature.end());
     std::vector<std::uint8_t> header;
     PutBe32(header, static_cast<std::uint32_t>(width));
     PutBe32(header, static_cast<std::uint32_t>(height));
@@ -515,7 +527,8 @@ GfxStatus DecodePng(std::span<const std::uint8_t> bytes, Image* out) {
         if (GetBe32(bytes.data() + p + 8 + length) != Crc32(bytes.subspan(p + 4, length + 4)))
             return GfxStatus::Fail("PNG chunk " + type + " fails its CRC (damaged file)");
         p += 12 + length;
-        if (colourType < 0 && type != "IHDR") return GfxStatus::Fail("PNG file does not start with its header");
+        if (colourType < 0 && type != "IHDR")
+            return GfxStatus::Fail("PNG file does not start with its header");
         if (type == "IHDR") {
             if (length != 13) return GfxStatus::Fail("PNG header has a bad length");
             width = GetBe32(data.data());
@@ -524,10 +537,12 @@ GfxStatus DecodePng(std::span<const std::uint8_t> bytes, Image* out) {
             if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
                 return GfxStatus::Fail("PNG size " + std::to_string(width) + "x" + std::to_string(height) +
                                        " is out of range");
-            if (data[8] != 8) return GfxStatus::Fail("PNG bit depth " + std::to_string(data[8]) + " is not supported");
+            if (data[8] != 8)
+                return GfxStatus::Fail("PNG bit depth " + std::to_string(data[8]) + " is not supported");
             if (colourType == 1 || colourType == 5 || colourType > 6)
                 return GfxStatus::Fail("PNG colour type " + std::to_string(colourType) + " is not valid");
-            if (data[10] != 0 || data[11] != 0) return GfxStatus::Fail("PNG compression or filter method is unknown");
+            if (data[10] != 0 || data[11] != 0)
+                return GfxStatus::Fail("PNG compression or filter method is unknown");
             if (data[12] != 0) return GfxStatus::Fail("interlaced PNG files are not supported");
         } else if (type == "PLTE") {
             palette.assign(data.begin(), data.end());
@@ -559,15 +574,24 @@ GfxStatus DecodePng(std::span<const std::uint8_t> bytes, Image* out) {
         int filter = src[0];
         if (filter > 4) return GfxStatus::Fail("PNG row " + std::to_string(y) + " has an unknown filter");
         for (std::size_t i = 0; i < stride; ++i)
-            row[i] = static_cast<std::uint8_t>(src[1 + i] + Predict(filter, row.data(), y > 0 ? above.data() : nullptr, i, channels));
+            row[i] = static_cast<std::uint8_t>(
+                src[1 + i] + Predict(filter, row.data(), y > 0 ? above.data() : nullptr, i, channels));
         std::uint8_t* dst = out->rgba.data() + static_cast<std::size_t>(y) * width * 4;
         for (std::uint32_t x = 0; x < width; ++x, dst += 4) {
             const std::uint8_t* px = row.data() + x * channels;
             switch (colourType) {
-            case 0: dst[0] = dst[1] = dst[2] = px[0], dst[3] = 255; break;
-            case 4: dst[0] = dst[1] = dst[2] = px[0], dst[3] = px[1]; break;
-            case 2: dst[0] = px[0], dst[1] = px[1], dst[2] = px[2], dst[3] = 255; break;
-            case 6: std::copy(px, px + 4, dst); break;
+            case 0:
+                dst[0] = dst[1] = dst[2] = px[0], dst[3] = 255;
+                break;
+            case 4:
+                dst[0] = dst[1] = dst[2] = px[0], dst[3] = px[1];
+                break;
+            case 2:
+                dst[0] = px[0], dst[1] = px[1], dst[2] = px[2], dst[3] = 255;
+                break;
+            case 6:
+                std::copy(px, px + 4, dst);
+                break;
             default: {
                 std::size_t index = px[0];
                 if (index * 3 + 2 >= palette.size())

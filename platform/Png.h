@@ -31,7 +31,8 @@ struct Image {
 };
 
 /// Fails when a size is not positive or `rgba` does not hold width * height * 4 bytes.
-GfxStatus EncodePng(int width, int height, std::span<const std::uint8_t> rgba, std::vector<std::uint8_t>* out);
+GfxStatus EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
+                    std::vector<std::uint8_t>* out);
 /// Writes through a temporary file beside `path` and renames it, so a failed write leaves any
 /// earlier file at `path` untouched.
 GfxStatus WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);

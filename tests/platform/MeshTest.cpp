@@ -35,7 +35,11 @@ Vec3 FaceNormal(const Mesh& m, std::size_t t) {
 }
 
 const ShapeCase kShapes[] = {
-    {"Box", [] { return Mesh::Box({2, 1, 0.5f}); }, 24, 36, true},
+    {"Box",
+     [] {
+         return Mesh::Box({2, 1, 0.5f});
+     },
+     24, 36, true},
     {"Sphere", [] { return Mesh::Sphere(1.5f, 8, 6); }, 5 * 9 + 2 * 8, 80 * 3, true},
     {"Capsule", [] { return Mesh::Capsule(0.5f, 2, 8, 3); }, 6 * 9 + 2 * 8, 96 * 3, true},
     {"CapsuleWithoutBody", [] { return Mesh::Capsule(0.5f, 0.2f, 8, 3); }, 5 * 9 + 2 * 8, 80 * 3, true},
@@ -104,8 +108,10 @@ struct Bounds {
 Bounds BoundsOf(const Mesh& m) {
     Bounds b;
     for (const auto& v : m.vertices) {
-        b.min = {std::fmin(b.min.x, v.position.x), std::fmin(b.min.y, v.position.y), std::fmin(b.min.z, v.position.z)};
-        b.max = {std::fmax(b.max.x, v.position.x), std::fmax(b.max.y, v.position.y), std::fmax(b.max.z, v.position.z)};
+        b.min = {std::fmin(b.min.x, v.position.x), std::fmin(b.min.y, v.position.y),
+                 std::fmin(b.min.z, v.position.z)};
+        b.max = {std::fmax(b.max.x, v.position.x), std::fmax(b.max.y, v.position.y),
+                 std::fmax(b.max.z, v.position.z)};
     }
     return b;
 }
