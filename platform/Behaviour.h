@@ -27,7 +27,7 @@ class Input;
 class Random;
 
 class Behaviour : public Component {
-public:
+  public:
     virtual void OnCreate() {}
     virtual void OnStart() {}
     virtual void OnUpdate() {}
@@ -40,7 +40,7 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
-protected:
+  protected:
     /// Starts a routine owned by this behaviour; its first step runs at once.
     void StartRoutine(Routine routine);
     /// Calls `fn` after `delaySeconds` of game time, unless this behaviour is destroyed first.
@@ -50,7 +50,7 @@ protected:
     Input& input() const;
     Random& random() const;
 
-private:
+  private:
     friend class Scene;
     bool created_ = false;
     bool started_ = false;

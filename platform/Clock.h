@@ -11,7 +11,7 @@ namespace gh {
 class Trace;
 
 class Clock {
-public:
+  public:
     explicit Clock(Trace* trace = nullptr) : trace_(trace) {}
 
     /// Game seconds since start (scaled).
@@ -27,7 +27,7 @@ public:
     /// Starts a frame of `unscaledSeconds`: advances both clocks.
     void Advance(float unscaledSeconds);
 
-private:
+  private:
     Trace* trace_;
     double time_ = 0;
     double unscaledTime_ = 0;

@@ -31,7 +31,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -59,7 +59,7 @@ public:
     void RequestQuit();
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     EngineConfig config_;
     std::int64_t frame_ = 0;
     Trace trace_;

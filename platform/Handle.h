@@ -13,7 +13,7 @@ struct LifeToken {};
 using LifePtr = std::shared_ptr<LifeToken>;
 
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     /// Watches `p`, which must be an Object or a Component (anything with life()).
@@ -32,7 +32,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     template <class U> bool operator==(const Ref<U>& o) const { return get() == o.get(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> life_;
 };

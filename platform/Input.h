@@ -25,14 +25,16 @@ inline constexpr int DownArrow = 274;
 inline constexpr int RightArrow = 275;
 inline constexpr int LeftArrow = 276;
 inline constexpr int F11 = 292;
-constexpr int Letter(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+constexpr int Letter(char c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
 } // namespace KeyCode
 
 /// Where an input comes from; each source keeps its own state and the kit combines them.
 enum class InputSource { Keyboard, Screen, Gamepad, Script, Count };
 
 class Keyboard {
-public:
+  public:
     bool Held(int code) const { return held_.count(code) != 0; }
     bool Pressed(int code) const { return pressed_.count(code) != 0; }
     /// Sets a key's held state as a source reports it; takes effect at the next Sample.
@@ -40,14 +42,14 @@ public:
     void Sample();
     void ReleaseAll();
 
-private:
+  private:
     std::map<int, std::set<InputSource>> holders_;
     std::set<int> held_;
     std::set<int> pressed_;
 };
 
 class TouchControls {
-public:
+  public:
     explicit TouchControls(const Keyboard& keyboard) : keyboard_(keyboard) {}
 
     /// Axis value -1..1 by name; 0 for an unknown axis.
@@ -64,7 +66,7 @@ public:
     void Sample();
     void ReleaseAll();
 
-private:
+  private:
     const Keyboard& keyboard_;
     std::map<std::string, float, std::less<>> axisBySource_[static_cast<int>(InputSource::Count)];
     std::map<std::string, std::set<InputSource>, std::less<>> buttonHolders_;
@@ -75,7 +77,7 @@ private:
 };
 
 class Input {
-public:
+  public:
     Keyboard keyboard;
     TouchControls touch{keyboard};
 

@@ -35,17 +35,25 @@ struct Vec3 {
     static constexpr Vec3 Right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
-constexpr float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
+constexpr float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
+inline float Length(const Vec3& v) {
+    return std::sqrt(Dot(v, v));
+}
 inline Vec3 Normalized(const Vec3& v) {
     float len = Length(v);
     return len > 1e-8f ? v / len : Vec3{};
 }
-constexpr Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+constexpr Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Quat {
     float w = 1, x = 0, y = 0, z = 0;
@@ -88,7 +96,9 @@ struct Color {
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
-    constexpr bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    constexpr bool Contains(float px, float py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -27,7 +27,7 @@ class Engine;
 class Transform;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -48,14 +48,14 @@ public:
 
     template <class T> T* GetComponent() const;
 
-protected:
+  protected:
     /// Called when the component has been attached to its object.
     virtual void OnAttached() {}
     virtual void OnEnabledChanged() {}
     /// Called when the object's active-in-hierarchy state changes.
     virtual void OnActivationChanged(bool /*activeInHierarchy*/) {}
 
-private:
+  private:
     friend class Object;
     friend class Scene;
     Object* object_ = nullptr;
@@ -64,7 +64,7 @@ private:
 };
 
 class Transform final : public Component {
-public:
+  public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
@@ -82,6 +82,8 @@ public:
     Vec3 right() const { return rotation().Rotate(Vec3::Right()); }
     /// A point of this object's local space in world space.
     Vec3 TransformPoint(const Vec3& local) const;
+    /// A world point in this object's local space.
+    Vec3 InverseTransformPoint(const Vec3& world) const;
 
     /// Rises with every change made through a setter here (not by physics write-back);
     /// lets the physics world notice that game code has moved an object.
@@ -89,7 +91,7 @@ public:
     /// Sets the world pose without counting as a change by game code (for the physics world).
     void SetPoseFromPhysics(const Vec3& p, const Quat& q);
 
-private:
+  private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
@@ -104,7 +106,7 @@ struct MessageArg {
 };
 
 class Object {
-public:
+  public:
     Object(Scene& scene, std::string name);
     ~Object();
     Object(const Object&) = delete;
@@ -124,10 +126,13 @@ public:
     Scene& scene() const { return scene_; }
     Object* parent() const { return parent_; }
     std::size_t ChildCount() const { return children_.size(); }
-    Object* Child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    Object* Child(std::size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     /// The first direct child with this name, or nullptr.
     Object* FindChild(std::string_view name) const;
-    /// Makes a new child object (active); while a scene is being built it waits for the scene's creation step.
+    /// Makes a new child object (active); while a scene is being built it waits for the scene's creation
+    /// step.
     Object& AddChild(std::string name);
 
     template <class T, class... Args> T& AddComponent(Args&&... args) {
@@ -152,7 +157,8 @@ public:
     template <class T> void GetComponentsInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& child : children_) child->GetComponentsInChildren(out);
+        for (auto& child : children_)
+            child->GetComponentsInChildren(out);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -167,10 +173,10 @@ public:
 
     const LifePtr& life() const { return life_; }
 
-private:
+  private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> c);
-    void UpdateActiveInHierarchy(bool parentActive);
+    void UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& activated);
 
     Scene& scene_;
     std::string name_;
@@ -178,6 +184,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
+    bool dying_ = false; // its destruction is taking effect now
     Object* parent_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
@@ -185,6 +192,8 @@ private:
     LifePtr life_ = std::make_shared<LifeToken>();
 };
 
-template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
 
 } // namespace gh

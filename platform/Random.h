@@ -7,7 +7,7 @@
 namespace gh {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
     void Seed(std::uint64_t seed) { gen_.seed(seed); }
     /// A uniform real in [min, max]. Computed by hand so that every standard library gives the same value.
@@ -21,7 +21,7 @@ public:
         return min + static_cast<int>(gen_() % static_cast<std::uint64_t>(max - min));
     }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

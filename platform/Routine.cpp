@@ -31,9 +31,13 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
-double Scheduler::Now() const { return clock_.time(); }
+double Scheduler::Now() const {
+    return clock_.time();
+}
 
 void Scheduler::Start(Routine routine, const LifePtr& owner) {
     Routine::Handle h = routine.Release();
@@ -89,7 +93,8 @@ void Scheduler::Resume() {
         c.fn = nullptr;
     }
     std::erase_if(calls_, [](const Call& c) { return !c.fn; });
-    for (auto& fn : due) fn();
+    for (auto& fn : due)
+        fn();
 }
 
 void Scheduler::Clear() {

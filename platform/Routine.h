@@ -32,7 +32,7 @@ struct WaitSeconds {
 struct NextFrame {};
 
 class Routine {
-public:
+  public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         double wakeTime = 0;           // game time at which the current wait ends
@@ -71,14 +71,14 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
 
 /// Runs routines and delayed calls on the game clock; the frame loop calls Resume once a frame.
 class Scheduler {
-public:
+  public:
     Scheduler(const Clock& clock, const std::int64_t& frame) : clock_(clock), frame_(frame) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -98,7 +98,7 @@ public:
     double Now() const;
     std::int64_t Frame() const { return frame_; }
 
-private:
+  private:
     struct Running {
         Routine::Handle handle;
         std::weak_ptr<LifeToken> owner;

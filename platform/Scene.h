@@ -29,7 +29,7 @@ using TemplateRef = std::shared_ptr<const Template>;
 
 /// A per-scene service stepped by the frame loop (the physics world, the animation system).
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     /// Fixed steps for `gameSeconds` of game time (0 while the time scale is 0).
     virtual void StepPhysics(float /*gameSeconds*/) {}
@@ -37,7 +37,7 @@ public:
 };
 
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -97,7 +97,7 @@ public:
     void OnComponentAttached(Object& object, Component& component);
     void OnActivated(Object& object);
 
-private:
+  private:
     template <class T> static T* FindIn(const Object& o) {
         if (!o.activeInHierarchy()) return nullptr;
         if (T* t = o.GetComponent<T>()) return t;
@@ -105,13 +105,13 @@ private:
             if (T* t = FindIn<T>(*o.Child(i))) return t;
         return nullptr;
     }
-    void CreateBehaviours(Object& object);
-    void DestroyNow(Object& object);
-    void Forget(Object& object);
+    void CreateBehaviours(Object& root);
+    static void MarkDying(Object& object);
 
     Engine& engine_;
     std::string name_;
     bool live_ = false;
+    int building_ = 0; // > 0 while a spawned copy is being filled in
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Behaviour*> behaviours_; // every behaviour, in attach order; null once destroyed
     std::vector<Ref<Behaviour>> pendingStarts_;

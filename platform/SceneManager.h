@@ -21,13 +21,13 @@ class Engine;
 class Scene;
 
 class AsyncLoad {
-public:
+  public:
     /// 0..1, never falling.
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     const std::string& sceneName() const { return name_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string name_;
     float progress_ = 0;
@@ -39,12 +39,12 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     /// Asset preparation, safe to run off the main thread.
     using PrepareStep = std::function<void()>;
 
-    explicit SceneManager(Engine& engine) : engine_(engine) {}
+    explicit SceneManager(Engine& engine);
     ~SceneManager();
 
     void Register(std::string name, Builder build, std::vector<PrepareStep> prepare = {});
@@ -67,7 +67,7 @@ public:
     /// Drops the current scene (at shutdown).
     void Unload();
 
-private:
+  private:
     struct Entry {
         std::string name;
         Builder build;

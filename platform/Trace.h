@@ -38,7 +38,7 @@ struct TraceEvent {
 std::string TraceValueJson(const TraceValue& v);
 
 class Trace {
-public:
+  public:
     using Listener = std::function<void(const TraceEvent&)>;
 
     Trace() = default;
@@ -64,7 +64,7 @@ public:
     /// A log line: to the trace, and to standard error when verbose.
     void Log(std::string_view text);
 
-private:
+  private:
     std::int64_t frame_ = 0;
     double time_ = 0;
     std::FILE* out_ = nullptr;

@@ -1,0 +1,122 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: grimhollow [options]\n"
+           "  --headless            no window, no audio, frames back to back\n"
+           "  --fps N               frame rate of headless frames (default 60)\n"
+           "  --seed N              seed of the random source\n"
+           "  --data-dir DIR        where stored settings live\n"
+           "  --scene NAME          first scene (default MainMenu)\n"
+           "  --character N         selected fighter, 0 to 3\n"
+           "  --script FILE         commands to run, one a line\n"
+           "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
+           "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
+           "  --max-frames N        stop after N frames\n"
+           "  --ads SPEC            advert networks: all-ready, none-ready or ROLE=STATE,...\n"
+           "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
+           "  --verbose             log lines to standard error too\n"
+           "  --help, --version\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    using ValueHandler = std::function<bool(const std::string&)>;
+    const std::map<std::string, ValueHandler> withValue = {
+        {"--fps", [&](const std::string& v) { return ParseNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
+        {"--seed", [&](const std::string& v) { return ParseNumber(v, o.seed); }},
+        {"--data-dir",
+         [&](const std::string& v) {
+             o.dataDir = v;
+             return !v.empty();
+         }},
+        {"--scene",
+         [&](const std::string& v) {
+             o.scene = v;
+             return !v.empty();
+         }},
+        {"--character",
+         [&](const std::string& v) {
+             int c = 0;
+             if (!ParseNumber(v, c) || c < 0 || c > 3) return false;
+             o.character = c;
+             return true;
+         }},
+        {"--script",
+         [&](const std::string& v) {
+             o.scriptPath = v;
+             return !v.empty();
+         }},
+        {"--trace",
+         [&](const std::string& v) {
+             o.tracePath = v;
+             return !v.empty();
+         }},
+        {"--max-frames",
+         [&](const std::string& v) {
+             std::int64_t n = 0;
+             if (!ParseNumber(v, n) || n < 0) return false;
+             o.maxFrames = n;
+             return true;
+         }},
+        {"--ads",
+         [&](const std::string& v) {
+             o.adsSpec = v;
+             return !v.empty();
+         }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             auto colon = v.find(':');
+             if (colon == std::string::npos) return false;
+             ScreenshotRequest shot;
+             if (!ParseNumber(v.substr(0, colon), shot.frame) || shot.frame < 1) return false;
+             shot.path = v.substr(colon + 1);
+             if (shot.path.size() < 5 || shot.path.substr(shot.path.size() - 4) != ".png") return false;
+             o.screenshots.push_back(shot);
+             return true;
+         }},
+    };
+    const std::map<std::string, std::function<void()>> flags = {
+        {"--headless", [&] { o.headless = true; }},
+        {"--autoplay", [&] { o.autoplay = true; }},
+        {"--verbose", [&] { o.verbose = true; }},
+        {"--help", [&] { o.help = true; }},
+        {"-h", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (auto f = flags.find(arg); f != flags.end()) {
+            f->second();
+            continue;
+        }
+        auto h = withValue.find(arg);
+        if (h == withValue.end()) {
+            error = "unknown option '" + arg + "' (see --help)";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "option " + arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (!h->second(value)) {
+            error = "bad value '" + value + "' for " + arg;
+            return std::nullopt;
+        }
+    }
+    return o;
+}

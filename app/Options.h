@@ -1,0 +1,36 @@
+// The command line of `grimhollow`: flags, their values and their checks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScreenshotRequest {
+    std::int64_t frame = 0;
+    std::string path;
+};
+
+struct Options {
+    bool headless = false;
+    int fps = 60;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string scene = "MainMenu";
+    std::optional<int> character;
+    std::string scriptPath;
+    std::string tracePath;
+    bool autoplay = false;
+    std::optional<std::int64_t> maxFrames;
+    std::string adsSpec;
+    std::vector<ScreenshotRequest> screenshots;
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+};
+
+/// Parses argv. On a bad flag or value returns nullopt and sets `error` to a one-line message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The text of --help.
+std::string UsageText();

@@ -1,0 +1,152 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+
+#include "app/Commands.h"
+
+Runner::Runner(gh::Engine& engine, const Options& options, Script script, std::function<bool()> frame)
+    : engine_(engine), options_(options), script_(std::move(script)), frame_(std::move(frame)) {}
+
+Runner::~Runner() = default;
+
+Runner::Step Runner::RunFrame() {
+    if (stopped_ || engine_.quitRequested()) return Step::Stop;
+    if (options_.maxFrames && engine_.frame() >= *options_.maxFrames) {
+        stopped_ = true;
+        return Step::Stop;
+    }
+    if (beforeFrame_) beforeFrame_();
+    if (!frame_()) {
+        stopped_ = true;
+        return Step::Stop;
+    }
+    // Held inputs count down the frames they were held for, then let go.
+    auto& touch = engine_.input().touch;
+    auto& keyboard = engine_.input().keyboard;
+    for (auto& h : holds_) {
+        if (--h.framesLeft > 0) continue;
+        switch (h.kind) {
+        case Hold::Kind::Button:
+            touch.SetButton(gh::InputSource::Script, h.name, false);
+            break;
+        case Hold::Kind::Axis:
+            touch.SetAxis(gh::InputSource::Script, h.name, 0);
+            break;
+        case Hold::Kind::Key:
+            keyboard.Set(gh::InputSource::Script, h.keyCode, false);
+            break;
+        }
+    }
+    std::erase_if(holds_, [](const Hold& h) { return h.framesLeft <= 0; });
+    return engine_.quitRequested() ? Step::Stop : Step::Ran;
+}
+
+bool Runner::Matches(const gh::TraceEvent& ev, const ScriptCommand& c) const {
+    if (ev.kind != c.name) return false;
+    for (auto& f : c.fields) {
+        if (!ev.Find(f.key)) return false;
+        std::string actual = ev.FieldText(f.key);
+        if (f.key == "path") {
+            if (actual.size() < f.value.size()) return false;
+            std::size_t at = actual.size() - f.value.size();
+            if (actual.compare(at, std::string::npos, f.value) != 0) return false;
+            if (at != 0 && actual[at - 1] != '/') return false;
+        } else if (actual != f.value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Runner::Until(const ScriptCommand& c, bool& stop) {
+    bool matched = false;
+    int id = engine_.trace().AddListener([&](const gh::TraceEvent& ev) {
+        if (!matched && Matches(ev, c)) matched = true;
+    });
+    int result = ExitCode::Finished;
+    std::int64_t ran = 0;
+    while (!matched) {
+        if (ran >= c.count) {
+            std::fprintf(stderr, "script line %d: 'until %s' did not happen within %lld frames\n", c.line,
+                         c.name.c_str(), static_cast<long long>(c.count));
+            result = ExitCode::UntilTimedOut;
+            stop = true;
+            break;
+        }
+        if (RunFrame() == Step::Stop) {
+            stop = true;
+            break;
+        }
+        ++ran;
+    }
+    engine_.trace().RemoveListener(id);
+    return result;
+}
+
+int Runner::Execute(const ScriptCommand& c, bool& stop) {
+    using Kind = ScriptCommand::Kind;
+    auto& touch = engine_.input().touch;
+    switch (c.kind) {
+    case Kind::Frames:
+        for (std::int64_t i = 0; i < c.count; ++i)
+            if (RunFrame() == Step::Stop) {
+                stop = true;
+                break;
+            }
+        return ExitCode::Finished;
+    case Kind::Seconds: {
+        double end = engine_.time().unscaledTime() + c.seconds;
+        while (engine_.time().unscaledTime() + 1e-9 < end)
+            if (RunFrame() == Step::Stop) {
+                stop = true;
+                break;
+            }
+        return ExitCode::Finished;
+    }
+    case Kind::Until:
+        return Until(c, stop);
+    case Kind::Press: {
+        std::string error;
+        if (!PressButton(engine_, c.name, error)) {
+            std::fprintf(stderr, "script line %d: %s\n", c.line, error.c_str());
+            stop = true;
+            return ExitCode::PressNotFound;
+        }
+        return ExitCode::Finished;
+    }
+    case Kind::Touch:
+        touch.SetButton(gh::InputSource::Script, c.name, true);
+        holds_.push_back({Hold::Kind::Button, c.name, 0, c.count});
+        return ExitCode::Finished;
+    case Kind::Axis:
+        touch.SetAxis(gh::InputSource::Script, c.name, static_cast<float>(c.seconds));
+        holds_.push_back({Hold::Kind::Axis, c.name, 0, c.count});
+        return ExitCode::Finished;
+    case Kind::Key:
+        engine_.input().keyboard.Set(gh::InputSource::Script, c.keyCode, true);
+        holds_.push_back({Hold::Kind::Key, c.name, c.keyCode, c.count});
+        return ExitCode::Finished;
+    case Kind::Ads:
+        ApplyAdvertCommand(engine_, c.name, c.value);
+        return ExitCode::Finished;
+    case Kind::Quit:
+        engine_.RequestQuit();
+        stop = true;
+        return ExitCode::Finished;
+    }
+    return ExitCode::Finished;
+}
+
+int Runner::Run() {
+    for (auto& c : script_.commands) {
+        bool stop = false;
+        int code = Execute(c, stop);
+        if (code != ExitCode::Finished) return code;
+        if (stop) return ExitCode::Finished;
+    }
+    // A script that runs out ends the run, unless the frame budget or the autoplayer carries it on.
+    if (!options_.scriptPath.empty() && !options_.maxFrames && !options_.autoplay) return ExitCode::Finished;
+    while (RunFrame() == Step::Ran) {
+    }
+    return ExitCode::Finished;
+}

@@ -1,0 +1,66 @@
+// grimhollow: the game, in a window or headless.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "content/Scenes.h"
+#include "platform/Engine.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "grimhollow: %s\n", message.c_str());
+    return ExitCode::BadInput;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) return Fail(error);
+    if (options->help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return ExitCode::Finished;
+    }
+    if (options->version) {
+        std::puts("grimhollow " GH_VERSION);
+        return ExitCode::Finished;
+    }
+
+    Script script;
+    if (!options->scriptPath.empty()) {
+        std::string text;
+        if (!ReadFile(options->scriptPath, text))
+            return Fail("cannot read the script '" + options->scriptPath + "'");
+        auto parsed = ParseScript(text, options->scriptPath, error);
+        if (!parsed) return Fail(error);
+        script = std::move(*parsed);
+    }
+
+    gh::Engine engine({.headless = true, .seed = options->seed, .dataDir = options->dataDir});
+    if (!options->tracePath.empty() && !engine.trace().OpenOutput(options->tracePath, &error))
+        return Fail(error);
+    engine.trace().SetVerbose(options->verbose);
+    RegisterGameScenes(engine.scenes());
+    if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
+    engine.scenes().StartWith(options->scene);
+
+    const float frameSeconds = 1.0f / static_cast<float>(options->fps);
+    Runner runner(engine, *options, std::move(script), [&] {
+        engine.RunFrame(frameSeconds);
+        return true;
+    });
+    return runner.Run();
+}

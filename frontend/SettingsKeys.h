@@ -1,0 +1,28 @@
+// Every stored-settings key the game's own code touches, in one place.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace SettingsKeys {
+
+/// 1 once the privacy policy has been accepted; any other value: not yet.
+inline constexpr std::string_view PrivacyPolicy = "PrivacyPolicy";
+/// 1 while the tutorial pages are still to be shown before the next fight.
+inline constexpr std::string_view Tutorial = "Tutorial";
+/// A default player name, written once.
+inline constexpr std::string_view PlayerName = "PlayerName";
+inline constexpr std::string_view NameAdded = "NameAdded";
+
+/// The int keys that the main menu's reset writes 0 to, in order.
+inline constexpr std::array<std::string_view, 5> ResetToZero = {"LevelKey", "SavedQuest", "TotalScore",
+                                                                "car1", "car2"};
+/// The key that the reset deletes after them.
+inline constexpr std::string_view ResetDeleted = "FreeModeLock";
+
+/// True when a stored flag reads exactly 1; every other value counts as no.
+constexpr bool IsYes(int stored) {
+    return stored == 1;
+}
+
+} // namespace SettingsKeys
