@@ -12,11 +12,13 @@ static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "vertex layout is uploade
 
 // ---- GpuMesh -----------------------------------------------------------------------------------
 
-GpuMesh::~GpuMesh() { Release(); }
+GpuMesh::~GpuMesh() {
+    Release();
+}
 
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
-    : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)), ibo_(std::exchange(other.ibo_, 0)),
-      indexCount_(std::exchange(other.indexCount_, 0)) {}
+    : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)),
+      ibo_(std::exchange(other.ibo_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     if (this != &other) {
@@ -55,16 +57,19 @@ GfxStatus GpuMesh::Upload(const Mesh& mesh) {
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                   mesh.vertices.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                  mesh.indices.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                  GL_STATIC_DRAW);
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                            reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
     gl.BindVertexArray(0);
     indexCount_ = static_cast<int>(mesh.indices.size());
     return GfxStatus::Ok();
@@ -72,7 +77,9 @@ GfxStatus GpuMesh::Upload(const Mesh& mesh) {
 
 // ---- Texture -----------------------------------------------------------------------------------
 
-Texture::~Texture() { Release(); }
+Texture::~Texture() {
+    Release();
+}
 
 Texture::Texture(Texture&& other) noexcept
     : id_(std::exchange(other.id_, 0)), width_(std::exchange(other.width_, 0)),
@@ -122,10 +129,13 @@ GfxStatus Texture::Create(int width, int height, std::span<const std::uint8_t> r
 
 // ---- Framebuffer -------------------------------------------------------------------------------
 
-Framebuffer::~Framebuffer() { Release(); }
+Framebuffer::~Framebuffer() {
+    Release();
+}
 
 Framebuffer::Framebuffer(Framebuffer&& other) noexcept
-    : fbo_(std::exchange(other.fbo_, 0)), depth_(std::exchange(other.depth_, 0)), colour_(std::move(other.colour_)) {}
+    : fbo_(std::exchange(other.fbo_, 0)), depth_(std::exchange(other.depth_, 0)),
+      colour_(std::move(other.colour_)) {}
 
 Framebuffer& Framebuffer::operator=(Framebuffer&& other) noexcept {
     if (this != &other) {
@@ -165,7 +175,9 @@ GfxStatus Framebuffer::Create(int width, int height) {
     return GfxStatus::Ok();
 }
 
-void Framebuffer::Bind() const { gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void Framebuffer::Bind() const {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
 
 std::vector<std::uint8_t> Framebuffer::ReadPixels() const {
     if (empty()) return {};
@@ -173,7 +185,9 @@ std::vector<std::uint8_t> Framebuffer::ReadPixels() const {
     return gh::ReadPixels(width(), height());
 }
 
-void BindWindowFramebuffer() { gl.BindFramebuffer(GL_FRAMEBUFFER, 0); }
+void BindWindowFramebuffer() {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 std::vector<std::uint8_t> ReadPixels(int width, int height) {
     if (!GlReady() || width <= 0 || height <= 0) return {};
@@ -183,8 +197,9 @@ std::vector<std::uint8_t> ReadPixels(int width, int height) {
     gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<std::uint8_t> topDown(bottomUp.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(height - 1 - y)),
-                    stride, topDown.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
+        std::copy_n(
+            bottomUp.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(height - 1 - y)),
+            stride, topDown.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
     return topDown;
 }
 

@@ -20,7 +20,7 @@
 namespace gh {
 
 class GpuMesh {
-public:
+  public:
     GpuMesh() = default;
     ~GpuMesh();
     GpuMesh(GpuMesh&& other) noexcept;
@@ -32,14 +32,14 @@ public:
     int indexCount() const { return indexCount_; }
     unsigned int vertexArray() const { return vao_; }
 
-private:
+  private:
     void Release();
     unsigned int vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0;
 };
 
 class Texture {
-public:
+  public:
     Texture() = default;
     ~Texture();
     Texture(Texture&& other) noexcept;
@@ -54,7 +54,7 @@ public:
     int height() const { return height_; }
     unsigned int id() const { return id_; }
 
-private:
+  private:
     friend class Framebuffer;
     void Release();
     unsigned int id_ = 0;
@@ -62,7 +62,7 @@ private:
 };
 
 class Framebuffer {
-public:
+  public:
     Framebuffer() = default;
     ~Framebuffer();
     Framebuffer(Framebuffer&& other) noexcept;
@@ -80,7 +80,7 @@ public:
     /// Binds this target and reads it whole.
     std::vector<std::uint8_t> ReadPixels() const;
 
-private:
+  private:
     void Release();
     unsigned int fbo_ = 0, depth_ = 0;
     Texture colour_;

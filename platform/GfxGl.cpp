@@ -33,8 +33,8 @@ GLuint CompileShader(const char* name, GLenum kind, const char* source, GfxStatu
 
 GfxStatus LoadGlFunctions() {
     loaded = false;
-#define GH_GL_LOAD(name, type)                                                                                 \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                      \
+#define GH_GL_LOAD(name, type)                                                                               \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                     \
     if (!gl.name) return GfxStatus::Fail("the GL driver lacks gl" #name);
     GH_GL_FUNCTIONS(GH_GL_LOAD)
 #undef GH_GL_LOAD
@@ -42,9 +42,12 @@ GfxStatus LoadGlFunctions() {
     return GfxStatus::Ok();
 }
 
-bool GlReady() { return loaded; }
+bool GlReady() {
+    return loaded;
+}
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, GfxStatus* status) {
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    GfxStatus* status) {
     GLuint vs = CompileShader(name, GL_VERTEX_SHADER, vertexSource, status);
     if (!vs) return 0;
     GLuint fs = CompileShader(name, GL_FRAGMENT_SHADER, fragmentSource, status);

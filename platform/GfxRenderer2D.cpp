@@ -82,7 +82,9 @@ struct Renderer2D::Fonts {
 };
 
 Renderer2D::Renderer2D() = default;
-Renderer2D::~Renderer2D() { Release(); }
+Renderer2D::~Renderer2D() {
+    Release();
+}
 
 void Renderer2D::Release() {
     text_.clear();
@@ -100,7 +102,8 @@ GfxStatus Renderer2D::Init() {
     if (!GlReady()) return GfxStatus::Fail("no GL context for the UI renderer");
     Release();
     fonts_ = std::make_unique<Fonts>();
-    if (TTF_Init() != 0) return GfxStatus::Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
+    if (TTF_Init() != 0)
+        return GfxStatus::Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
     fonts_->ttfStarted = true;
     if (!fonts_->At(16)) return GfxStatus::Fail(std::string("cannot open the UI font " GH_FONT_PATH));
 
@@ -119,7 +122,8 @@ GfxStatus Renderer2D::Init() {
     auto stride = static_cast<GLsizei>(sizeof(Vertex));
     auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
         gl.EnableVertexAttribArray(index);
-        gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offset));
     };
     attribute(0, 2, offsetof(Vertex, x));
     attribute(1, 2, offsetof(Vertex, u));
@@ -143,18 +147,22 @@ void Renderer2D::Quad(const Rect& rect, float u1, float radius, const Color& col
     if (rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
     if (batches_.empty() || batches_.back().texture != texture)
         batches_.push_back({texture, vertices_.size(), 0});
-    float x0 = rect.x * scale_, y0 = rect.y * scale_, x1 = (rect.x + rect.w) * scale_, y1 = (rect.y + rect.h) * scale_;
+    float x0 = rect.x * scale_, y0 = rect.y * scale_, x1 = (rect.x + rect.w) * scale_,
+          y1 = (rect.y + rect.h) * scale_;
     float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
     float r = std::min({radius * scale_, hw, hh});
     auto corner = [&](float x, float y, float u, float v) {
         return Vertex{x, y, u, v, color, x - (x0 + hw), y - (y0 + hh), hw, hh, r};
     };
-    Vertex a = corner(x0, y0, 0, 0), b = corner(x1, y0, u1, 0), c = corner(x1, y1, u1, 1), d = corner(x0, y1, 0, 1);
+    Vertex a = corner(x0, y0, 0, 0), b = corner(x1, y0, u1, 0), c = corner(x1, y1, u1, 1),
+           d = corner(x0, y1, 0, 1);
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
     batches_.back().count += 6;
 }
 
-void Renderer2D::FillRect(const Rect& rect, const Color& color) { Quad(rect, 1, 0, color, white_.id()); }
+void Renderer2D::FillRect(const Rect& rect, const Color& color) {
+    Quad(rect, 1, 0, color, white_.id());
+}
 
 void Renderer2D::FillRoundedRect(const Rect& rect, float radius, const Color& color) {
     Quad(rect, 1, std::max(radius, 0.0f), color, white_.id());
@@ -166,7 +174,8 @@ void Renderer2D::DrawImage(const Texture& image, const Rect& rect, const Color& 
 
 void Renderer2D::FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image) {
     float a = std::clamp(amount, 0.0f, 1.0f);
-    Quad({rect.x, rect.y, rect.w * a, rect.h}, a, 0, color, image && !image->empty() ? image->id() : white_.id());
+    Quad({rect.x, rect.y, rect.w * a, rect.h}, a, 0, color,
+         image && !image->empty() ? image->id() : white_.id());
 }
 
 int Renderer2D::PixelSize(float size) const {
@@ -180,8 +189,8 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels)
         it = text_.emplace(std::move(key), TextEntry{}).first;
         // A label that cannot be drawn keeps its empty entry, so it is not retried every frame.
         TTF_Font* font = fonts_ ? fonts_->At(pixels) : nullptr;
-        SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, std::string(text).c_str(), {255, 255, 255, 255})
-                                    : nullptr;
+        SDL_Surface* surface =
+            font ? TTF_RenderUTF8_Blended(font, std::string(text).c_str(), {255, 255, 255, 255}) : nullptr;
         SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (rgba && SDL_LockSurface(rgba) == 0) {
             std::vector<std::uint8_t> pixelsRgba(static_cast<std::size_t>(rgba->w * rgba->h * 4));
@@ -189,7 +198,8 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels)
                 std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
                             pixelsRgba.begin() + static_cast<std::ptrdiff_t>(y * rgba->w * 4));
             SDL_UnlockSurface(rgba);
-            if (auto s = it->second.texture.Create(rgba->w, rgba->h, pixelsRgba); !s) Log("cannot make a label: " + s.reason());
+            if (auto s = it->second.texture.Create(rgba->w, rgba->h, pixelsRgba); !s)
+                Log("cannot make a label: " + s.reason());
             ++textMade_;
         } else if (font) {
             Log("cannot draw the label \"" + std::string(text) + "\": " + TTF_GetError());
@@ -201,14 +211,17 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels)
     return it->second;
 }
 
-void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color, TextAlign align) {
+void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color,
+                          TextAlign align) {
     if (text.empty() || size <= 0) return;
     const TextEntry& entry = Text(text, PixelSize(size));
     if (entry.texture.empty()) return;
     float w = static_cast<float>(entry.texture.width()) / scale_;
     float h = static_cast<float>(entry.texture.height()) / scale_;
-    if (align == TextAlign::Center) x -= w * 0.5f;
-    else if (align == TextAlign::Right) x -= w;
+    if (align == TextAlign::Center)
+        x -= w * 0.5f;
+    else if (align == TextAlign::Right)
+        x -= w;
     Quad({x, y, w, h}, 1, 0, color, entry.texture.id());
 }
 
@@ -233,8 +246,8 @@ void Renderer2D::End() {
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindVertexArray(vao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                      GL_STREAM_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                      vertices_.data(), GL_STREAM_DRAW);
         for (const Batch& b : batches_) {
             gl.BindTexture(GL_TEXTURE_2D, b.texture);
             gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
@@ -244,7 +257,8 @@ void Renderer2D::End() {
     }
     vertices_.clear();
     batches_.clear();
-    std::erase_if(text_, [&](const auto& entry) { return frame_ - entry.second.lastFrame > kTextEvictFrames; });
+    std::erase_if(text_,
+                  [&](const auto& entry) { return frame_ - entry.second.lastFrame > kTextEvictFrames; });
 }
 
 } // namespace gh

@@ -34,7 +34,7 @@ struct TextSize {
 };
 
 class Renderer2D {
-public:
+  public:
     static constexpr int kTextEvictFrames = 180;
 
     Renderer2D();
@@ -65,7 +65,7 @@ public:
     std::size_t cachedTextCount() const { return text_.size(); }
     std::size_t textTexturesMade() const { return textMade_; }
 
-private:
+  private:
     struct Vertex {
         float x, y, u, v;
         Color color;

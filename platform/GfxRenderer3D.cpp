@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "platform/GfxGl.h"
 
@@ -33,12 +34,12 @@ void main() {
 )";
 
 // Fog is shared by every shader that draws in the world.
-#define GH_FOG_GLSL                                                                                            \
-    "uniform vec3 uCamera;\n"                                                                                  \
-    "uniform vec3 uFogColor;\n"                                                                                \
-    "uniform vec2 uFog;\n" /* start, 1 / (end - start), or 0 for none */                                      \
-    "float FogAmount(vec3 world) {\n"                                                                          \
-    "    return clamp((distance(uCamera, world) - uFog.x) * uFog.y, 0.0, 1.0);\n"                              \
+#define GH_FOG_GLSL                                                                                          \
+    "uniform vec3 uCamera;\n"                                                                                \
+    "uniform vec3 uFogColor;\n"                                                                              \
+    "uniform vec2 uFog;\n" /* start, 1 / (end - start), or 0 for none */                                     \
+    "float FogAmount(vec3 world) {\n"                                                                        \
+    "    return clamp((distance(uCamera, world) - uFog.x) * uFog.y, 0.0, 1.0);\n"                            \
     "}\n"
 
 const char* kLitFragment = "#version 300 es\n"
@@ -129,11 +130,27 @@ void main() {
 #undef GH_FOG_GLSL
 
 // Uniform names, in the order the locations are kept.
-enum Lit { LModel, LViewProjection, LNormalMatrix, LBase, LGradientBottom, LGradientTop, LGradient, LCamera,
-           LFogColor, LFog, LToLight, LLightColor, LAmbient, LEmissive, LSpecular };
-const char* const kLitNames[] = {"uModel",    "uViewProjection", "uNormalMatrix", "uBase",      "uGradientBottom",
-                                 "uGradientTop", "uGradient",    "uCamera",       "uFogColor",  "uFog",
-                                 "uToLight",  "uLightColor",     "uAmbient",      "uEmissive",  "uSpecular"};
+enum Lit {
+    LModel,
+    LViewProjection,
+    LNormalMatrix,
+    LBase,
+    LGradientBottom,
+    LGradientTop,
+    LGradient,
+    LCamera,
+    LFogColor,
+    LFog,
+    LToLight,
+    LLightColor,
+    LAmbient,
+    LEmissive,
+    LSpecular
+};
+const char* const kLitNames[] = {
+    "uModel",       "uViewProjection", "uNormalMatrix", "uBase",     "uGradientBottom",
+    "uGradientTop", "uGradient",       "uCamera",       "uFogColor", "uFog",
+    "uToLight",     "uLightColor",     "uAmbient",      "uEmissive", "uSpecular"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom"};
 enum QuadUniform { QViewProjection, QCamera, QFogColor, QFog, QKind };
@@ -146,8 +163,12 @@ template <std::size_t N> std::vector<int> Locations(GLuint program, const char* 
     return locations;
 }
 
-void SetColor3(int location, const Color& c) { gl.Uniform3f(location, c.r, c.g, c.b); }
-void SetVec3(int location, const Vec3& v) { gl.Uniform3f(location, v.x, v.y, v.z); }
+void SetColor3(int location, const Color& c) {
+    gl.Uniform3f(location, c.r, c.g, c.b);
+}
+void SetVec3(int location, const Vec3& v) {
+    gl.Uniform3f(location, v.x, v.y, v.z);
+}
 
 void SetFog(int camera, int colour, int fog, const Camera& cam, const Environment& env) {
     SetVec3(camera, cam.position);
@@ -158,7 +179,9 @@ void SetFog(int camera, int colour, int fog, const Camera& cam, const Environmen
 
 } // namespace
 
-Renderer3D::~Renderer3D() { Release(); }
+Renderer3D::~Renderer3D() {
+    Release();
+}
 
 void Renderer3D::Release() {
     if (!GlReady()) return;
@@ -196,11 +219,14 @@ GfxStatus Renderer3D::Init() {
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
     gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
     gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
     gl.BindVertexArray(0);
     return GfxStatus::Ok();
 }
@@ -209,10 +235,13 @@ void Renderer3D::Begin(int width, int height, const Camera& camera, const Enviro
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     camera_ = camera;
+    camera_.fovDegrees = std::clamp(camera.fovDegrees, 1.0f, 179.0f);
+    camera_.nearPlane = std::max(camera.nearPlane, 0.001f);
+    camera_.farPlane = std::max(camera.farPlane, camera_.nearPlane * 2);
     environment_ = environment;
     float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-    viewProjection_ = Mat4::Perspective(camera.fovDegrees, aspect, camera.nearPlane, camera.farPlane) *
-                      Mat4::View(camera.position, camera.rotation);
+    viewProjection_ = Mat4::Perspective(camera_.fovDegrees, aspect, camera_.nearPlane, camera_.farPlane) *
+                      Mat4::View(camera_.position, camera_.rotation);
     meshes_.clear();
     shadows_.clear();
     particles_.clear();
@@ -232,7 +261,8 @@ void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& half
 void Renderer3D::DrawShadow(const Vec3& ground, float radius, float opacity) {
     if (radius <= 0 || opacity <= 0) return;
     // Lifted a hair (and depth-offset when drawn) so that it never fights the ground.
-    AddQuad(ground + Vec3{0, 0.01f, 0}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, std::min(opacity, 1.0f)}, shadows_);
+    AddQuad(ground + Vec3{0, 0.01f, 0}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, std::min(opacity, 1.0f)},
+            shadows_);
 }
 
 void Renderer3D::DrawParticle(const Particle& particle) {
@@ -254,8 +284,9 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
         for (std::uint32_t q = 0; q < quadCapacity_; ++q)
             for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
                 indices.push_back(q * 4 + i);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                      indices.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                      GL_STATIC_DRAW);
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)), quads.data(),

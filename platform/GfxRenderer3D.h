@@ -72,7 +72,7 @@ struct Particle {
 };
 
 class Renderer3D {
-public:
+  public:
     Renderer3D() = default;
     ~Renderer3D();
     Renderer3D(const Renderer3D&) = delete;
@@ -81,7 +81,8 @@ public:
     /// Builds the shaders; fails with the compiler's log or when there is no GL context.
     GfxStatus Init();
 
-    /// Starts a frame into the bound target, `width` x `height` pixels.
+    /// Starts a frame into the bound target, `width` x `height` pixels. A field of view outside
+    /// 1..179 degrees or clip planes out of order are brought into range.
     void Begin(int width, int height, const Camera& camera, const Environment& environment);
     void Draw(const GpuMesh& mesh, const Mat4& model, const Material& material);
     /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
@@ -93,7 +94,7 @@ public:
     /// Pixels from the top-left of the frame; false for a point behind the camera.
     bool WorldToScreen(const Vec3& world, float* x, float* y) const;
 
-private:
+  private:
     struct MeshDraw {
         const GpuMesh* mesh;
         Mat4 model;

@@ -23,8 +23,8 @@ bool HasDisplayServer() {
 GfxStatus StartVideo(bool offscreen) {
     static bool started = false;
     if (started) return GfxStatus::Ok();
-    bool chooseOffscreen = offscreen && !SDL_WasInit(SDL_INIT_VIDEO) && !HasDisplayServer() &&
-                           !std::getenv("SDL_VIDEODRIVER");
+    bool chooseOffscreen =
+        offscreen && !SDL_WasInit(SDL_INIT_VIDEO) && !HasDisplayServer() && !std::getenv("SDL_VIDEODRIVER");
     if (chooseOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (chooseOffscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -45,15 +45,19 @@ GfxStatus StartVideo(bool offscreen) {
 
 } // namespace
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
-GfxStatus Window::VideoAvailable() { return StartVideo(true); }
+GfxStatus Window::VideoAvailable() {
+    return StartVideo(true);
+}
 
 GfxStatus Window::Open(const WindowConfig& config) {
     Close();
     if (config.width <= 0 || config.height <= 0)
-        return GfxStatus::Fail("window size " + std::to_string(config.width) + "x" + std::to_string(config.height) +
-                               " is not positive");
+        return GfxStatus::Fail("window size " + std::to_string(config.width) + "x" +
+                               std::to_string(config.height) + " is not positive");
     if (auto s = StartVideo(config.offscreen); !s) return s;
 
     SDL_GL_ResetAttributes();
@@ -69,8 +73,8 @@ GfxStatus Window::Open(const WindowConfig& config) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
     if (config.fullscreen && !config.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, flags);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.width, config.height, flags);
     if (!window_) return GfxStatus::Fail(std::string("cannot create a GL window: ") + SDL_GetError());
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -97,7 +101,9 @@ void Window::Close() {
     window_ = nullptr;
 }
 
-std::uint32_t Window::id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+std::uint32_t Window::id() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
 
 int Window::width() const {
     int w = 0;

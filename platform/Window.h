@@ -33,7 +33,7 @@ struct WindowConfig {
 };
 
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -64,7 +64,7 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void Present();
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;

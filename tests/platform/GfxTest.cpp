@@ -1,10 +1,12 @@
 #include "platform/GfxDevice.h"
+#include "platform/GfxMath.h"
 #include "platform/GfxRenderer2D.h"
 #include "platform/GfxRenderer3D.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -45,7 +47,7 @@ struct Gpu {
 };
 
 class Gfx : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (auto video = Window::VideoAvailable(); !video) {
             skipReason_ = video.reason();
@@ -103,6 +105,46 @@ protected:
     static Renderer3D& world() { return gpu_->renderer3d; }
     static Renderer2D& ui() { return gpu_->renderer2d; }
 };
+
+// ---- matrices (no GL needed) ------------------------------------------------------------------
+
+Vec3 Times3(const std::array<float, 9>& n, const Vec3& v) {
+    return {n[0] * v.x + n[3] * v.y + n[6] * v.z, n[1] * v.x + n[4] * v.y + n[7] * v.z,
+            n[2] * v.x + n[5] * v.y + n[8] * v.z};
+}
+
+TEST(GfxMath, ComposeAndViewPlacePoints) {
+    Mat4 model = Mat4::Compose({1, 2, 3}, Quat::FromEuler(0, 90, 0), {2, 1, 1});
+    Vec3 p = model.TransformPoint({1, 0, 0}); // scaled to 2 on X, turned to -Z, moved
+    EXPECT_NEAR(p.x, 1, 1e-5f);
+    EXPECT_NEAR(p.y, 2, 1e-5f);
+    EXPECT_NEAR(p.z, 1, 1e-5f);
+
+    // GL's view space looks down -Z with +X right: a point ahead of the camera lands at -Z.
+    Mat4 view = Mat4::View({0, 1, -5}, Quat::FromEuler(0, 90, 0)); // looking along +X
+    Vec3 ahead = view.TransformPoint({4, 1, -5}), right = view.TransformPoint({0, 1, -6});
+    EXPECT_NEAR(ahead.x, 0, 1e-5f);
+    EXPECT_NEAR(ahead.z, -4, 1e-5f);
+    EXPECT_NEAR(right.x, 1, 1e-5f);
+    EXPECT_NEAR(right.z, 0, 1e-5f);
+}
+
+TEST(GfxMath, NormalsStayPerpendicularUnderAnyScale) {
+    // A slanted surface stretched unevenly, and mirrored: its normal must stay at right angles
+    // to the surface and on the same side.
+    Vec3 along{1, 1, 0}, normal{-1, 1, 0};
+    for (Vec3 scale : {Vec3{3, 1, 1}, Vec3{-2, 1, 1}, Vec3{1, 0.5f, 4}}) {
+        Mat4 model = Mat4::Compose({}, Quat::FromEuler(10, 20, 30), scale);
+        Vec3 n = Times3(NormalMatrix(model), normal);
+        EXPECT_NEAR(Dot(model.TransformPoint(along), n), 0, 1e-4f);
+        EXPECT_NEAR(Dot(model.TransformPoint({0, 0, 1}), n), 0, 1e-4f);
+        Vec3 outside = model.TransformPoint(normal);
+        EXPECT_GT(Dot(outside, n), 0) << "the normal keeps to its side";
+        EXPECT_EQ(model.Determinant3() < 0, scale.x < 0);
+    }
+}
+
+// ---- rendering -----------------------------------------------------------------------------------
 
 const Color kSky{0.2f, 0.4f, 0.8f, 1};
 const Color kBlack{0, 0, 0, 1}; // gh::Color{} is white
@@ -172,7 +214,8 @@ TEST_F(Gfx, WorldRightIsScreenRightForAnyCameraTurn) {
         EXPECT_EQ(Brightness(At(px, kW - 1 - static_cast<int>(sx), static_cast<int>(sy))),
                   Brightness({51, 102, 204, 255}))
             << "the mirror position must be sky, yaw " << yaw;
-        EXPECT_FALSE(world().WorldToScreen(cam.position - forward, &sx, &sy)) << "behind the camera, yaw " << yaw;
+        EXPECT_FALSE(world().WorldToScreen(cam.position - forward, &sx, &sy))
+            << "behind the camera, yaw " << yaw;
     }
 }
 
