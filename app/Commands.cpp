@@ -1,9 +1,24 @@
 #include "app/Commands.h"
 
 #include "platform/Engine.h"
+#include "platform/UI.h"
 
-bool PressButton(gh::Engine&, const std::string& path, std::string& error) {
-    error = "no button matches '" + path + "'";
+bool PressButton(gh::Engine& engine, const std::string& path, std::string& error) {
+    std::vector<gh::Button*> found;
+    if (gh::Scene* scene = engine.scene()) found = gh::FindPressableButtons(*scene, path);
+    if (found.size() == 1) {
+        found.front()->Press();
+        return true;
+    }
+    if (found.empty()) {
+        error = "no active, interactable button matches '" + path + "'";
+        return false;
+    }
+    // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
+    error = std::to_string(found.size());
+    error.append(" buttons match '").append(path).append("':");
+    for (gh::Button* button : found)
+        error.append(" ").append(button->object().Path());
     return false;
 }
 

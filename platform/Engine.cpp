@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/Scene.h"
+#include "platform/SettingsStore.h"
 
 namespace gh {
 
@@ -51,6 +52,13 @@ void Engine::RunFrame(float unscaledSeconds) {
         scene->ProcessDestroys();
     }
     scenes_.SwapIfRequested();
+}
+
+SettingsStore& Engine::settings() {
+    if (!settings_)
+        settings_ = std::make_unique<SettingsStore>(
+            config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir, &trace_);
+    return *settings_;
 }
 
 void Engine::RequestQuit() {

@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Phone.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
@@ -22,6 +23,7 @@
 namespace gh {
 
 class Scene;
+class SettingsStore;
 
 struct EngineConfig {
     bool headless = true;
@@ -47,6 +49,9 @@ class Engine {
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
+    /// Stored settings, opened on first use from config().dataDir, else DefaultDataDir().
+    SettingsStore& settings();
+    Phone& phone() { return phone_; }
     Scene* scene() const { return scenes_.current(); }
 
     /// Runs one frame of `unscaledSeconds`.
@@ -70,6 +75,8 @@ class Engine {
     SceneManager scenes_{*this};
     std::function<void(Scene&)> render_;
     bool quit_ = false;
+    Phone phone_{*this};
+    std::unique_ptr<SettingsStore> settings_;
 };
 
 } // namespace gh

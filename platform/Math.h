@@ -1,5 +1,6 @@
 // Small value types for positions, rotations, colours and screen rectangles.
 //
+//   Vec2  - a 2-vector (screen layout: anchors, pivots, reference pixels)
 //   Vec3  - a 3-vector (world units)
 //   Quat  - a unit quaternion rotation; FromEuler takes degrees, as authored content does
 //   Color - linear RGBA, 0..1
@@ -12,6 +13,14 @@ namespace gh {
 
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kDegToRad = 0.017453292f;
+
+struct Vec2 {
+    float x = 0, y = 0;
+
+    constexpr Vec2() = default;
+    constexpr Vec2(float ax, float ay) : x(ax), y(ay) {}
+    constexpr bool operator==(const Vec2&) const = default;
+};
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+namespace {
+
+TEST(PressCommand, PressesExactlyOneMatchingButton) {
+    std::vector<std::string> pressed;
+    gh::Engine engine;
+    engine.scenes().Register("Battle", [&](gh::Scene& s) {
+        gh::Object& canvas = s.CreateObject("canvas");
+        canvas.AddComponent<gh::Canvas>();
+        for (const char* panel : {"failPannel", "pausePannel"}) {
+            auto& button = canvas.AddChild(panel).AddChild("gmRestart").AddComponent<gh::Button>();
+            button.AddListener([&pressed, panel] { pressed.push_back(panel); });
+        }
+    });
+    std::string error;
+    EXPECT_FALSE(PressButton(engine, "gmRestart", error)) << "no scene is loaded yet";
+    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+
+    error.clear();
+    EXPECT_TRUE(PressButton(engine, "failPannel/gmRestart", error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"failPannel"}));
+
+    EXPECT_FALSE(PressButton(engine, "gmRestart", error));
+    EXPECT_EQ(error, "2 buttons match 'gmRestart': canvas/failPannel/gmRestart canvas/pausePannel/gmRestart");
+    EXPECT_FALSE(PressButton(engine, "restart", error));
+    EXPECT_EQ(error, "no active, interactable button matches 'restart'");
+    EXPECT_EQ(pressed.size(), 1u);
+}
+
+} // namespace
