@@ -212,20 +212,16 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels)
 }
 
 void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color,
-                          TextAlign align) {
+                          float anchorX) {
     if (text.empty() || size <= 0) return;
     const TextEntry& entry = Text(text, PixelSize(size));
     if (entry.texture.empty()) return;
     float w = static_cast<float>(entry.texture.width()) / scale_;
     float h = static_cast<float>(entry.texture.height()) / scale_;
-    if (align == TextAlign::Center)
-        x -= w * 0.5f;
-    else if (align == TextAlign::Right)
-        x -= w;
-    Quad({x, y, w, h}, 1, 0, color, entry.texture.id());
+    Quad({x - w * anchorX, y, w, h}, 1, 0, color, entry.texture.id());
 }
 
-TextSize Renderer2D::MeasureText(std::string_view text, float size) {
+Vec2 Renderer2D::MeasureText(std::string_view text, float size) {
     TTF_Font* font = fonts_ && !text.empty() && size > 0 ? fonts_->At(PixelSize(size)) : nullptr;
     int w = 0, h = 0;
     if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return {};

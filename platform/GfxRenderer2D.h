@@ -27,12 +27,6 @@
 
 namespace gh {
 
-enum class TextAlign { Left, Center, Right };
-
-struct TextSize {
-    float width = 0, height = 0;
-};
-
 class Renderer2D {
   public:
     static constexpr int kTextEvictFrames = 180;
@@ -54,11 +48,11 @@ class Renderer2D {
     void DrawImage(const Texture& image, const Rect& rect, const Color& tint = {});
     /// The left `amount` (clamped to 0..1) of the rectangle, and of the image when one is given.
     void FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image = nullptr);
-    /// `size` is the font's pixel height in UI units; (x, y) is the top of the line at its left
-    /// end, centre or right end as `align` says.
-    void DrawText(std::string_view text, float x, float y, float size, const Color& color,
-                  TextAlign align = TextAlign::Left);
-    TextSize MeasureText(std::string_view text, float size);
+    /// `size` is the font's pixel height in UI units; y is the top of the line and x the point
+    /// `anchorX` of the way along it (0 its left end, 0.5 its centre, 1 its right end).
+    void DrawText(std::string_view text, float x, float y, float size, const Color& color, float anchorX = 0);
+    /// Width and height of the line in UI units.
+    Vec2 MeasureText(std::string_view text, float size);
     void End();
 
     /// Label textures alive now, and made since Init (a steady UI stops adding to the latter).

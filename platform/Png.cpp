@@ -511,7 +511,7 @@ GfxStatus WritePng(const std::string& path, int width, int height, std::span<con
     return GfxStatus::Ok();
 }
 
-GfxStatus DecodePng(std::span<const std::uint8_t> bytes, Image* out) {
+GfxStatus DecodePng(std::span<const std::uint8_t> bytes, RgbaImage* out) {
     if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
         return GfxStatus::Fail("not a PNG file");
     std::uint32_t width = 0, height = 0;
@@ -607,7 +607,7 @@ GfxStatus DecodePng(std::span<const std::uint8_t> bytes, Image* out) {
     return GfxStatus::Ok();
 }
 
-GfxStatus ReadPng(const std::string& path, Image* out) {
+GfxStatus ReadPng(const std::string& path, RgbaImage* out) {
     std::vector<std::uint8_t> bytes;
     if (auto s = ReadFile(path, bytes); !s) return s;
     if (auto s = DecodePng(bytes, out); !s) return GfxStatus::Fail(path + ": " + s.reason());

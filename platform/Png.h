@@ -24,7 +24,7 @@ std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc = 0);
 /// Adler-32 (as in zlib streams), continued from `adler` (1 to start).
 std::uint32_t Adler32(std::span<const std::uint8_t> data, std::uint32_t adler = 1);
 
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -37,7 +37,7 @@ GfxStatus EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
 /// earlier file at `path` untouched.
 GfxStatus WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);
 /// Checks every chunk CRC and the zlib checksum; a damaged or unsupported file fails with a reason.
-GfxStatus DecodePng(std::span<const std::uint8_t> bytes, Image* out);
-GfxStatus ReadPng(const std::string& path, Image* out);
+GfxStatus DecodePng(std::span<const std::uint8_t> bytes, RgbaImage* out);
+GfxStatus ReadPng(const std::string& path, RgbaImage* out);
 
 } // namespace gh

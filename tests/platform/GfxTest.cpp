@@ -374,7 +374,7 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
         world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
         world().End();
         ui().Begin(kW, kH);
-        ui().DrawText(text, kW / 2.0f, 40, 24, color, TextAlign::Center);
+        ui().DrawText(text, kW / 2.0f, 40, 24, color, 0.5f);
         ui().End();
         return Frame();
     };
@@ -392,8 +392,8 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
             }
     EXPECT_GT(lit, 60);
     EXPECT_NEAR((minX + maxX) / 2.0, kW / 2.0, 3) << "centred on x";
-    TextSize size = ui().MeasureText("Round 1", 24);
-    EXPECT_NEAR(maxX - minX + 1, size.width, 4);
+    Vec2 size = ui().MeasureText("Round 1", 24);
+    EXPECT_NEAR(maxX - minX + 1, size.x, 4);
 
     // The same label again, in other colours, for many frames: one texture, tinted.
     for (int frame = 0; frame < 5; ++frame)

@@ -11,7 +11,7 @@
 
 namespace {
 
-using gh::Image;
+using gh::RgbaImage;
 
 std::span<const std::uint8_t> Bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -116,7 +116,7 @@ TEST(Png, DecodesFilesFromAnotherEncoder) {
         {"palette with transparency", kPalette, 3, 1, palette},
     };
     for (const auto& c : cases) {
-        Image image;
+        RgbaImage image;
         auto status = gh::DecodePng(c.file, &image);
         ASSERT_TRUE(status.ok()) << c.name << ": " << status.reason();
         ASSERT_EQ(image.width, c.width) << c.name;
@@ -131,8 +131,8 @@ TEST(Png, DecodesFilesFromAnotherEncoder) {
     }
 }
 
-Image Pattern(int w, int h, const std::function<std::uint8_t(int x, int y, int k)>& f) {
-    Image image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4))};
+RgbaImage Pattern(int w, int h, const std::function<std::uint8_t(int x, int y, int k)>& f) {
+    RgbaImage image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4))};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int k = 0; k < 4; ++k)
@@ -148,7 +148,7 @@ TEST(Png, EncodedFilesAreWellFormedAndRoundTrip) {
     };
     struct Case {
         const char* name;
-        Image image;
+        RgbaImage image;
     } cases[] = {
         {"one pixel", Pattern(1, 1, [](int, int, int k) { return static_cast<std::uint8_t>(10 * k + 1); })},
         {"noise", Pattern(37, 23, noise)},
@@ -184,7 +184,7 @@ TEST(Png, EncodedFilesAreWellFormedAndRoundTrip) {
         }
         EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"})) << c.name;
 
-        Image back;
+        RgbaImage back;
         status = gh::DecodePng(file, &back);
         ASSERT_TRUE(status.ok()) << c.name << ": " << status.reason();
         EXPECT_EQ(back.width, c.image.width) << c.name;
@@ -195,7 +195,7 @@ TEST(Png, EncodedFilesAreWellFormedAndRoundTrip) {
 
 TEST(Png, FlatImagesCompressWell) {
     // A screenshot is mostly flat colour; the encoder must not fall back to near raw size.
-    Image sky = Pattern(
+    RgbaImage sky = Pattern(
         1280, 720, [](int, int y, int k) { return static_cast<std::uint8_t>(k == 3 ? 255 : y / 4 + k); });
     std::vector<std::uint8_t> file;
     ASSERT_TRUE(gh::EncodePng(sky.width, sky.height, sky.rgba, &file).ok());
@@ -204,7 +204,7 @@ TEST(Png, FlatImagesCompressWell) {
 
 TEST(Png, BadInputFailsWithAReason) {
     std::vector<std::uint8_t> good;
-    Image small = Pattern(8, 8, [](int x, int y, int k) { return static_cast<std::uint8_t>(x * y + k); });
+    RgbaImage small = Pattern(8, 8, [](int x, int y, int k) { return static_cast<std::uint8_t>(x * y + k); });
     ASSERT_TRUE(gh::EncodePng(8, 8, small.rgba, &good).ok());
     const std::size_t idatData = 8 + 25 + 8; // signature, IHDR chunk, IDAT length and type
 
@@ -221,7 +221,7 @@ TEST(Png, BadInputFailsWithAReason) {
     for (const auto& c : cases) {
         auto bytes = good;
         c.damage(bytes);
-        Image out;
+        RgbaImage out;
         auto status = gh::DecodePng(bytes, &out);
         EXPECT_FALSE(status.ok()) << c.name;
         EXPECT_NE(status.reason().find(c.reasonHas), std::string::npos) << c.name << ": " << status.reason();
@@ -236,11 +236,11 @@ TEST(Png, FilesAreReplacedWholeOrNotAtAll) {
     auto dir = std::filesystem::temp_directory_path() / ("gh_png_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "shot.png").string();
-    Image first =
+    RgbaImage first =
         Pattern(5, 4, [](int x, int y, int k) { return static_cast<std::uint8_t>(x + y * 5 + k * 50); });
     ASSERT_TRUE(gh::WritePng(path, first.width, first.height, first.rgba).ok());
 
-    Image read;
+    RgbaImage read;
     auto status = gh::ReadPng(path, &read);
     ASSERT_TRUE(status.ok()) << status.reason();
     EXPECT_TRUE(read.rgba == first.rgba);
