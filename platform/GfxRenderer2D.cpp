@@ -55,28 +55,32 @@ void main() {
 
 constexpr int kMinTextPixels = 4, kMaxTextPixels = 512;
 
-std::string TextKey(std::string_view text, int pixels) {
-    return std::to_string(pixels) + '\n' + std::string(text);
+std::string TextKey(std::string_view text, int pixels, FontWeight weight) {
+    return std::to_string(pixels) + (weight == FontWeight::Bold ? 'b' : 'r') + '\n' + std::string(text);
 }
 
 } // namespace
 
 struct Renderer2D::Fonts {
     bool ttfStarted = false;
-    std::map<int, TTF_Font*> bySize;
+    std::map<std::pair<int, FontWeight>, TTF_Font*> bySize;
 
     ~Fonts() {
         for (auto& [size, font] : bySize)
-            TTF_CloseFont(font);
+            if (font) TTF_CloseFont(font);
         if (ttfStarted) TTF_Quit();
     }
     /// The font at a pixel size, opened on first use; nullptr (logged once) when it cannot be.
-    TTF_Font* At(int pixels) {
-        auto it = bySize.find(pixels);
+    TTF_Font* At(int pixels, FontWeight weight = FontWeight::Regular) {
+        auto key = std::pair{pixels, weight};
+        auto it = bySize.find(key);
         if (it != bySize.end()) return it->second;
-        TTF_Font* font = TTF_OpenFont(GH_FONT_PATH, pixels);
-        if (!font) Log(std::string("cannot open the UI font " GH_FONT_PATH ": ") + TTF_GetError());
-        bySize[pixels] = font;
+        const char* path = weight == FontWeight::Bold ? GH_FONT_BOLD_PATH : GH_FONT_PATH;
+        TTF_Font* font = TTF_OpenFont(path, pixels);
+        if (!font) Log(std::string("cannot open the UI font ") + path + ": " + TTF_GetError());
+        bySize[key] = font;
+        // Without the bold face, bold text is set in the regular one rather than not at all.
+        if (!font && weight == FontWeight::Bold) return At(pixels);
         return font;
     }
 };
@@ -143,8 +147,9 @@ void Renderer2D::Begin(int width, int height, float scale) {
     ++frame_;
 }
 
-void Renderer2D::Quad(const Rect& rect, float u1, float radius, const Color& color, unsigned int texture) {
-    if (rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
+void Renderer2D::Quad(const Rect& rect, float u1, float radius, const Color& top, const Color& bottom,
+                      unsigned int texture) {
+    if (rect.w <= 0 || rect.h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
     if (batches_.empty() || batches_.back().texture != texture)
         batches_.push_back({texture, vertices_.size(), 0});
     float x0 = rect.x * scale_, y0 = rect.y * scale_, x1 = (rect.x + rect.w) * scale_,
@@ -152,7 +157,7 @@ void Renderer2D::Quad(const Rect& rect, float u1, float radius, const Color& col
     float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
     float r = std::min({radius * scale_, hw, hh});
     auto corner = [&](float x, float y, float u, float v) {
-        return Vertex{x, y, u, v, color, x - (x0 + hw), y - (y0 + hh), hw, hh, r};
+        return Vertex{x, y, u, v, v == 0 ? top : bottom, x - (x0 + hw), y - (y0 + hh), hw, hh, r};
     };
     Vertex a = corner(x0, y0, 0, 0), b = corner(x1, y0, u1, 0), c = corner(x1, y1, u1, 1),
            d = corner(x0, y1, 0, 1);
@@ -161,20 +166,24 @@ void Renderer2D::Quad(const Rect& rect, float u1, float radius, const Color& col
 }
 
 void Renderer2D::FillRect(const Rect& rect, const Color& color) {
-    Quad(rect, 1, 0, color, white_.id());
+    Quad(rect, 1, 0, color, color, white_.id());
 }
 
 void Renderer2D::FillRoundedRect(const Rect& rect, float radius, const Color& color) {
-    Quad(rect, 1, std::max(radius, 0.0f), color, white_.id());
+    Quad(rect, 1, std::max(radius, 0.0f), color, color, white_.id());
+}
+
+void Renderer2D::FillGradient(const Rect& rect, float radius, const Color& top, const Color& bottom) {
+    Quad(rect, 1, std::max(radius, 0.0f), top, bottom, white_.id());
 }
 
 void Renderer2D::DrawImage(const Texture& image, const Rect& rect, const Color& tint) {
-    Quad(rect, 1, 0, tint, image.empty() ? white_.id() : image.id());
+    Quad(rect, 1, 0, tint, tint, image.empty() ? white_.id() : image.id());
 }
 
 void Renderer2D::FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image) {
     float a = std::clamp(amount, 0.0f, 1.0f);
-    Quad({rect.x, rect.y, rect.w * a, rect.h}, a, 0, color,
+    Quad({rect.x, rect.y, rect.w * a, rect.h}, a, 0, color, color,
          image && !image->empty() ? image->id() : white_.id());
 }
 
@@ -182,13 +191,13 @@ int Renderer2D::PixelSize(float size) const {
     return std::clamp(static_cast<int>(std::lround(size * scale_)), kMinTextPixels, kMaxTextPixels);
 }
 
-const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels) {
-    std::string key = TextKey(text, pixels);
+const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels, FontWeight weight) {
+    std::string key = TextKey(text, pixels, weight);
     auto it = text_.find(key);
     if (it == text_.end()) {
         it = text_.emplace(std::move(key), TextEntry{}).first;
         // A label that cannot be drawn keeps its empty entry, so it is not retried every frame.
-        TTF_Font* font = fonts_ ? fonts_->At(pixels) : nullptr;
+        TTF_Font* font = fonts_ ? fonts_->At(pixels, weight) : nullptr;
         SDL_Surface* surface =
             font ? TTF_RenderUTF8_Blended(font, std::string(text).c_str(), {255, 255, 255, 255}) : nullptr;
         SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
@@ -211,18 +220,18 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels)
     return it->second;
 }
 
-void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color,
-                          float anchorX) {
+void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color, float anchorX,
+                          FontWeight weight) {
     if (text.empty() || size <= 0) return;
-    const TextEntry& entry = Text(text, PixelSize(size));
+    const TextEntry& entry = Text(text, PixelSize(size), weight);
     if (entry.texture.empty()) return;
     float w = static_cast<float>(entry.texture.width()) / scale_;
     float h = static_cast<float>(entry.texture.height()) / scale_;
-    Quad({x - w * anchorX, y, w, h}, 1, 0, color, entry.texture.id());
+    Quad({x - w * anchorX, y, w, h}, 1, 0, color, color, entry.texture.id());
 }
 
-Vec2 Renderer2D::MeasureText(std::string_view text, float size) {
-    TTF_Font* font = fonts_ && !text.empty() && size > 0 ? fonts_->At(PixelSize(size)) : nullptr;
+Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weight) {
+    TTF_Font* font = fonts_ && !text.empty() && size > 0 ? fonts_->At(PixelSize(size), weight) : nullptr;
     int w = 0, h = 0;
     if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return {};
     return {static_cast<float>(w) / scale_, static_cast<float>(h) / scale_};
