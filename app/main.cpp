@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Display.h"
+#include "app/FrameLoop.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
         script = std::move(*parsed);
     }
 
-    gh::Engine engine({.headless = true, .seed = options->seed, .dataDir = options->dataDir});
+    Display display(*options);
+    gh::Engine engine({.headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir});
     if (!options->tracePath.empty() && !engine.trace().OpenOutput(options->tracePath, &error))
         return Fail(error);
     engine.trace().SetVerbose(options->verbose);
@@ -62,10 +65,7 @@ int main(int argc, char** argv) {
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
     engine.scenes().StartWith(options->scene);
 
-    const float frameSeconds = 1.0f / static_cast<float>(options->fps);
-    Runner runner(engine, *options, std::move(script), [&] {
-        engine.RunFrame(frameSeconds);
-        return true;
-    });
-    return runner.Run();
+    FrameLoop frames(engine, display, *options);
+    Runner runner(engine, *options, std::move(script), [&] { return frames.Step(); });
+    return frames.Finish(runner.Run());
 }

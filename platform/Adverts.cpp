@@ -185,7 +185,7 @@ struct AdvertService::Impl {
     /// Covers the screen with an interstitial that reports nothing back.
     void AddInterstitial(AdRole role, std::optional<std::string> placement) {
         Cover cover;
-        cover.view = {role, std::move(placement), false, 0};
+        cover.view = {role, std::move(placement), false, 0, 0};
         Add(std::move(cover));
     }
     void Begin(Cover& cover) {
@@ -286,7 +286,7 @@ struct AdvertService::Impl {
             // The network loads the next advert while this one plays.
             readyFrame = core.frame + core.roles[Index(AdRole::Video)].loadFrames;
             Cover cover;
-            cover.view = {AdRole::Video, placement, true, core.videoSeconds};
+            cover.view = {AdRole::Video, placement, true, core.videoSeconds, core.videoSeconds};
             cover.result = core.videoResult;
             cover.closed = std::move(report);
             core.Add(std::move(cover));
@@ -395,7 +395,7 @@ struct AdvertService::Impl {
             unit->loaded = false;
             const std::uint32_t id = interstitial.id;
             Cover cover;
-            cover.view = {AdRole::AdUnit, unit->adUnitId, false, 0};
+            cover.view = {AdRole::AdUnit, unit->adUnitId, false, 0, 0};
             cover.opened = [this, id] { Raise(id, &AdUnitListener::opening, "opening", {}); };
             cover.closed = [this, id](VideoResult) { Raise(id, &AdUnitListener::closed, "closed", {}); };
             cover.clicked = [this, id] {

@@ -269,6 +269,8 @@ struct AdOverlay {
     bool video = false;
     /// Seconds of video still to play (unscaled); 0 for an interstitial or a video played out.
     float remainingSeconds = 0;
+    /// The video's whole length (unscaled seconds); 0 for an interstitial.
+    float totalSeconds = 0;
 };
 
 class AdvertService {

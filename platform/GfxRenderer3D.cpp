@@ -172,7 +172,7 @@ void SetVec3(int location, const Vec3& v) {
 
 void SetFog(int camera, int colour, int fog, const RenderCamera& cam, const RenderEnvironment& env) {
     SetVec3(camera, cam.position);
-    SetColor3(colour, env.skyHorizon);
+    SetColor3(colour, env.fogColor);
     bool on = env.fogEnd > env.fogStart;
     gl.Uniform2f(fog, env.fogStart, on ? 1.0f / (env.fogEnd - env.fogStart) : 0.0f);
 }

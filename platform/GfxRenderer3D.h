@@ -41,9 +41,11 @@ struct RenderEnvironment {
     Color lightColor{1.0f, 0.96f, 0.88f, 1};
     Color ambient{0.38f, 0.40f, 0.48f, 1};
     /// Distance from the camera, world units, where fog starts and where it hides all behind
-    /// the horizon colour. fogEnd at or before fogStart turns fog off.
+    /// fogColor. fogEnd at or before fogStart turns fog off.
     float fogStart = 40;
     float fogEnd = 160;
+    /// Usually near the horizon colour, so that far things fade into the sky.
+    Color fogColor{0.78f, 0.84f, 0.92f, 1};
 };
 
 struct RenderMaterial {

@@ -17,6 +17,9 @@ class TouchStick final : public Component {
     std::string verticalAxis = "Vertical";
     /// How far (reference pixels) a drag reaches full deflection.
     float radius = 90;
+    /// Where a finger holds the stick now, each axis -1..1 with y up; set by the window loop. The
+    /// stick's children (its knob) are drawn moved by it.
+    Vec2 deflection;
 };
 
 class TouchButton final : public Component {
@@ -26,6 +29,8 @@ class TouchButton final : public Component {
     std::string buttonName;
     /// A key this button also presses for the kit's key query (0: none).
     int keyCode = 0;
+    /// A finger or the mouse holds it now; set by the window loop, drawn as pressed.
+    bool held = false;
 };
 
 } // namespace gh

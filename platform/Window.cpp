@@ -134,6 +134,13 @@ float Window::dpiScale() const {
     return w > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(w) : 1.0f;
 }
 
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 60;
+    return mode.refresh_rate;
+}
+
 std::string Window::glDescription() const {
     if (!window_ || !GlReady()) return "no GL context";
     auto text = [](GLenum name) {

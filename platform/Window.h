@@ -4,6 +4,7 @@
 //   Open / Close           - create the window and context (vsync on request) / let them go
 //   size, drawable size    - window size in screen units, framebuffer size in pixels
 //   dpiScale               - framebuffer pixels per screen unit (2 on a "retina" display)
+//   refreshRate            - the display's frames a second, to cap the frame rate by
 //   SetFullscreen          - desktop-sized fullscreen and back
 //   Present                - shows the frame drawn into the window's framebuffer
 //
@@ -56,6 +57,8 @@ class Window {
     int drawableWidth() const;
     int drawableHeight() const;
     float dpiScale() const;
+    /// Refreshes a second of the display the window is on; 60 when the display does not say.
+    int refreshRate() const;
     bool offscreen() const { return offscreen_; }
     /// The GL driver's own name and version, for the log.
     std::string glDescription() const;

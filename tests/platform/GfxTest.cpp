@@ -67,7 +67,7 @@ class Gfx : public testing::Test {
     // A scene-free environment: one flat sky colour, fog off, light and ambient as given.
     static RenderEnvironment Flat(Color sky, Vec3 lightDirection, Color light, Color ambient) {
         RenderEnvironment env;
-        env.skyTop = env.skyHorizon = env.skyBottom = sky;
+        env.skyTop = env.skyHorizon = env.skyBottom = env.fogColor = sky;
         env.lightDirection = lightDirection;
         env.lightColor = light;
         env.ambient = ambient;
@@ -260,17 +260,18 @@ TEST_F(Gfx, MaterialGradientEmissiveAndHighlights) {
     ExpectNear(At(Frame(), kW / 2, kH / 2), {0.65f, 0.65f, 0.65f, 1}, "highlight");
 }
 
-TEST_F(Gfx, FogHidesFarObjectsInTheHorizonColour) {
+TEST_F(Gfx, FogHidesFarObjectsInTheFogColour) {
     RenderEnvironment env = Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
     env.fogStart = 10;
     env.fogEnd = 30;
+    env.fogColor = {0.6f, 0.2f, 0.4f, 1};
     for (auto [distance, fogged] : {std::pair{5.0f, false}, {60.0f, true}}) {
         RenderCamera cam;
         cam.position = {0, 0, -distance};
         world().Begin(kW, kH, cam, env);
         world().Draw(gpu_->box, Mat4::Compose({}, {}, {3, 3, 0.1f}), Matte({1, 1, 1, 1}));
         world().End();
-        ExpectNear(At(Frame(), kW / 2, kH / 2), fogged ? kSky : Color{1, 1, 1, 1}, fogged ? "far" : "near");
+        ExpectNear(At(Frame(), kW / 2, kH / 2), fogged ? env.fogColor : Color{1, 1, 1, 1}, fogged ? "far" : "near");
     }
 }
 
@@ -347,6 +348,46 @@ TEST_F(Gfx, UiShapesCoverWhatTheySay) {
     ExpectNear(At(px, 50, 70), {0, 0, 0, 1}, "empty part of the bar");
     ExpectNear(At(px, 158, 95), {1, 1, 0, 1}, "over-full bar is full");
     ExpectNear(At(px, 80, 112), {0.5f, 0.5f, 0.5f, 1}, "half-transparent white over black");
+}
+
+TEST_F(Gfx, UiGradientRunsFromTopToBottomColour) {
+    world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
+    world().End();
+    ui().Begin(kW, kH);
+    ui().FillGradient({0, 0, 40, 100}, 0, {1, 0, 0, 1}, {0, 0, 1, 1});
+    ui().FillGradient({60, 0, 40, 40}, 12, {1, 1, 1, 1}, {1, 1, 1, 1});
+    ui().End();
+    auto px = Frame();
+    Rgba top = At(px, 20, 1), middle = At(px, 20, 50), bottom = At(px, 20, 98);
+    EXPECT_GT(top.r, 240);
+    EXPECT_LT(top.b, 15);
+    EXPECT_NEAR(middle.r, 128, 8) << "halfway between";
+    EXPECT_NEAR(middle.b, 128, 8);
+    EXPECT_GT(bottom.b, 240);
+    EXPECT_LT(bottom.r, 15);
+    ExpectNear(At(px, 80, 20), {1, 1, 1, 1}, "rounded gradient centre");
+    ExpectNear(At(px, 61, 1), {0, 0, 0, 1}, "rounded gradient corner is cut");
+}
+
+TEST_F(Gfx, BoldTextIsHeavierThanRegular) {
+    std::array<int, 2> lit{};
+    std::array<float, 2> width{};
+    for (FontWeight weight : {FontWeight::Regular, FontWeight::Bold}) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
+        world().End();
+        ui().Begin(kW, kH);
+        ui().DrawText("WIN", 10, 10, 32, {1, 1, 1, 1}, 0, weight);
+        ui().End();
+        auto px = Frame();
+        auto i = static_cast<std::size_t>(weight);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                lit[i] += Brightness(At(px, x, y)) > 300 ? 1 : 0;
+        width[i] = ui().MeasureText("WIN", 32, weight).x;
+    }
+    EXPECT_GT(lit[0], 50);
+    EXPECT_GT(lit[1], lit[0] * 5 / 4) << "bold strokes cover more pixels";
+    EXPECT_GT(width[1], width[0]);
 }
 
 TEST_F(Gfx, ImagesAreStretchedAndTinted) {

@@ -1,0 +1,37 @@
+// The run's picture, opened before the engine is made (the engine must know whether the run is
+// headless): the window a person plays in, or for a headless run that takes screenshots a hidden
+// one, or nothing at all.
+//
+//   Display       - opens what the options ask for; a windowed run where no video device opens
+//                   falls back to headless with a log line
+//   windowed      - whether a person sees the run
+//   canDraw       - whether frames can be drawn at all (a window of either kind and its renderer)
+//   window, renderer - the window and the scene renderer that draws into it
+#pragma once
+
+#include "app/Options.h"
+#include "platform/SceneRenderer.h"
+#include "platform/Window.h"
+
+class Display {
+  public:
+    /// The size screenshots are taken at, and a new window opens at.
+    static constexpr int kWidth = 1280, kHeight = 720;
+
+    explicit Display(const Options& options);
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool windowed() const { return canDraw_ && !window_.offscreen(); }
+    bool canDraw() const { return canDraw_; }
+    gh::Window& window() { return window_; }
+    gh::SceneRenderer& renderer() { return renderer_; }
+
+  private:
+    bool Open(const gh::WindowConfig& config, const char* what);
+
+    // The renderer's GPU objects go before the window that holds their context.
+    gh::Window window_;
+    gh::SceneRenderer renderer_;
+    bool canDraw_ = false;
+};

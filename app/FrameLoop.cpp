@@ -1,0 +1,64 @@
+#include "app/FrameLoop.h"
+
+#include <cstdio>
+
+#include "platform/Png.h"
+#include "platform/Trace.h"
+
+FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& options)
+    : engine_(engine), display_(display), fixedSeconds_(1.0f / static_cast<float>(options.fps)) {
+    for (const ScreenshotRequest& r : options.screenshots)
+        screenshots_[r.frame].push_back(r.path);
+    if (display_.windowed()) {
+        window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer());
+        gh::Log("window: " + display_.window().glDescription());
+    }
+    if (!window_ && (screenshots_.empty() || !display_.canDraw())) return;
+    engine_.SetRenderer([this](gh::Scene& scene) {
+        if (window_) window_->Draw(scene);
+        TakeScreenshots(scene);
+    });
+}
+
+FrameLoop::~FrameLoop() {
+    engine_.SetRenderer({});
+}
+
+bool FrameLoop::Step() {
+    if (!window_) {
+        engine_.RunFrame(fixedSeconds_);
+        return true;
+    }
+    if (!window_->BeginFrame()) return false;
+    engine_.RunFrame(window_->frameSeconds());
+    window_->EndFrame();
+    return true;
+}
+
+void FrameLoop::TakeScreenshots(gh::Scene& scene) {
+    auto due = screenshots_.find(engine_.frame());
+    if (due == screenshots_.end()) return;
+    gh::RgbaImage image;
+    gh::GfxStatus status =
+        display_.renderer().Capture(scene, &engine_.adverts(), Display::kWidth, Display::kHeight, &image);
+    for (const std::string& path : due->second) {
+        gh::GfxStatus written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;
+        if (written)
+            gh::Log("screenshot of frame " + std::to_string(due->first) + " in " + path);
+        else
+            std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", path.c_str(),
+                         written.reason().c_str());
+    }
+    screenshots_.erase(due);
+}
+
+int FrameLoop::Finish(int exitCode) {
+    for (const auto& [frame, paths] : screenshots_)
+        for (const std::string& path : paths)
+            std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", path.c_str(),
+                         display_.canDraw() ? ("the run ended at frame " + std::to_string(engine_.frame()) +
+                                               ", before frame " + std::to_string(frame))
+                                                  .c_str()
+                                            : "no GL context to draw it with");
+    return exitCode;
+}

@@ -1,0 +1,40 @@
+// One frame of the run, as the runner steps it: in a window, the window's events, a frame of
+// real time and the picture shown; headless, a frame of the fixed length. Screenshots asked for
+// with --screenshot are taken at the end of their frame in either kind of run (headless, only
+// those frames are drawn at all).
+//
+//   FrameLoop - takes over the engine's render step for the life of the loop
+//   Step      - runs one frame; false once the player has closed the window
+//   Finish    - the run's exit code, after reporting screenshots whose frame never came
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Display.h"
+#include "app/Options.h"
+#include "platform/Engine.h"
+#include "platform/GameWindow.h"
+
+class FrameLoop {
+  public:
+    FrameLoop(gh::Engine& engine, Display& display, const Options& options);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    bool Step();
+    int Finish(int exitCode);
+
+  private:
+    void TakeScreenshots(gh::Scene& scene);
+
+    gh::Engine& engine_;
+    Display& display_;
+    float fixedSeconds_;
+    std::unique_ptr<gh::GameWindow> window_;
+    std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
+};
