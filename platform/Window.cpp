@@ -150,6 +150,10 @@ std::string Window::glDescription() const {
     return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
+void Window::MakeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
 GfxStatus Window::SetFullscreen(bool on) {
     if (!window_) return GfxStatus::Fail("the window is not open");
     if (offscreen_) return GfxStatus::Fail("an offscreen window cannot go fullscreen");

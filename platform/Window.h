@@ -5,6 +5,7 @@
 //   size, drawable size    - window size in screen units, framebuffer size in pixels
 //   dpiScale               - framebuffer pixels per screen unit (2 on a "retina" display)
 //   refreshRate            - the display's frames a second, to cap the frame rate by
+//   MakeCurrent            - GL calls go to this window's context from now on
 //   SetFullscreen          - desktop-sized fullscreen and back
 //   Present                - shows the frame drawn into the window's framebuffer
 //
@@ -62,6 +63,9 @@ class Window {
     bool offscreen() const { return offscreen_; }
     /// The GL driver's own name and version, for the log.
     std::string glDescription() const;
+
+    /// Makes this window's GL context the one GL calls go to (for a program with several windows).
+    void MakeCurrent();
 
     GfxStatus SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

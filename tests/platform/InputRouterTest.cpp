@@ -1,0 +1,310 @@
+#include "platform/InputRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/AdvertOverlay.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/TouchWidgets.h"
+#include "platform/UI.h"
+
+namespace {
+
+using gh::GamepadControl;
+using gh::KeyCode::Letter;
+
+// The battle's kind of layer, on the reference 1280x720 screen: a stick at the bottom left, kit
+// buttons at the bottom right, a UI button at the top, and a panel that can cover everything.
+void BuildControls(gh::Scene& scene) {
+    gh::Object& layer = scene.CreateObject("cfpp");
+    layer.AddComponent<gh::Canvas>(1);
+    auto box = [](gh::Object& parent, const char* name, gh::Vec2 at, gh::Vec2 size) -> gh::Object& {
+        gh::Object& o = parent.AddChild(name);
+        o.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0, 0}, at, size));
+        o.AddComponent<gh::Image>();
+        return o;
+    };
+    gh::Object& stick = box(layer, "Stick", {50, 450}, {200, 200}); // centre (150, 550)
+    stick.AddComponent<gh::TouchStick>().radius = 100;
+    gh::Object& knob = stick.AddChild("Knob");
+    knob.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0.5f, 0.5f}, {0, 0}, {80, 80}));
+    knob.AddComponent<gh::Image>();
+    box(layer, "Slash", {900, 500}, {100, 100}).AddComponent<gh::TouchButton>("Slash");
+    box(layer, "Jump", {1050, 500}, {100, 100}).AddComponent<gh::TouchButton>("Jump", Letter('w'));
+    box(layer, "Pause", {600, 20}, {100, 60}).AddComponent<gh::Button>();
+
+    gh::Object& panels = scene.CreateObject("Panels");
+    panels.AddComponent<gh::Canvas>(4);
+    gh::Object& shade = panels.AddChild("pausePannel");
+    shade.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+    shade.AddComponent<gh::Image>(gh::Color{0, 0, 0, 0.5f});
+    shade.SetActive(false);
+}
+
+class Router : public testing::Test {
+  protected:
+    explicit Router(bool headless = true) : engine(gh::EngineConfig{headless, 1, {}}) {
+        engine.scenes().Register("Controls", BuildControls);
+        engine.scenes().StartWith("Controls");
+        router = std::make_unique<gh::InputRouter>(engine);
+        router->SetScreenSize(1280, 720);
+        Frame();
+    }
+    // What the game sees on the next frame.
+    void Frame() {
+        router->Update();
+        engine.RunFrame(1.0f / 60);
+    }
+    gh::TouchControls& kit() { return engine.input().touch; }
+    gh::Keyboard& keys() { return engine.input().keyboard; }
+    template <class T> T& Find(const std::string& path) {
+        return *engine.scene()->FindByPathSuffix(path).at(0)->GetComponent<T>();
+    }
+
+    gh::Engine engine;
+    std::unique_ptr<gh::InputRouter> router;
+};
+
+TEST_F(Router, KeysReachTheKeyboardAndTheArrowsAndLettersPushTheAxes) {
+    struct Case {
+        int key;
+        float horizontal, vertical;
+    };
+    const Case cases[] = {{gh::KeyCode::RightArrow, 1, 0},
+                          {Letter('d'), 1, 0},
+                          {gh::KeyCode::LeftArrow, -1, 0},
+                          {Letter('a'), -1, 0},
+                          {Letter('s'), 0, -1},
+                          {gh::KeyCode::DownArrow, 0, -1},
+                          {gh::KeyCode::UpArrow, 0, 1},
+                          {Letter('f'), 0, 0}};
+    for (const Case& c : cases) {
+        router->Key(c.key, true);
+        Frame();
+        EXPECT_TRUE(keys().Held(c.key)) << c.key;
+        EXPECT_EQ(kit().Axis("Horizontal"), c.horizontal) << c.key;
+        EXPECT_EQ(kit().Axis("Vertical"), c.vertical) << c.key;
+        router->Key(c.key, false);
+        Frame();
+        EXPECT_FALSE(keys().Held(c.key)) << c.key;
+        EXPECT_EQ(kit().Axis("Horizontal"), 0) << c.key;
+        EXPECT_EQ(kit().Axis("Vertical"), 0) << c.key;
+    }
+    // Both ways at once cancel; letting one go leaves the other.
+    router->Key(gh::KeyCode::LeftArrow, true);
+    router->Key(Letter('d'), true);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 0);
+    router->Key(gh::KeyCode::LeftArrow, false);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 1);
+}
+
+TEST_F(Router, ThePointerThatLandsOnAUiButtonPressesItAndNothingElse) {
+    int presses = 0;
+    Find<gh::Button>("cfpp/Pause").AddListener([&] { ++presses; });
+    router->PointerDown(gh::kMousePointer, 650, 50);
+    router->PointerUp(gh::kMousePointer, 650, 50);
+    EXPECT_EQ(presses, 1);
+    router->PointerDown(gh::kMousePointer, 650, 50);
+    router->PointerMove(gh::kMousePointer, 300, 300);
+    router->PointerUp(gh::kMousePointer, 300, 300);
+    EXPECT_EQ(presses, 1) << "released away from it";
+    Frame();
+    EXPECT_FALSE(kit().ButtonHeld("Slash"));
+}
+
+TEST_F(Router, AFingerOnATouchButtonHoldsItsKitButtonAndKey) {
+    router->PointerDown(7, 950, 550);
+    router->PointerDown(8, 1100, 550);
+    Frame();
+    EXPECT_TRUE(kit().ButtonHeld("Slash"));
+    EXPECT_TRUE(kit().ButtonPressed("Slash"));
+    EXPECT_TRUE(Find<gh::TouchButton>("Slash").held);
+    EXPECT_TRUE(kit().KeyPressed(Letter('w'))) << "the jump button acts as key W";
+    Frame();
+    EXPECT_TRUE(kit().ButtonHeld("Slash"));
+    EXPECT_FALSE(kit().ButtonPressed("Slash")) << "pressed on the first frame only";
+    router->PointerUp(7, 950, 550);
+    router->PointerUp(8, 1100, 550);
+    Frame();
+    EXPECT_FALSE(kit().ButtonHeld("Slash"));
+    EXPECT_FALSE(kit().ButtonHeld("Jump"));
+    EXPECT_FALSE(Find<gh::TouchButton>("Slash").held);
+}
+
+TEST_F(Router, TheStickDeflectsByHowFarItsFingerDrags) {
+    struct Case {
+        float x, y;
+        float horizontal, vertical;
+    };
+    const Case drags[] = {{150, 550, 0, 0},         {200, 550, 0.5f, 0}, {250, 550, 1, 0}, {150, 450, 0, 1},
+                          {100, 600, -0.5f, -0.5f}, {550, 550, 1, 0}}; // far past the rim: full, not more
+    router->PointerDown(3, 150, 550);
+    for (const Case& d : drags) {
+        router->PointerMove(3, d.x, d.y);
+        Frame();
+        EXPECT_NEAR(kit().Axis("Horizontal"), d.horizontal, 1e-4f) << d.x << "," << d.y;
+        EXPECT_NEAR(kit().Axis("Vertical"), d.vertical, 1e-4f) << d.x << "," << d.y;
+        EXPECT_NEAR(Find<gh::TouchStick>("Stick").deflection.x, d.horizontal, 1e-4f);
+    }
+    // A drag that starts on the knob steers the stick it sits on.
+    router->PointerUp(3, 550, 550);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 0);
+    EXPECT_EQ(Find<gh::TouchStick>("Stick").deflection.x, 0);
+    router->PointerDown(4, 160, 550);
+    Frame();
+    EXPECT_NEAR(kit().Axis("Horizontal"), 0.1f, 1e-4f);
+}
+
+TEST_F(Router, SeveralFingersDriveSeveralControlsAtOnce) {
+    router->PointerDown(1, 150, 550);
+    router->PointerMove(1, 250, 550);
+    router->PointerDown(2, 950, 550);
+    router->PointerDown(3, 960, 560); // a second finger on the same button
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 1);
+    EXPECT_TRUE(kit().ButtonHeld("Slash"));
+    router->PointerDown(5, 160, 560); // the stick already has its finger
+    router->PointerUp(5, 160, 560);
+    router->PointerUp(2, 950, 550);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 1) << "the stick keeps its own finger";
+    EXPECT_TRUE(kit().ButtonHeld("Slash")) << "one finger still on it";
+    router->PointerUp(3, 960, 560);
+    Frame();
+    EXPECT_FALSE(kit().ButtonHeld("Slash"));
+}
+
+TEST_F(Router, ControlsUnderAPanelOrHiddenLetGo) {
+    router->PointerDown(1, 950, 550);
+    engine.scene()->FindByPathSuffix("pausePannel").at(0)->SetActive(true);
+    router->PointerDown(2, 150, 550);
+    router->PointerMove(2, 250, 550);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 0) << "the panel is drawn above the stick";
+    EXPECT_TRUE(kit().ButtonHeld("Slash")) << "a finger already down stays on its button";
+
+    engine.scene()->FindByPathSuffix("cfpp").at(0)->SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_FALSE(kit().ButtonHeld("Slash")) << "a hidden control lets go of its finger";
+    EXPECT_FALSE(Find<gh::TouchButton>("Slash").held);
+}
+
+TEST_F(Router, ASceneChangeLetsGoOfTheOldScenesControls) {
+    router->PointerDown(1, 150, 550);
+    router->PointerMove(1, 250, 550);
+    router->Key(Letter('f'), true);
+    Frame();
+    ASSERT_EQ(kit().Axis("Horizontal"), 1);
+    engine.scenes().LoadNow("Controls");
+    Frame();
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 0);
+    EXPECT_TRUE(keys().Held(Letter('f'))) << "keys are not the scene's";
+}
+
+TEST_F(Router, GamepadSticksAndButtonsAreTheFightersControls) {
+    router->GamepadStick(0.1f, 0.1f);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 0) << "a resting stick is in its dead zone";
+    router->GamepadStick(0.8f, 0.9f);
+    Frame();
+    EXPECT_NEAR(kit().Axis("Horizontal"), 0.8f, 1e-5f);
+    EXPECT_NEAR(kit().Axis("Vertical"), -0.9f, 1e-5f) << "down on the stick is down";
+    router->GamepadButton(GamepadControl::DpadLeft, true);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), -1) << "the d-pad speaks louder";
+    router->GamepadButton(GamepadControl::DpadLeft, false);
+    router->GamepadStick(0, 0);
+
+    struct Case {
+        GamepadControl control;
+        const char* button; // or null for a key
+        int key;
+    };
+    const Case cases[] = {{GamepadControl::West, "Slash", 0},
+                          {GamepadControl::North, "Launcher", 0},
+                          {GamepadControl::East, "Kick", 0},
+                          {GamepadControl::LeftShoulder, "Defend", 0},
+                          {GamepadControl::RightShoulder, "Defend", 0},
+                          {GamepadControl::South, nullptr, Letter('w')},
+                          {GamepadControl::Start, nullptr, gh::KeyCode::Escape}};
+    for (const Case& c : cases) {
+        router->GamepadButton(c.control, true);
+        Frame();
+        if (c.button)
+            EXPECT_TRUE(kit().ButtonHeld(c.button)) << c.button;
+        else
+            EXPECT_TRUE(keys().Held(c.key)) << c.key;
+        router->GamepadButton(c.control, false);
+        Frame();
+        if (c.button)
+            EXPECT_FALSE(kit().ButtonHeld(c.button)) << c.button;
+        else
+            EXPECT_FALSE(keys().Held(c.key)) << c.key;
+    }
+}
+
+TEST_F(Router, ReleaseAllLetsGoOfEverythingItHolds) {
+    router->Key(Letter('e'), true);
+    router->Key(gh::KeyCode::RightArrow, true);
+    router->PointerDown(1, 950, 550);
+    router->GamepadButton(GamepadControl::North, true);
+    Frame();
+    router->ReleaseAll();
+    Frame();
+    EXPECT_FALSE(keys().Held(Letter('e')));
+    EXPECT_EQ(kit().Axis("Horizontal"), 0);
+    EXPECT_FALSE(kit().ButtonHeld("Slash"));
+    EXPECT_FALSE(kit().ButtonHeld("Launcher"));
+    router->Key(gh::KeyCode::RightArrow, true);
+    Frame();
+    EXPECT_EQ(kit().Axis("Horizontal"), 1) << "keys work again after";
+}
+
+class RouterInAWindow : public Router {
+  protected:
+    RouterInAWindow() : Router(false) {}
+};
+
+TEST_F(RouterInAWindow, ACoveringAdvertTakesTheInputUntilItIsClosed) {
+    router->Key(Letter('e'), true);
+    router->PointerDown(1, 950, 550);
+    Frame();
+    engine.adverts().autoNetwork().showSplash(std::nullopt);
+    Frame();
+    ASSERT_TRUE(engine.adverts().covering());
+    EXPECT_FALSE(keys().Held(Letter('e'))) << "what was held is let go";
+    EXPECT_FALSE(kit().ButtonHeld("Slash"));
+
+    router->Key(Letter('f'), true);
+    router->PointerDown(2, 150, 550);
+    router->PointerMove(2, 250, 550);
+    const gh::AdvertOverlayLayout layout = gh::LayOutAdvertOverlay(1280, 720);
+    router->PointerDown(3, layout.card.x + 5,
+                        layout.card.y + layout.card.h - 5); // on the card, off its controls
+    Frame();
+    EXPECT_FALSE(keys().Held(Letter('f')));
+    EXPECT_EQ(kit().Axis("Horizontal"), 0);
+    EXPECT_TRUE(engine.adverts().covering());
+
+    router->PointerDown(4, layout.close.x + layout.close.w / 2, layout.close.y + layout.close.h / 2);
+    EXPECT_FALSE(engine.adverts().covering()) << "the close control closes it";
+    engine.adverts().autoNetwork().showSplash(std::nullopt);
+    ASSERT_TRUE(engine.adverts().covering());
+    router->Key(gh::KeyCode::Escape, true);
+    EXPECT_FALSE(engine.adverts().covering()) << "and so does Escape";
+    router->Key(gh::KeyCode::Escape, false);
+    Frame();
+    Frame();
+    router->Key(Letter('f'), true);
+    Frame();
+    EXPECT_TRUE(keys().Held(Letter('f'))) << "the game has its keys back";
+}
+
+} // namespace

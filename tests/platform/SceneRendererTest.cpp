@@ -1,0 +1,475 @@
+#include "platform/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/AdvertOverlay.h"
+#include "platform/Engine.h"
+#include "platform/GfxMath.h"
+#include "platform/Particles.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+#include "platform/TouchWidgets.h"
+#include "platform/UI.h"
+#include "platform/Visuals.h"
+#include "tests/support/OffscreenGpu.h"
+
+namespace {
+
+using gh::Color;
+using gh::Rect;
+using gh::Vec3;
+
+constexpr int kW = 320, kH = 180;
+constexpr Color kRed{0.9f, 0.1f, 0.1f, 1};
+
+bool Reddish(Rgba p) {
+    return p.r > 120 && p.r > p.g + 60 && p.r > p.b + 60;
+}
+
+gh::Material Flat(Color c) {
+    return {c, {0, 0, 0, 1}, 0};
+}
+
+// A scene made by `build`, started and run for `frames` frames in an engine of its own.
+class Stage {
+  public:
+    explicit Stage(const std::function<void(gh::Scene&)>& build, int frames = 1, bool headless = true)
+        : engine_(gh::EngineConfig{headless, 1, {}}) {
+        engine_.scenes().Register("Test", build);
+        engine_.scenes().StartWith("Test");
+        Run(frames);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i)
+            engine_.RunFrame(1.0f / 60);
+    }
+    gh::Engine& engine() { return engine_; }
+    gh::Scene& scene() { return *engine_.scene(); }
+    Frame Capture(int w = kW, int h = kH) { return OffscreenGpu::Get().Capture(engine_, w, h); }
+
+  private:
+    gh::Engine engine_;
+};
+
+// A camera at (0, 1, -6) looking along +Z, and a dark blue world lit head-on from behind it.
+void LitWorld(gh::Scene& scene) {
+    gh::Object& camera = scene.CreateObject("Camera");
+    camera.transform().SetPosition({0, 1, -6});
+    camera.AddComponent<gh::Camera>().fieldOfView = 60;
+    auto& env = scene.CreateObject("Sky").AddComponent<gh::Environment>();
+    env.skyTop = env.skyBottom = env.fogColor = {0, 0, 0.3f, 1};
+    env.lightDirection = {0, 0, 1};
+    env.lightColor = {1, 1, 1, 1};
+    env.ambient = {0, 0, 0, 1};
+    env.fogDensity = 0;
+}
+
+gh::Object& Solid(gh::Scene& scene, const char* name, gh::MeshShape shape, const Vec3& at, const Vec3& size) {
+    gh::Object& o = scene.CreateObject(name);
+    o.transform().SetPosition(at);
+    o.AddComponent<gh::MeshRenderer>(shape, size, Flat(kRed));
+    return o;
+}
+
+// Where a world point lands on a kW x kH frame seen by `camera`.
+gh::Vec2 ScreenOf(const gh::Transform& camera, float fov, const Vec3& world) {
+    gh::Mat4 vp = gh::Mat4::Perspective(fov, static_cast<float>(kW) / kH, 0.3f, 1000) *
+                  gh::Mat4::View(camera.position(), camera.rotation());
+    const gh::Mat4& m = vp;
+    float x = m.at(0, 0) * world.x + m.at(0, 1) * world.y + m.at(0, 2) * world.z + m.at(0, 3);
+    float y = m.at(1, 0) * world.x + m.at(1, 1) * world.y + m.at(1, 2) * world.z + m.at(1, 3);
+    float w = m.at(3, 0) * world.x + m.at(3, 1) * world.y + m.at(3, 2) * world.z + m.at(3, 3);
+    return {(x / w * 0.5f + 0.5f) * kW, (0.5f - y / w * 0.5f) * kH};
+}
+
+class SceneRendering : public testing::Test {
+  protected:
+    void SetUp() override { GH_REQUIRE_GPU(); }
+};
+
+// ---- World -------------------------------------------------------------------------------------
+
+TEST_F(SceneRendering, DrawsWhatIsShownWhereItsTransformsPutIt) {
+    struct Case {
+        const char* what;
+        std::function<void(gh::Scene&)> build;
+        float probeX; // fraction of the width, at mid-height
+        bool red;
+    };
+    const Case cases[] = {
+        {"a box ahead",
+         [](gh::Scene& s) {
+             Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {2, 2, 2});
+         },
+         0.5f, true},
+        {"an inactive box",
+         [](gh::Scene& s) {
+             Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {2, 2, 2}).SetActive(false);
+         },
+         0.5f, false},
+        {"a switched-off renderer",
+         [](gh::Scene& s) {
+             Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {2, 2, 2})
+                 .GetComponent<gh::MeshRenderer>()
+                 ->SetEnabled(false);
+         },
+         0.5f, false},
+        {"a child of an inactive parent",
+         [](gh::Scene& s) {
+             gh::Object& parent = s.CreateObject("Parent");
+             parent.AddChild("Child").AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{2, 2, 2},
+                                                                     Flat(kRed));
+             parent.transform().SetPosition({0, 1, 0});
+             parent.SetActive(false);
+         },
+         0.5f, false},
+        {"a child moved and scaled by its parent",
+         [](gh::Scene& s) {
+             gh::Object& parent = s.CreateObject("Parent");
+             parent.transform().SetPosition({3, 1, 0});
+             parent.transform().SetLocalScale({2, 2, 2});
+             gh::Object& child = parent.AddChild("Child");
+             child.transform().SetLocalPosition({0.5f, 0, 0}); // world x 4, one unit wide each way
+             child.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{1, 1, 1}, Flat(kRed));
+         },
+         0.5f + 4 / (6 * std::tan(30 * gh::kDegToRad) * 16 / 9) / 2, true},
+        {"the same child, off the centre",
+         [](gh::Scene& s) {
+             gh::Object& parent = s.CreateObject("Parent");
+             parent.transform().SetPosition({3, 1, 0});
+             parent.transform().SetLocalScale({2, 2, 2});
+             parent.AddChild("Child").AddComponent<gh::MeshRenderer>(gh::MeshShape::Box,
+                                                                     Vec3{0.5f, 0.5f, 0.5f}, Flat(kRed));
+         },
+         0.5f, false},
+        {"a mesh moved by its offset",
+         [](gh::Scene& s) {
+             Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {1, 1, 1})
+                 .GetComponent<gh::MeshRenderer>()
+                 ->offset = {-3, 0, 0};
+         },
+         0.5f - 3 / (6 * std::tan(30 * gh::kDegToRad) * 16 / 9) / 2, true},
+        {"a capsule",
+         [](gh::Scene& s) {
+             Solid(s, "Capsule", gh::MeshShape::Capsule, {0, 1, 0}, {1, 3, 1});
+         },
+         0.5f, true},
+        {"a sphere",
+         [](gh::Scene& s) {
+             Solid(s, "Sphere", gh::MeshShape::Sphere, {0, 1, 0}, {2, 2, 2});
+         },
+         0.5f, true},
+        {"a cylinder",
+         [](gh::Scene& s) {
+             Solid(s, "Cylinder", gh::MeshShape::Cylinder, {0, 1, 0}, {1, 2, 1});
+         },
+         0.5f, true},
+        {"a plane turned to face the camera",
+         [](gh::Scene& s) {
+             Solid(s, "Plane", gh::MeshShape::Plane, {0, 1, 0}, {2, 0, 2})
+                 .transform()
+                 .SetRotation(gh::Quat::FromEuler(-90, 0, 0));
+         },
+         0.5f, true},
+    };
+    for (const Case& c : cases) {
+        Stage stage([&](gh::Scene& s) {
+            LitWorld(s);
+            c.build(s);
+        });
+        Frame frame = stage.Capture();
+        Rgba p = frame.At(static_cast<int>(c.probeX * kW), kH / 2);
+        EXPECT_EQ(Reddish(p), c.red) << c.what << ": " << p.r << "," << p.g << "," << p.b;
+        if (!c.red) {
+            EXPECT_GT(p.b, 50) << c.what << ": the sky shows";
+        }
+    }
+}
+
+TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
+    // Proportions no other test uses, so that the shared cache has not made them yet.
+    auto& renderer = OffscreenGpu::Get().renderer();
+    std::size_t made = 0;
+    {
+        Stage stage([](gh::Scene& s) {
+            LitWorld(s);
+            Solid(s, "A", gh::MeshShape::Capsule, {-2, 1, 0}, {0.4f, 1.3172f, 0.4f});
+            Solid(s, "B", gh::MeshShape::Capsule, {0, 1, 0}, {0.8f, 2.6344f, 0.8f}); // the same proportion
+            Solid(s, "C", gh::MeshShape::Capsule, {2, 1, 0}, {0.5f, 2.1357f, 0.5f});
+            for (int i = 0; i < 4; ++i)
+                Solid(s, "Box", gh::MeshShape::Box, {-3.0f + 2 * i, 3, 2}, {0.5f, 0.5f, 0.5f});
+        });
+        const std::size_t before = renderer.meshesMade();
+        stage.Capture();
+        made = renderer.meshesMade();
+        EXPECT_GE(made, before + 2) << "the two new proportions";
+        EXPECT_LE(made, before + 3) << "and at most the box besides";
+        stage.Capture();
+        EXPECT_EQ(renderer.meshesMade(), made) << "a second frame makes nothing";
+    }
+    Stage again([](gh::Scene& s) {
+        LitWorld(s);
+        Solid(s, "D", gh::MeshShape::Capsule, {0, 1, 0}, {0.3f, 0.98793f, 0.3f}); // the first proportion again
+        Solid(s, "E", gh::MeshShape::Capsule, {1, 1, 0}, {0.3f, 1.1111f, 0.3f});
+    });
+    again.Capture();
+    EXPECT_EQ(renderer.meshesMade(), made + 1) << "only the new proportion is made";
+}
+
+TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
+    struct Case {
+        const char* what;
+        bool collider;
+        float height;
+        float groundShadowY; // where the disc should land
+    };
+    for (const Case& c :
+         {Case{"over solid ground", true, 3, 0}, Case{"without anything below", false, 0, 0}}) {
+        Stage stage([&](gh::Scene& s) {
+            LitWorld(s);
+            auto& env = *s.FindObjectOfType<gh::Environment>();
+            env.lightDirection = {0, -1, 0};
+            env.ambient = {0.2f, 0.2f, 0.2f, 1};
+            gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
+            camera.transform().SetPosition({0, 7, -8});
+            camera.transform().SetRotation(gh::Quat::FromEuler(35, 0, 0));
+            gh::Object& floor = s.CreateObject("Floor");
+            floor.transform().SetPosition({0, -0.5f, 0});
+            floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{30, 1, 30},
+                                                 Flat({0.9f, 0.9f, 0.9f, 1}));
+            if (c.collider) floor.AddComponent<gh::BoxCollider>().SetSize({30, 1, 30});
+            gh::Object& jumper = s.CreateObject("Jumper");
+            jumper.transform().SetPosition({0, c.height, 0});
+            auto& shadow = jumper.AddComponent<gh::BlobShadow>();
+            shadow.radius = 1.5f;
+            shadow.opacity = 0.8f;
+        });
+        Frame frame = stage.Capture();
+        const gh::Transform& cam = stage.scene().FindObjectOfType<gh::Camera>()->transform();
+        auto at = [&](const Vec3& p) {
+            gh::Vec2 s = ScreenOf(cam, 60, p);
+            return frame.At(static_cast<int>(s.x), static_cast<int>(s.y)).Brightness();
+        };
+        const int under = at({0, c.groundShadowY, 0}), away = at({5, 0, 2});
+        EXPECT_LT(under, away * 0.6) << c.what << ": the disc darkens the ground under the object";
+        if (c.height > 0) {
+            gh::Vec2 air = ScreenOf(cam, 60, {0, c.height, 0});
+            EXPECT_NEAR(frame.At(static_cast<int>(air.x), static_cast<int>(air.y)).Brightness(), away,
+                        away * 0.1)
+                << c.what << ": nothing is drawn at the object's own height";
+        }
+    }
+}
+
+TEST_F(SceneRendering, ParticlesAddLightThatFadesWithAge) {
+    auto build = [](bool withEffect) {
+        return [withEffect](gh::Scene& s) {
+            LitWorld(s);
+            auto& env = *s.FindObjectOfType<gh::Environment>();
+            env.skyTop = env.skyBottom = {0, 0, 0, 1};
+            if (!withEffect) return;
+            gh::Object& spark = s.CreateObject("Spark");
+            spark.transform().SetPosition({0, 1, 0});
+            auto& fx = spark.AddComponent<gh::ParticleEffect>();
+            fx.speed = 0;
+            fx.startSize = fx.endSize = 1.5f;
+            fx.duration = 0.1f;
+            fx.particleLife = 1;
+            fx.color = {1, 0.6f, 0.2f, 1};
+        };
+    };
+    const Rect centre{kW / 2.0f - 5, kH / 2.0f - 5, 10, 10};
+    const double none = Stage(build(false), 10).Capture().MeanBrightness(centre);
+    Stage lit(build(true), 10);
+    const double fresh = lit.Capture().MeanBrightness(centre);
+    EXPECT_LT(none, 5);
+    EXPECT_GT(fresh, 150) << "young particles glow";
+    lit.Run(40); // about two thirds of their life
+    const double old = lit.Capture().MeanBrightness(centre);
+    EXPECT_LT(old, fresh * 0.7) << "older ones fade";
+    EXPECT_GT(old, none + 10);
+}
+
+// ---- UI ----------------------------------------------------------------------------------------
+
+// A canvas over a scene without a camera; laid out on the reference 1280x720, drawn at 640x360.
+struct UiStage {
+    std::function<void(gh::Object& canvas)> build;
+    Stage stage;
+    explicit UiStage(std::function<void(gh::Object&)> b)
+        : build(std::move(b)), stage([this](gh::Scene& s) {
+              gh::Object& canvas = s.CreateObject("Canvas");
+              canvas.AddComponent<gh::Canvas>();
+              build(canvas);
+          }) {
+        stage.scene().System<gh::UISystem>().SetScreenSize(640, 360);
+    }
+    template <class T> T& Find(const std::string& path) {
+        return *stage.scene().FindByPathSuffix(path).at(0)->GetComponent<T>();
+    }
+    Frame Capture() { return stage.Capture(640, 360); }
+};
+
+gh::Object& Widget(gh::Object& parent, const char* name, gh::Vec2 at, gh::Vec2 size) {
+    gh::Object& o = parent.AddChild(name);
+    o.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0, 0}, at, size));
+    return o;
+}
+
+TEST_F(SceneRendering, WithoutACameraTheUiStandsOnAPlainBackdrop) {
+    UiStage ui([](gh::Object& canvas) {
+        Widget(canvas, "Half", {0, 0}, {640, 720}).AddComponent<gh::Image>(kRed);
+    });
+    Frame frame = ui.Capture();
+    EXPECT_TRUE(Reddish(frame.At(100, 180)));
+    Rgba backdrop = frame.At(500, 180);
+    EXPECT_LT(backdrop.Brightness(), 60);
+    EXPECT_GE(backdrop.b, backdrop.r) << "a dark, cool backdrop";
+}
+
+TEST_F(SceneRendering, BarsAndFillImagesShowTheirShareFromTheirOrigin) {
+    UiStage ui([](gh::Object& canvas) {
+        gh::Object& left = Widget(canvas, "LeftBar", {40, 40}, {800, 80});
+        left.AddComponent<gh::Image>(Color{0.05f, 0.05f, 0.05f, 1});
+        left.AddComponent<gh::Bar>(0.25f, kRed, gh::FillOrigin::Left);
+        gh::Object& right = Widget(canvas, "RightBar", {40, 200}, {800, 80});
+        right.AddComponent<gh::Bar>(0.5f, kRed, gh::FillOrigin::Right);
+        Widget(canvas, "Loading", {40, 360}, {800, 80})
+            .AddComponent<gh::FillImage>(kRed, 0.75f, gh::FillOrigin::Left);
+    });
+    // Rows through the middle of each widget, in 640x360 pixels (half the reference).
+    auto share = [&](const Frame& f, float y) { return f.Count({20, y, 400, 1}, Reddish) / 400.0; };
+    auto firstRed = [&](const Frame& f, float y) {
+        for (int x = 20; x < 420; ++x)
+            if (Reddish(f.At(x, static_cast<int>(y)))) return x;
+        return -1;
+    };
+    Frame frame = ui.Capture();
+    EXPECT_NEAR(share(frame, 40), 0.25, 0.03) << "a quarter of the bar";
+    EXPECT_LT(firstRed(frame, 40), 25) << "from its left end";
+    EXPECT_NEAR(share(frame, 120), 0.5, 0.03);
+    EXPECT_NEAR(firstRed(frame, 120), 220, 3) << "a right-origin bar fills from the right";
+    EXPECT_NEAR(share(frame, 200), 0.75, 0.03);
+
+    ui.Find<gh::Bar>("LeftBar").SetSize(0.8f);
+    ui.Find<gh::FillImage>("Loading").SetFillAmount(0.1f);
+    frame = ui.Capture();
+    EXPECT_NEAR(share(frame, 40), 0.8, 0.03) << "the bar follows its size";
+    EXPECT_NEAR(share(frame, 200), 0.1, 0.03) << "the fill follows its amount";
+}
+
+TEST_F(SceneRendering, TextIsDrawnInsideItsRectangleAndWrapsToIt) {
+    UiStage ui([](gh::Object& canvas) {
+        Widget(canvas, "Title", {40, 40}, {600, 100}).AddComponent<gh::Text>("ROUND ONE", 60);
+        Widget(canvas, "Body", {40, 300}, {300, 300})
+            .AddComponent<gh::Text>("Win two bouts to clear an arena and move on", 28, Color{1, 1, 1, 1},
+                                    gh::TextAlign::Left);
+    });
+    Frame frame = ui.Capture();
+    auto lit = [](Rgba p) { return p.Brightness() > 500; };
+    EXPECT_GT(frame.Count({20, 20, 300, 50}, lit), 300) << "the title";
+    EXPECT_EQ(frame.Count({0, 0, 640, 18}, lit), 0) << "nothing above its rectangle";
+    EXPECT_EQ(frame.Count({322, 0, 318, 120}, lit), 0) << "nothing right of it";
+    // The body wraps into several lines inside its 150-pixel column.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 150; y < 300; ++y) {
+        const bool inked = frame.Count({20, static_cast<float>(y), 150, 1}, lit) > 0;
+        lines += inked && !inLine ? 1 : 0;
+        inLine = inked;
+    }
+    EXPECT_GE(lines, 3) << "one sentence, several lines";
+    EXPECT_EQ(frame.Count({172, 150, 468, 150}, lit), 0) << "no line runs out of its column";
+}
+
+TEST_F(SceneRendering, ButtonsShowHoverPressedAndDisabledLooksOnTheirLabelsToo) {
+    UiStage ui([](gh::Object& canvas) {
+        gh::Object& box = Widget(canvas, "Go", {400, 200}, {400, 200});
+        box.AddComponent<gh::Image>(Color{0.5f, 0.5f, 0.5f, 1});
+        box.AddComponent<gh::Button>();
+        gh::Object& label = box.AddChild("Label");
+        label.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+        label.AddComponent<gh::Text>("GO", 60, Color{1, 1, 0, 1});
+    });
+    auto& system = ui.stage.scene().System<gh::UISystem>();
+    const Rect button{205, 105, 190, 90}; // inside the button, in 640x360 pixels
+    auto mean = [&]() { return ui.Capture().MeanBrightness(button); };
+    auto labelYellow = [&]() {
+        return ui.Capture().Count(button, [](Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; });
+    };
+    const double normal = mean();
+    const int labelNormal = labelYellow();
+    system.PointerMove(gh::kMousePointer, 300, 150);
+    const double hover = mean();
+    system.PointerDown(gh::kMousePointer, 300, 150);
+    const double pressed = mean();
+    system.PointerCancel(gh::kMousePointer);
+    ui.Find<gh::Button>("Go").SetInteractable(false);
+    const double disabled = mean();
+    const int labelDisabled = labelYellow();
+    EXPECT_GT(hover, normal + 20);
+    EXPECT_LT(pressed, normal - 20);
+    EXPECT_LT(disabled, normal - 40) << "greyed and faded";
+    EXPECT_GT(labelNormal, 100);
+    EXPECT_LT(labelDisabled, labelNormal / 4) << "the label greys with its button";
+}
+
+TEST_F(SceneRendering, HeldTouchButtonsLookPressedAndTheKnobFollowsTheStick) {
+    UiStage ui([](gh::Object& canvas) {
+        gh::Object& pad = Widget(canvas, "Slash", {100, 100}, {200, 200});
+        pad.AddComponent<gh::Image>(Color{0.8f, 0.8f, 0.8f, 1});
+        pad.AddComponent<gh::TouchButton>("Slash");
+        gh::Object& stick = Widget(canvas, "Stick", {600, 100}, {400, 400});
+        stick.AddComponent<gh::Image>(Color{0.2f, 0.2f, 0.2f, 1});
+        stick.AddComponent<gh::TouchStick>().radius = 100;
+        gh::Object& knob = stick.AddChild("Knob");
+        knob.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0.5f, 0.5f}, {0, 0}, {100, 100}));
+        knob.AddComponent<gh::Image>(kRed);
+    });
+    const Rect pad{80, 80, 40, 40};
+    auto knobX = [&]() {
+        Frame f = ui.Capture();
+        double sum = 0;
+        int n = 0;
+        for (int y = 100; y < 300; ++y)
+            for (int x = 300; x < 520; ++x)
+                if (Reddish(f.At(x, y))) sum += x, ++n;
+        return n ? sum / n : 0;
+    };
+    const double up = ui.Capture().MeanBrightness(pad);
+    const double centre = knobX();
+    ui.Find<gh::TouchButton>("Slash").held = true;
+    ui.Find<gh::TouchStick>("Stick").deflection = {1, 0};
+    EXPECT_LT(ui.Capture().MeanBrightness(pad), up - 40) << "held down";
+    EXPECT_NEAR(centre, 400, 3) << "the knob rests at the stick's centre";
+    EXPECT_NEAR(knobX(), 400 + 100 * 0.5 * 0.6, 4) << "and moves toward the finger";
+}
+
+TEST_F(SceneRendering, ACoveringAdvertHidesTheGameAndOffersItsControls) {
+    Stage stage(
+        [](gh::Scene& s) {
+            gh::Object& canvas = s.CreateObject("Canvas");
+            canvas.AddComponent<gh::Canvas>();
+            Widget(canvas, "All", {0, 0}, {1280, 720}).AddComponent<gh::Image>(kRed);
+        },
+        1, false);
+    auto& ads = stage.engine().adverts();
+    ads.autoNetwork().showSplash(std::nullopt);
+    ASSERT_TRUE(ads.covering());
+    Frame covered = stage.Capture(640, 360);
+    const gh::AdvertOverlayLayout layout = gh::LayOutAdvertOverlay(640, 360);
+    EXPECT_EQ(covered.Count({0, 0, 640, 360}, Reddish), 0) << "the game is hidden";
+    EXPECT_GT(covered.Count(layout.close, [](Rgba p) { return p.Brightness() > 600; }), 20)
+        << "a close label";
+    EXPECT_GT(covered.Count(layout.action, [](Rgba p) { return p.r > 200 && p.g > 150 && p.b < 140; }),
+              layout.action.w * layout.action.h / 2)
+        << "a golden action button";
+    ads.CloseOverlay();
+    EXPECT_TRUE(Reddish(stage.Capture(640, 360).At(320, 180))) << "gone once closed";
+}
+
+} // namespace
