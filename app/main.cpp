@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     if (!options->tracePath.empty() && !engine.trace().OpenOutput(options->tracePath, &error))
         return Fail(error);
     engine.trace().SetVerbose(options->verbose);
+    if (!options->adsSpec.empty())
+        if (std::string bad = engine.adverts().ConfigureFromSpec(options->adsSpec); !bad.empty())
+            return Fail("--ads: " + bad);
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
     engine.scenes().StartWith(options->scene);

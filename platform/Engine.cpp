@@ -45,12 +45,14 @@ void Engine::RunFrame(float unscaledSeconds) {
         scene->RunUpdates();
     }
     scheduler_.Resume();
+    adverts_.Pump();
     if (scene) {
         scene->StepAnimation(clock_.deltaTime());
         scene->RunLateUpdates();
         if (render_) render_(*scene);
         scene->ProcessDestroys();
     }
+    audio_.Advance(unscaledSeconds);
     scenes_.SwapIfRequested();
 }
 

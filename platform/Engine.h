@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Adverts.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Phone.h"
@@ -48,10 +50,13 @@ class Engine {
     Trace& trace() { return trace_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
+    /// Advanced at the end of every frame by the unscaled frame time: sound goes on while the game is paused.
+    AudioMixer& audio() { return audio_; }
     SceneManager& scenes() { return scenes_; }
     /// Stored settings, opened on first use from config().dataDir, else DefaultDataDir().
     SettingsStore& settings();
     Phone& phone() { return phone_; }
+    AdvertService& adverts() { return adverts_; }
     Scene* scene() const { return scenes_.current(); }
 
     /// Runs one frame of `unscaledSeconds`.
@@ -72,6 +77,8 @@ class Engine {
     Input input_;
     Random random_;
     Scheduler scheduler_{clock_, frame_};
+    AdvertService adverts_{trace_, clock_, frame_, config_.headless};
+    AudioMixer audio_; // declared before the scenes so that it outlives their sound players
     SceneManager scenes_{*this};
     std::function<void(Scene&)> render_;
     bool quit_ = false;

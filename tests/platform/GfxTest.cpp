@@ -1,0 +1,442 @@
+#include "platform/GfxDevice.h"
+#include "platform/GfxMath.h"
+#include "platform/GfxRenderer2D.h"
+#include "platform/GfxRenderer3D.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gh;
+
+constexpr int kW = 160, kH = 120;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// Everything a frame needs, made once for the whole suite (making a context is the slow part).
+// Members go in reverse order, so GPU objects are gone before their window.
+struct Gpu {
+    Window window;
+    Renderer3D renderer3d;
+    Renderer2D renderer2d;
+    Framebuffer target;
+    GpuMesh box, plane;
+
+    GfxStatus Start() {
+        WindowConfig config;
+        config.width = kW;
+        config.height = kH;
+        config.offscreen = true;
+        GfxStatus s = window.Open(config);
+        if (s) s = renderer3d.Init();
+        if (s) s = renderer2d.Init();
+        if (s) s = target.Create(kW, kH);
+        if (s) s = box.Upload(Mesh::Box({2, 2, 2}));
+        if (s) s = plane.Upload(Mesh::Plane(40, 40));
+        return s;
+    }
+};
+
+class Gfx : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (auto video = Window::VideoAvailable(); !video) {
+            skipReason_ = video.reason();
+            return;
+        }
+        gpu_ = std::make_unique<Gpu>();
+        if (auto s = gpu_->Start(); !s) failure_ = s.reason();
+    }
+    static void TearDownTestSuite() { gpu_.reset(); }
+    void SetUp() override {
+        // No video device at all is the one reason to skip; a device without GL is a failure.
+        if (!skipReason_.empty()) GTEST_SKIP() << "SDL reports no video device: " << skipReason_;
+        ASSERT_TRUE(failure_.empty()) << "graphics could not start: " << failure_;
+        gpu_->target.Bind();
+    }
+
+    // A scene-free environment: one flat sky colour, fog off, light and ambient as given.
+    static Environment Flat(Color sky, Vec3 lightDirection, Color light, Color ambient) {
+        Environment env;
+        env.skyTop = env.skyHorizon = env.skyBottom = sky;
+        env.lightDirection = lightDirection;
+        env.lightColor = light;
+        env.ambient = ambient;
+        env.fogStart = env.fogEnd = 0;
+        return env;
+    }
+    static Material Matte(Color base) {
+        Material m;
+        m.baseColor = base;
+        m.specular = 0;
+        return m;
+    }
+    // A camera at (0, 1, -6) looking along +Z at a box centred on (0, 1, 0).
+    static Camera FrontCamera() {
+        Camera c;
+        c.position = {0, 1, -6};
+        return c;
+    }
+    static std::vector<std::uint8_t> Frame() { return gpu_->target.ReadPixels(); }
+    static Rgba At(const std::vector<std::uint8_t>& px, int x, int y) {
+        auto i = static_cast<std::size_t>((y * kW + x) * 4);
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+    static void ExpectNear(Rgba got, Color want, const char* where, int tolerance = 3) {
+        EXPECT_NEAR(got.r, want.r * 255, tolerance) << where;
+        EXPECT_NEAR(got.g, want.g * 255, tolerance) << where;
+        EXPECT_NEAR(got.b, want.b * 255, tolerance) << where;
+        EXPECT_EQ(got.a, 255) << where;
+    }
+    static int Brightness(Rgba p) { return p.r + p.g + p.b; }
+
+    static inline std::string skipReason_, failure_;
+    static inline std::unique_ptr<Gpu> gpu_;
+    static Window& window() { return gpu_->window; }
+    static Renderer3D& world() { return gpu_->renderer3d; }
+    static Renderer2D& ui() { return gpu_->renderer2d; }
+};
+
+// ---- matrices (no GL needed) ------------------------------------------------------------------
+
+Vec3 Times3(const std::array<float, 9>& n, const Vec3& v) {
+    return {n[0] * v.x + n[3] * v.y + n[6] * v.z, n[1] * v.x + n[4] * v.y + n[7] * v.z,
+            n[2] * v.x + n[5] * v.y + n[8] * v.z};
+}
+
+TEST(GfxMath, ComposeAndViewPlacePoints) {
+    Mat4 model = Mat4::Compose({1, 2, 3}, Quat::FromEuler(0, 90, 0), {2, 1, 1});
+    Vec3 p = model.TransformPoint({1, 0, 0}); // scaled to 2 on X, turned to -Z, moved
+    EXPECT_NEAR(p.x, 1, 1e-5f);
+    EXPECT_NEAR(p.y, 2, 1e-5f);
+    EXPECT_NEAR(p.z, 1, 1e-5f);
+
+    // GL's view space looks down -Z with +X right: a point ahead of the camera lands at -Z.
+    Mat4 view = Mat4::View({0, 1, -5}, Quat::FromEuler(0, 90, 0)); // looking along +X
+    Vec3 ahead = view.TransformPoint({4, 1, -5}), right = view.TransformPoint({0, 1, -6});
+    EXPECT_NEAR(ahead.x, 0, 1e-5f);
+    EXPECT_NEAR(ahead.z, -4, 1e-5f);
+    EXPECT_NEAR(right.x, 1, 1e-5f);
+    EXPECT_NEAR(right.z, 0, 1e-5f);
+}
+
+TEST(GfxMath, NormalsStayPerpendicularUnderAnyScale) {
+    // A slanted surface stretched unevenly, and mirrored: its normal must stay at right angles
+    // to the surface and on the same side.
+    Vec3 along{1, 1, 0}, normal{-1, 1, 0};
+    for (Vec3 scale : {Vec3{3, 1, 1}, Vec3{-2, 1, 1}, Vec3{1, 0.5f, 4}}) {
+        Mat4 model = Mat4::Compose({}, Quat::FromEuler(10, 20, 30), scale);
+        Vec3 n = Times3(NormalMatrix(model), normal);
+        EXPECT_NEAR(Dot(model.TransformPoint(along), n), 0, 1e-4f);
+        EXPECT_NEAR(Dot(model.TransformPoint({0, 0, 1}), n), 0, 1e-4f);
+        Vec3 outside = model.TransformPoint(normal);
+        EXPECT_GT(Dot(outside, n), 0) << "the normal keeps to its side";
+        EXPECT_EQ(model.Determinant3() < 0, scale.x < 0);
+    }
+}
+
+// ---- rendering -----------------------------------------------------------------------------------
+
+const Color kSky{0.2f, 0.4f, 0.8f, 1};
+const Color kBlack{0, 0, 0, 1}; // gh::Color{} is white
+
+TEST_F(Gfx, OffscreenWindowReportsItsSize) {
+    EXPECT_EQ(window().width(), kW);
+    EXPECT_EQ(window().height(), kH);
+    EXPECT_EQ(window().drawableWidth(), kW);
+    EXPECT_FLOAT_EQ(window().dpiScale(), 1.0f);
+    EXPECT_NE(window().id(), 0u);
+    EXPECT_NE(window().glDescription().find("OpenGL ES 3"), std::string::npos) << window().glDescription();
+    auto s = window().SetFullscreen(true);
+    EXPECT_FALSE(s.ok());
+    EXPECT_FALSE(s.reason().empty());
+}
+
+TEST_F(Gfx, ClearFrameIsSkyEverywhere) {
+    world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack));
+    world().End();
+    auto px = Frame();
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(kW * kH * 4));
+    for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {kW / 2, kH / 2}, {0, kH - 1}, {kW - 1, kH - 1}})
+        ExpectNear(At(px, x, y), kSky, "sky");
+}
+
+TEST_F(Gfx, LitBoxFacesTheCameraWithCornersLeftToTheSky) {
+    const Color base{0.8f, 0.4f, 0.2f, 1}, light{0.6f, 0.6f, 0.6f, 1}, ambient{0.2f, 0.2f, 0.2f, 1};
+    struct Case {
+        const char* name;
+        Vec3 lightDirection;
+        float lightOnNearFace;
+    } cases[] = {
+        {"light from behind the camera", {0, 0, 1}, 1},
+        {"light from behind the box", {0, 0, -1}, 0},
+        {"light from the camera's upper left", Normalized({1, -1, 1}), 1 / std::sqrt(3.0f)},
+    };
+    for (const auto& c : cases) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kSky, c.lightDirection, light, ambient));
+        world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), Matte(base));
+        world().End();
+        auto px = Frame();
+        float k = ambient.r + light.r * c.lightOnNearFace;
+        ExpectNear(At(px, kW / 2, kH / 2), {base.r * k, base.g * k, base.b * k, 1}, c.name);
+        for (auto [x, y] : {std::pair{1, 1}, {kW - 2, 1}, {1, kH - 2}, {kW - 2, kH - 2}})
+            ExpectNear(At(px, x, y), kSky, c.name);
+    }
+}
+
+TEST_F(Gfx, WorldRightIsScreenRightForAnyCameraTurn) {
+    // A box one unit to the camera's right, for cameras turned about Y; it must land right of
+    // centre where WorldToScreen says.
+    for (float yaw : {0.0f, 90.0f, -135.0f}) {
+        Camera cam;
+        cam.rotation = Quat::FromEuler(0, yaw, 0);
+        Vec3 forward = cam.rotation.Rotate(Vec3::Forward()), right = cam.rotation.Rotate(Vec3::Right());
+        cam.position = -forward * 6.0f;
+        Vec3 where = right * 1.5f;
+        world().Begin(kW, kH, cam, Flat(kSky, forward, {1, 1, 1, 1}, kBlack));
+        world().Draw(gpu_->box, Mat4::Compose(where, cam.rotation, {0.5f, 0.5f, 0.5f}), Matte({1, 1, 1, 1}));
+        world().End();
+        auto px = Frame();
+        float sx = 0, sy = 0;
+        ASSERT_TRUE(world().WorldToScreen(where, &sx, &sy));
+        EXPECT_GT(sx, kW * 0.6f) << yaw;
+        EXPECT_NEAR(sy, kH * 0.5f, 1) << yaw;
+        EXPECT_GT(Brightness(At(px, static_cast<int>(sx), static_cast<int>(sy))), 600) << yaw;
+        EXPECT_EQ(Brightness(At(px, kW - 1 - static_cast<int>(sx), static_cast<int>(sy))),
+                  Brightness({51, 102, 204, 255}))
+            << "the mirror position must be sky, yaw " << yaw;
+        EXPECT_FALSE(world().WorldToScreen(cam.position - forward, &sx, &sy))
+            << "behind the camera, yaw " << yaw;
+    }
+}
+
+TEST_F(Gfx, MirroredModelStillShowsItsOutsideLit) {
+    const Color base{0.5f, 0.5f, 0.5f, 1};
+    world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack));
+    world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {-1, 1, 1}), Matte(base));
+    world().End();
+    ExpectNear(At(Frame(), kW / 2, kH / 2), base, "mirrored box");
+}
+
+TEST_F(Gfx, MaterialGradientEmissiveAndHighlights) {
+    Environment dark = Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1});
+    Material gradient = Matte(kBlack);
+    gradient.gradient = true;
+    gradient.gradientBottom = {0, 0, 0, 1};
+    gradient.gradientTop = {1, 1, 1, 1};
+    world().Begin(kW, kH, FrontCamera(), dark);
+    world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), gradient);
+    world().End();
+    auto px = Frame();
+    // Under flat ambient light the face shows the gradient itself: dark low, mid-grey middle, light high.
+    int low = Brightness(At(px, kW / 2, kH / 2 + 15)), mid = Brightness(At(px, kW / 2, kH / 2)),
+        high = Brightness(At(px, kW / 2, kH / 2 - 15));
+    EXPECT_LT(low + 100, mid);
+    EXPECT_LT(mid + 100, high);
+    EXPECT_NEAR(mid, 3 * 127, 12);
+
+    Material glow = Matte({0.5f, 0.5f, 0.5f, 1});
+    glow.emissive = {0.3f, 0.1f, 0, 1};
+    world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}));
+    world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), glow);
+    world().End();
+    ExpectNear(At(Frame(), kW / 2, kH / 2), {0.3f, 0.1f, 0, 1}, "emissive only");
+
+    Material shiny = Matte({0.3f, 0.3f, 0.3f, 1});
+    shiny.specular = 1;
+    world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, kBlack));
+    world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), shiny);
+    world().End();
+    // Light and view both head-on: the highlight adds the full light colour.
+    ExpectNear(At(Frame(), kW / 2, kH / 2), {0.65f, 0.65f, 0.65f, 1}, "highlight");
+}
+
+TEST_F(Gfx, FogHidesFarObjectsInTheHorizonColour) {
+    Environment env = Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
+    env.fogStart = 10;
+    env.fogEnd = 30;
+    for (auto [distance, fogged] : {std::pair{5.0f, false}, {60.0f, true}}) {
+        Camera cam;
+        cam.position = {0, 0, -distance};
+        world().Begin(kW, kH, cam, env);
+        world().Draw(gpu_->box, Mat4::Compose({}, {}, {3, 3, 0.1f}), Matte({1, 1, 1, 1}));
+        world().End();
+        ExpectNear(At(Frame(), kW / 2, kH / 2), fogged ? kSky : Color{1, 1, 1, 1}, fogged ? "far" : "near");
+    }
+}
+
+TEST_F(Gfx, SkyRunsFromHorizonToTop) {
+    Environment env = Flat(kBlack, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
+    env.skyTop = {0, 0, 1, 1};
+    env.skyHorizon = {1, 1, 1, 1};
+    env.skyBottom = {0, 1, 0, 1};
+    Camera level;
+    world().Begin(kW, kH, level, env);
+    world().End();
+    auto px = Frame();
+    ExpectNear(At(px, kW / 2, kH / 2), env.skyHorizon, "horizon at a level camera's centre", 8);
+    Rgba top = At(px, kW / 2, 0), bottom = At(px, kW / 2, kH - 1);
+    EXPECT_LT(top.r, 160) << "toward the top colour";
+    EXPECT_GT(top.b, 200);
+    EXPECT_LT(bottom.r, 100) << "toward the bottom colour";
+    EXPECT_GT(bottom.g, 200);
+}
+
+TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
+    Camera cam;
+    cam.position = {0, 6, -6};
+    cam.rotation = Quat::FromEuler(45, 0, 0); // pitched down at the origin
+    Environment env = Flat(kSky, {0, -1, 0}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1});
+    world().Begin(kW, kH, cam, env);
+    world().Draw(gpu_->plane, Mat4::Identity(), Matte({1, 1, 1, 1}));
+    world().DrawShadow({0, 0, 0}, 1, 0.6f);
+    world().End();
+    auto px = Frame();
+    float x = 0, y = 0;
+    ASSERT_TRUE(world().WorldToScreen({0, 0, 0}, &x, &y));
+    Rgba centre = At(px, static_cast<int>(x), static_cast<int>(y));
+    ExpectNear(centre, {0.4f, 0.4f, 0.4f, 1}, "shadow centre: 60% darker ground", 4);
+    ExpectNear(At(px, static_cast<int>(x) + 50, static_cast<int>(y)), {1, 1, 1, 1}, "ground beside it");
+}
+
+TEST_F(Gfx, ParticlesAddLightAndTurn) {
+    Camera cam;
+    cam.position = {0, 0, -3};
+    Environment env = Flat(kBlack, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (float turn : {0.0f, 45.0f}) {
+        world().Begin(kW, kH, cam, env);
+        world().DrawParticle({{0, 0, 0}, 2, {1, 0.5f, 0, 1}, turn});
+        world().DrawParticle({{0, 0, 0}, 2, {0, 0.5f, 1, 1}, turn});
+        world().End();
+        frames.push_back(Frame());
+    }
+    Rgba centre = At(frames[0], kW / 2, kH / 2);
+    EXPECT_GT(centre.r, 120) << "the two particles add up";
+    EXPECT_GT(centre.g, 120);
+    EXPECT_GT(centre.b, 120);
+    EXPECT_EQ(Brightness(At(frames[0], 2, 2)), 0) << "nothing outside the particles";
+    EXPECT_NE(frames[0], frames[1]) << "a turned particle looks turned";
+}
+
+TEST_F(Gfx, UiShapesCoverWhatTheySay) {
+    world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
+    world().End();
+    ui().Begin(kW, kH, 2); // two pixels a UI unit
+    ui().FillRect({0, 0, 20, 10}, {1, 0, 0, 1});
+    ui().FillRoundedRect({40, 0, 30, 20}, 10, {0, 1, 0, 1});
+    ui().FillHorizontal({0, 30, 80, 10}, 0.25f, {0, 0, 1, 1});
+    ui().FillHorizontal({0, 45, 80, 5}, 7, {1, 1, 0, 1}); // clamped to full
+    ui().FillRect({0, 52, 80, 8}, {1, 1, 1, 0.5f});
+    ui().End();
+    auto px = Frame();
+    ExpectNear(At(px, 20, 10), {1, 0, 0, 1}, "solid rect");
+    ExpectNear(At(px, 41, 10), {0, 0, 0, 1}, "right of the solid rect (scaled)");
+    ExpectNear(At(px, 110, 20), {0, 1, 0, 1}, "rounded rect centre");
+    ExpectNear(At(px, 81, 1), {0, 0, 0, 1}, "rounded rect corner is cut");
+    ExpectNear(At(px, 30, 70), {0, 0, 1, 1}, "filled part of the bar");
+    ExpectNear(At(px, 50, 70), {0, 0, 0, 1}, "empty part of the bar");
+    ExpectNear(At(px, 158, 95), {1, 1, 0, 1}, "over-full bar is full");
+    ExpectNear(At(px, 80, 112), {0.5f, 0.5f, 0.5f, 1}, "half-transparent white over black");
+}
+
+TEST_F(Gfx, ImagesAreStretchedAndTinted) {
+    Texture image;
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(image.Create(2, 2, texels, false).ok());
+    world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
+    world().End();
+    ui().Begin(kW, kH);
+    ui().DrawImage(image, {0, 0, 80, 80});
+    ui().DrawImage(image, {80, 0, 80, 80}, {1, 1, 1, 0.5f});
+    ui().FillHorizontal({0, 90, 80, 20}, 0.5f, {1, 1, 1, 1}, &image);
+    ui().End();
+    auto px = Frame();
+    ExpectNear(At(px, 20, 20), {1, 0, 0, 1}, "top-left texel");
+    ExpectNear(At(px, 60, 20), {0, 1, 0, 1}, "top-right texel");
+    ExpectNear(At(px, 20, 60), {0, 0, 1, 1}, "bottom-left texel");
+    ExpectNear(At(px, 100, 20), {0.5f, 0, 0, 1}, "half-transparent tint");
+    ExpectNear(At(px, 20, 95), {1, 0, 0, 1}, "fill shows the image's left part");
+    ExpectNear(At(px, 60, 95), {0, 0, 0, 1}, "and nothing past the fill");
+}
+
+TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
+    auto drawLabel = [&](const char* text, Color color) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
+        world().End();
+        ui().Begin(kW, kH);
+        ui().DrawText(text, kW / 2.0f, 40, 24, color, 0.5f);
+        ui().End();
+        return Frame();
+    };
+    std::size_t madeBefore = ui().textTexturesMade();
+    auto px = drawLabel("Round 1", {1, 1, 1, 1});
+    int lit = 0, minX = kW, maxX = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (Brightness(At(px, x, y)) > 300) {
+                ++lit;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                EXPECT_GE(y, 40);
+                EXPECT_LT(y, 40 + 32);
+            }
+    EXPECT_GT(lit, 60);
+    EXPECT_NEAR((minX + maxX) / 2.0, kW / 2.0, 3) << "centred on x";
+    Vec2 size = ui().MeasureText("Round 1", 24);
+    EXPECT_NEAR(maxX - minX + 1, size.x, 4);
+
+    // The same label again, in other colours, for many frames: one texture, tinted.
+    for (int frame = 0; frame < 5; ++frame)
+        drawLabel("Round 1", {1, 0, 0, 1 - frame * 0.1f});
+    EXPECT_EQ(ui().textTexturesMade(), madeBefore + 1);
+    px = drawLabel("Round 1", {1, 0, 0, 1});
+    bool red = false;
+    for (int x = minX; x <= maxX; ++x)
+        for (int y = 40; y < 72; ++y)
+            if (At(px, x, y).r > 200 && At(px, x, y).g < 30) red = true;
+    EXPECT_TRUE(red) << "the tint colours the label";
+
+    std::size_t cached = ui().cachedTextCount();
+    ASSERT_GE(cached, 1u);
+    for (int frame = 0; frame <= Renderer2D::kTextEvictFrames; ++frame) {
+        ui().Begin(kW, kH);
+        ui().End();
+    }
+    EXPECT_EQ(ui().cachedTextCount(), 0u) << "unused labels are let go";
+    drawLabel("", {1, 1, 1, 1});
+    EXPECT_EQ(ui().cachedTextCount(), 0u) << "an empty label needs no texture";
+}
+
+TEST_F(Gfx, BadResourcesFailWithAReason) {
+    GpuMesh mesh;
+    Mesh broken = Mesh::Quad(1, 1);
+    broken.indices.push_back(99);
+    broken.indices.push_back(0);
+    broken.indices.push_back(1);
+    struct Case {
+        const char* name;
+        GfxStatus status;
+    } cases[] = {
+        {"empty mesh", mesh.Upload(Mesh{})},
+        {"index past the vertices", mesh.Upload(broken)},
+        {"zero-size target", Framebuffer().Create(0, 10)},
+        {"texture data of the wrong size", Texture().Create(2, 2, std::vector<std::uint8_t>(3))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.status.ok()) << c.name;
+        EXPECT_FALSE(c.status.reason().empty()) << c.name;
+    }
+    EXPECT_TRUE(mesh.empty());
+}
+
+} // namespace
