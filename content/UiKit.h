@@ -1,0 +1,38 @@
+// Building blocks for the game's screens: canvases, panels, labels, buttons and bars laid out
+// in 1280x720 reference pixels, in the game's colour scheme.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+namespace ui {
+
+namespace colors {
+inline constexpr gh::Color Panel{0.06f, 0.05f, 0.09f, 0.88f};
+inline constexpr gh::Color Shade{0, 0, 0, 0.55f};
+inline constexpr gh::Color Button{0.55f, 0.16f, 0.12f, 1};
+inline constexpr gh::Color ButtonQuiet{0.22f, 0.2f, 0.28f, 1};
+inline constexpr gh::Color Gold{0.96f, 0.8f, 0.36f, 1};
+inline constexpr gh::Color Text{0.96f, 0.94f, 0.9f, 1};
+inline constexpr gh::Color Dim{0.7f, 0.68f, 0.72f, 1};
+} // namespace colors
+
+/// A root object with a canvas drawn at `order` (higher on top).
+gh::Object& MakeCanvas(gh::Scene& scene, const std::string& name, int order);
+/// A child laid out by `layout`, optionally with a coloured, rounded background.
+gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout& layout,
+                const gh::Color* background = nullptr);
+/// A full-screen dimming layer with a centred frame of `size` drawn behind it; returns the layer,
+/// on which buttons go directly (so that "failPannel/gmRestart" names one), centred-anchored.
+gh::Object& ModalPanel(gh::Object& parent, const std::string& name, gh::Vec2 size);
+gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text, const gh::UILayout& layout,
+                float fontSize, gh::Color color = colors::Text, gh::TextAlign align = gh::TextAlign::Center);
+/// A button named after its handler, with a label.
+gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::string& label,
+                       const gh::UILayout& layout, std::function<void()> onPress,
+                       gh::Color color = colors::Button, float fontSize = 30);
+
+} // namespace ui
