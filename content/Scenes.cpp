@@ -1,8 +1,10 @@
 #include "content/Scenes.h"
 
+#include "content/FrontEndScenes.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
 void RegisterGameScenes(gh::SceneManager& scenes) {
-    scenes.Register("MainMenu", [](gh::Scene&) {});
+    RegisterMainMenuScene(scenes);
+    RegisterLoadingScene(scenes, "Battle");
 }
