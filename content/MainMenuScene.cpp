@@ -229,11 +229,8 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 }
 
 void BuildMainMenu(gh::Scene& scene) {
-    // The intro camera comes first: the renderer uses the first active camera.
-    gh::Object& introCamera = frontlook::MakeCamera(scene, "IntroCamera", {0, 2.2f, -4}, 4, 0, 40);
+    gh::Object& introCamera = scene.CreateObject("IntroCamera");
     introCamera.SetActive(false);
-    frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
-    frontlook::BuildHollow(scene, "Hollow");
 
     gh::Object& menuObject = scene.CreateObject("Menu");
     auto& menu = menuObject.AddComponent<mainmenu>();
