@@ -2,7 +2,7 @@
 //
 //   Open / Enter / Frames / RunUntil
 //                             - start a scene, enter one as the game does, run frames at a frame rate
-//   Find / Component          - objects by path suffix (active or not), behaviours by type
+//   Find / Component / Press  - objects by path suffix (active or not), behaviours by type, buttons
 //   Events / Count            - the trace since the fixture started
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
+#include "platform/UI.h"
 
 class FrontEndTest : public ::testing::Test {
   protected:
@@ -75,6 +76,12 @@ class FrontEndTest : public ::testing::Test {
         return *found.front();
     }
     bool Active(std::string_view suffix) { return Find(suffix).activeInHierarchy(); }
+    /// Presses the one button a player could press whose path ends with `suffix` (as a script's `press`).
+    void Press(std::string_view suffix) {
+        auto buttons = gh::FindPressableButtons(scene(), suffix);
+        ASSERT_EQ(buttons.size(), 1u) << suffix;
+        buttons[0]->Press();
+    }
     /// The first component of type T anywhere in the scene, active or not.
     template <class T> T& Component() {
         T* found = nullptr;
