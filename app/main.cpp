@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
+#include "frontend/Manager.h"
 #include "platform/Engine.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     if (!options->adsSpec.empty())
         if (std::string bad = engine.adverts().ConfigureFromSpec(options->adsSpec); !bad.empty())
             return Fail("--ads: " + bad);
+    if (options->character) Manager::CharacterIndex = *options->character;
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
     engine.scenes().StartWith(options->scene);

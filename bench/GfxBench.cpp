@@ -52,8 +52,8 @@ Gpu* Shared(std::string* error) {
     return failure.empty() ? gpu.get() : nullptr;
 }
 
-gh::Camera FightCamera() {
-    gh::Camera camera;
+gh::RenderCamera FightCamera() {
+    gh::RenderCamera camera;
     camera.position = {0, 2.5f, -9};
     camera.rotation = gh::Quat::FromEuler(10, 0, 0);
     return camera;
@@ -96,7 +96,7 @@ void BusyFrame(benchmark::State& state) {
         gpu->world.Draw(gpu->ground, gh::Mat4::Identity(), {});
         for (int i = 0; i < 60; ++i) {
             float x = static_cast<float>(i % 10) * 1.6f - 7.2f, z = static_cast<float>(i / 10) * 1.8f;
-            gh::Material material;
+            gh::RenderMaterial material;
             material.baseColor = {0.3f + 0.01f * static_cast<float>(i), 0.5f, 0.7f, 1};
             auto model = gh::Mat4::Compose(
                 {x, 0.6f, z}, gh::Quat::FromEuler(0, static_cast<float>(frame + i), 0), {1, 1, 1});

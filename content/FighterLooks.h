@@ -9,25 +9,61 @@
 
 struct FighterLook {
     std::string_view name;
-    gh::Color body;    // tunic / armour
-    gh::Color trim;    // belt, boots, shoulder guards
+    gh::Color body; // tunic / armour
+    gh::Color trim; // belt, boots, shoulder guards
     gh::Color skin;
-    gh::Color blade;   // sword, glowing during attacks
-    gh::Color effect;  // slash sparks and projectile
+    gh::Color blade;  // sword, glowing during attacks
+    gh::Color effect; // slash sparks and projectile
     float slashDamage;
     float launcherDamage;
     float kickDamage;
     float specialDamage;
-    float walkForce;   // forward push per frame while walking
+    float walkForce; // forward push per frame while walking
 };
 
 inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
-    {"Kael", {0.72f, 0.12f, 0.1f, 1}, {0.25f, 0.18f, 0.12f, 1}, {0.93f, 0.76f, 0.62f, 1}, {0.85f, 0.85f, 0.9f, 1},
-     {1.0f, 0.45f, 0.15f, 1}, 9, 12, 7, 14, 30},
-    {"Vyra", {0.1f, 0.55f, 0.6f, 1}, {0.9f, 0.85f, 0.7f, 1}, {0.82f, 0.64f, 0.5f, 1}, {0.6f, 0.95f, 1.0f, 1},
-     {0.3f, 0.9f, 1.0f, 1}, 8, 11, 8, 15, 34},
-    {"Brannoc", {0.75f, 0.58f, 0.15f, 1}, {0.3f, 0.22f, 0.1f, 1}, {0.62f, 0.45f, 0.33f, 1}, {0.95f, 0.8f, 0.4f, 1},
-     {1.0f, 0.85f, 0.3f, 1}, 11, 14, 9, 12, 26},
-    {"Sable", {0.38f, 0.18f, 0.55f, 1}, {0.12f, 0.1f, 0.14f, 1}, {0.88f, 0.72f, 0.66f, 1}, {0.8f, 0.6f, 1.0f, 1},
-     {0.75f, 0.4f, 1.0f, 1}, 10, 12, 8, 13, 30},
+    {"Kael",
+     {0.72f, 0.12f, 0.1f, 1},
+     {0.25f, 0.18f, 0.12f, 1},
+     {0.93f, 0.76f, 0.62f, 1},
+     {0.85f, 0.85f, 0.9f, 1},
+     {1.0f, 0.45f, 0.15f, 1},
+     9,
+     12,
+     7,
+     14,
+     30},
+    {"Vyra",
+     {0.1f, 0.55f, 0.6f, 1},
+     {0.9f, 0.85f, 0.7f, 1},
+     {0.82f, 0.64f, 0.5f, 1},
+     {0.6f, 0.95f, 1.0f, 1},
+     {0.3f, 0.9f, 1.0f, 1},
+     8,
+     11,
+     8,
+     15,
+     34},
+    {"Brannoc",
+     {0.75f, 0.58f, 0.15f, 1},
+     {0.3f, 0.22f, 0.1f, 1},
+     {0.62f, 0.45f, 0.33f, 1},
+     {0.95f, 0.8f, 0.4f, 1},
+     {1.0f, 0.85f, 0.3f, 1},
+     11,
+     14,
+     9,
+     12,
+     26},
+    {"Sable",
+     {0.38f, 0.18f, 0.55f, 1},
+     {0.12f, 0.1f, 0.14f, 1},
+     {0.88f, 0.72f, 0.66f, 1},
+     {0.8f, 0.6f, 1.0f, 1},
+     {0.75f, 0.4f, 1.0f, 1},
+     10,
+     12,
+     8,
+     13,
+     30},
 }};

@@ -25,37 +25,52 @@ gh::ClipPtr Special() {
     return Cached("special", [] { return gh::synth::Whoosh({1.0f, 180, 1400, 55, 0.8f, 14, 0.85f, 14}); });
 }
 gh::ClipPtr Hurt() {
-    return Cached("hurt", [] { return gh::synth::Impact({0.4f, 190, 55, 0.1f, 0.03f, 3400, 0.8f, 0.9f, 15}); });
+    return Cached("hurt", [] {
+        return gh::synth::Impact({0.4f, 190, 55, 0.1f, 0.03f, 3400, 0.8f, 0.9f, 15});
+    });
 }
 gh::ClipPtr Block() {
-    return Cached("block", [] { return gh::synth::Impact({0.3f, 420, 240, 0.04f, 0.06f, 6500, 1.6f, 0.8f, 16}); });
+    return Cached("block", [] {
+        return gh::synth::Impact({0.3f, 420, 240, 0.04f, 0.06f, 6500, 1.6f, 0.8f, 16});
+    });
 }
 gh::ClipPtr Jump() {
     return Cached("jump", [] { return gh::synth::Swoosh({0.3f, 200, 900, 1, 0.2f, 0.5f, 17}); });
 }
 gh::ClipPtr Fall() {
-    return Cached("fall", [] { return gh::synth::Impact({0.8f, 120, 38, 0.3f, 0.05f, 1800, 0.5f, 0.9f, 18}); });
+    return Cached("fall", [] {
+        return gh::synth::Impact({0.8f, 120, 38, 0.3f, 0.05f, 1800, 0.5f, 0.9f, 18});
+    });
 }
 gh::ClipPtr Click() {
     return Cached("click", [] { return gh::synth::Click({0.05f, 1900, 0.7f, 19}); });
 }
 gh::ClipPtr VoiceFight() {
     return Cached("voiceFight", [] {
-        return gh::synth::Voice({{Phoneme::F, Phoneme::A, Phoneme::I, Phoneme::T}, 190, 120, 0.9f, 0.08f, 0.9f, 20});
+        return gh::synth::Voice(
+            {{Phoneme::F, Phoneme::A, Phoneme::I, Phoneme::T}, 190, 120, 0.9f, 0.08f, 0.9f, 20});
     });
 }
 gh::ClipPtr VoiceYouWin() {
     return Cached("voiceYouWin", [] {
-        return gh::synth::Voice(
-            {{Phoneme::Y, Phoneme::U, Phoneme::Rest, Phoneme::W, Phoneme::IH, Phoneme::N}, 170, 130, 0.9f, 0.06f,
-             0.9f, 21});
+        return gh::synth::Voice({{Phoneme::Y, Phoneme::U, Phoneme::Rest, Phoneme::W, Phoneme::IH, Phoneme::N},
+                                 170,
+                                 130,
+                                 0.9f,
+                                 0.06f,
+                                 0.9f,
+                                 21});
     });
 }
 gh::ClipPtr VoiceYouLose() {
     return Cached("voiceYouLose", [] {
-        return gh::synth::Voice(
-            {{Phoneme::Y, Phoneme::U, Phoneme::Rest, Phoneme::L, Phoneme::U, Phoneme::Z}, 150, 85, 0.8f, 0.06f,
-             0.9f, 22});
+        return gh::synth::Voice({{Phoneme::Y, Phoneme::U, Phoneme::Rest, Phoneme::L, Phoneme::U, Phoneme::Z},
+                                 150,
+                                 85,
+                                 0.8f,
+                                 0.06f,
+                                 0.9f,
+                                 22});
     });
 }
 gh::ClipPtr BattleMusic() {
@@ -70,9 +85,9 @@ gh::ClipPtr MenuMusic() {
 }
 
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation() {
-    return {[] { BattleMusic(); }, [] { Slash(); },       [] { HeavySlash(); }, [] { Kick(); },
-            [] { Special(); },     [] { Hurt(); },        [] { Block(); },      [] { Jump(); },
-            [] { Fall(); },        [] { VoiceFight(); },  [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
+    return {[] { BattleMusic(); }, [] { Slash(); },      [] { HeavySlash(); },  [] { Kick(); },
+            [] { Special(); },     [] { Hurt(); },       [] { Block(); },       [] { Jump(); },
+            [] { Fall(); },        [] { VoiceFight(); }, [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
             [] { Click(); }};
 }
 

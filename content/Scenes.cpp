@@ -1,10 +1,14 @@
 #include "content/Scenes.h"
 
+#include "content/BattleScene.h"
 #include "content/FrontEndScenes.h"
+#include "content/RigScene.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
 void RegisterGameScenes(gh::SceneManager& scenes) {
     RegisterMainMenuScene(scenes);
     RegisterLoadingScene(scenes, "Battle");
+    RegisterBattleScene(scenes);
+    RegisterRigScene(scenes);
 }

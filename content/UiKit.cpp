@@ -23,19 +23,21 @@ gh::Object& ModalPanel(gh::Object& parent, const std::string& name, gh::Vec2 siz
     gh::Object& layer = parent.AddChild(name);
     layer.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
     layer.AddComponent<gh::Image>(colors::Shade);
-    gh::Object& panel = Box(layer, "Frame", gh::UILayout::Anchored({0.5f, 0.5f}, {0, 0}, size), &colors::Panel);
+    gh::Object& panel =
+        Box(layer, "Frame", gh::UILayout::Anchored({0.5f, 0.5f}, {0, 0}, size), &colors::Panel);
     panel.GetComponent<gh::Image>()->gradient = true;
     return layer;
 }
 
-gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text, const gh::UILayout& layout,
-                float fontSize, gh::Color color, gh::TextAlign align) {
+gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text,
+                const gh::UILayout& layout, float fontSize, gh::Color color, gh::TextAlign align) {
     gh::Object& box = Box(parent, name, layout);
     return box.AddComponent<gh::Text>(text, fontSize, color, align);
 }
 
 gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::string& label,
-                       const gh::UILayout& layout, std::function<void()> onPress, gh::Color color, float fontSize) {
+                       const gh::UILayout& layout, std::function<void()> onPress, gh::Color color,
+                       float fontSize) {
     gh::Object& box = Box(parent, name, layout, &color);
     box.GetComponent<gh::Image>()->gradient = true;
     auto& button = box.AddComponent<gh::Button>();

@@ -28,8 +28,9 @@ gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout&
 /// A full-screen dimming layer with a centred frame of `size` drawn behind it; returns the layer,
 /// on which buttons go directly (so that "failPannel/gmRestart" names one), centred-anchored.
 gh::Object& ModalPanel(gh::Object& parent, const std::string& name, gh::Vec2 size);
-gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text, const gh::UILayout& layout,
-                float fontSize, gh::Color color = colors::Text, gh::TextAlign align = gh::TextAlign::Center);
+gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text,
+                const gh::UILayout& layout, float fontSize, gh::Color color = colors::Text,
+                gh::TextAlign align = gh::TextAlign::Center);
 /// A button named after its handler, with a label.
 gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::string& label,
                        const gh::UILayout& layout, std::function<void()> onPress,

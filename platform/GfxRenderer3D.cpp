@@ -170,7 +170,7 @@ void SetVec3(int location, const Vec3& v) {
     gl.Uniform3f(location, v.x, v.y, v.z);
 }
 
-void SetFog(int camera, int colour, int fog, const Camera& cam, const Environment& env) {
+void SetFog(int camera, int colour, int fog, const RenderCamera& cam, const RenderEnvironment& env) {
     SetVec3(camera, cam.position);
     SetColor3(colour, env.skyHorizon);
     bool on = env.fogEnd > env.fogStart;
@@ -231,7 +231,8 @@ GfxStatus Renderer3D::Init() {
     return GfxStatus::Ok();
 }
 
-void Renderer3D::Begin(int width, int height, const Camera& camera, const Environment& environment) {
+void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
+                       const RenderEnvironment& environment) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     camera_ = camera;
@@ -247,7 +248,7 @@ void Renderer3D::Begin(int width, int height, const Camera& camera, const Enviro
     particles_.clear();
 }
 
-void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
+void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material) {
     if (!mesh.empty()) meshes_.push_back({&mesh, model, material});
 }
 
@@ -265,7 +266,7 @@ void Renderer3D::DrawShadow(const Vec3& ground, float radius, float opacity) {
             shadows_);
 }
 
-void Renderer3D::DrawParticle(const Particle& particle) {
+void Renderer3D::DrawParticle(const RenderParticle& particle) {
     if (particle.size <= 0) return;
     float turn = particle.rotationDegrees * kDegToRad, half = particle.size * 0.5f;
     Vec3 right = camera_.rotation.Rotate(Vec3::Right()), up = camera_.rotation.Rotate(Vec3::Up());
@@ -297,7 +298,7 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
 
 void Renderer3D::End() {
     if (!litProgram_) return;
-    const Environment& env = environment_;
+    const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
     gl.ClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -333,7 +334,7 @@ void Renderer3D::End() {
     SetColor3(L[LLightColor], env.lightColor);
     SetColor3(L[LAmbient], env.ambient);
     for (const MeshDraw& d : meshes_) {
-        const Material& m = d.material;
+        const RenderMaterial& m = d.material;
         gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, d.model.m.data());
         gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(d.model).data());
         gl.Uniform4f(L[LBase], m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);

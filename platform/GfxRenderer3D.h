@@ -1,9 +1,9 @@
 // Renderer3D: the forward renderer for the world.
 //
-//   Camera       - position, rotation, vertical field of view, clip planes; looks along its +Z
-//   Environment  - sky gradient, one directional light, ambient light, distance fog
-//   Material     - base colour or a vertical colour gradient, emissive colour, highlights
-//   Particle     - a camera-facing, additively blended glint
+//   RenderCamera       - position, rotation, vertical field of view, clip planes; looks along its +Z
+//   RenderEnvironment  - sky gradient, one directional light, ambient light, distance fog
+//   RenderMaterial     - base colour or a vertical colour gradient, emissive colour, highlights
+//   RenderParticle     - a camera-facing, additively blended glint
 //   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
 //
@@ -22,7 +22,7 @@
 
 namespace gh {
 
-struct Camera {
+struct RenderCamera {
     Vec3 position;
     Quat rotation;
     /// Full vertical angle in degrees.
@@ -31,7 +31,7 @@ struct Camera {
     float farPlane = 300;
 };
 
-struct Environment {
+struct RenderEnvironment {
     Color skyTop{0.30f, 0.45f, 0.75f, 1};
     Color skyHorizon{0.78f, 0.84f, 0.92f, 1};
     /// Below the horizon, seen where no ground covers it.
@@ -46,7 +46,7 @@ struct Environment {
     float fogEnd = 160;
 };
 
-struct Material {
+struct RenderMaterial {
     Color baseColor{0.8f, 0.8f, 0.8f, 1};
     /// Added after lighting: glows, flashes.
     Color emissive{0, 0, 0, 1};
@@ -62,7 +62,7 @@ struct Material {
     float gradientTopY = 1;
 };
 
-struct Particle {
+struct RenderParticle {
     Vec3 position;
     /// Edge length in world units.
     float size = 0.25f;
@@ -83,12 +83,12 @@ class Renderer3D {
 
     /// Starts a frame into the bound target, `width` x `height` pixels. A field of view outside
     /// 1..179 degrees or clip planes out of order are brought into range.
-    void Begin(int width, int height, const Camera& camera, const Environment& environment);
-    void Draw(const GpuMesh& mesh, const Mat4& model, const Material& material);
+    void Begin(int width, int height, const RenderCamera& camera, const RenderEnvironment& environment);
+    void Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
     /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
     /// the ground, opacity 0..1 at its centre.
     void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
-    void DrawParticle(const Particle& particle);
+    void DrawParticle(const RenderParticle& particle);
     void End();
 
     /// Pixels from the top-left of the frame; false for a point behind the camera.
@@ -98,7 +98,7 @@ class Renderer3D {
     struct MeshDraw {
         const GpuMesh* mesh;
         Mat4 model;
-        Material material;
+        RenderMaterial material;
     };
     // Shadows and particles are quads of four of these.
     struct QuadVertex {
@@ -118,8 +118,8 @@ class Renderer3D {
     std::size_t quadCapacity_ = 0;
 
     int width_ = 0, height_ = 0;
-    Camera camera_;
-    Environment environment_;
+    RenderCamera camera_;
+    RenderEnvironment environment_;
     Mat4 viewProjection_;
     std::vector<MeshDraw> meshes_;
     std::vector<QuadVertex> shadows_, particles_;

@@ -100,9 +100,9 @@ class Transform final : public Component {
 
 /// What an animation event or a message carries to the behaviour it calls.
 struct MessageArg {
-    std::string text;
+    std::string text{};
     float number = 0;
-    std::shared_ptr<const void> asset; // a sound clip for voice cues
+    std::shared_ptr<const void> asset{}; // a sound clip for voice cues
 };
 
 class Object {

@@ -65,8 +65,8 @@ class Gfx : public testing::Test {
     }
 
     // A scene-free environment: one flat sky colour, fog off, light and ambient as given.
-    static Environment Flat(Color sky, Vec3 lightDirection, Color light, Color ambient) {
-        Environment env;
+    static RenderEnvironment Flat(Color sky, Vec3 lightDirection, Color light, Color ambient) {
+        RenderEnvironment env;
         env.skyTop = env.skyHorizon = env.skyBottom = sky;
         env.lightDirection = lightDirection;
         env.lightColor = light;
@@ -74,15 +74,15 @@ class Gfx : public testing::Test {
         env.fogStart = env.fogEnd = 0;
         return env;
     }
-    static Material Matte(Color base) {
-        Material m;
+    static RenderMaterial Matte(Color base) {
+        RenderMaterial m;
         m.baseColor = base;
         m.specular = 0;
         return m;
     }
     // A camera at (0, 1, -6) looking along +Z at a box centred on (0, 1, 0).
-    static Camera FrontCamera() {
-        Camera c;
+    static RenderCamera FrontCamera() {
+        RenderCamera c;
         c.position = {0, 1, -6};
         return c;
     }
@@ -197,7 +197,7 @@ TEST_F(Gfx, WorldRightIsScreenRightForAnyCameraTurn) {
     // A box one unit to the camera's right, for cameras turned about Y; it must land right of
     // centre where WorldToScreen says.
     for (float yaw : {0.0f, 90.0f, -135.0f}) {
-        Camera cam;
+        RenderCamera cam;
         cam.rotation = Quat::FromEuler(0, yaw, 0);
         Vec3 forward = cam.rotation.Rotate(Vec3::Forward()), right = cam.rotation.Rotate(Vec3::Right());
         cam.position = -forward * 6.0f;
@@ -228,8 +228,8 @@ TEST_F(Gfx, MirroredModelStillShowsItsOutsideLit) {
 }
 
 TEST_F(Gfx, MaterialGradientEmissiveAndHighlights) {
-    Environment dark = Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1});
-    Material gradient = Matte(kBlack);
+    RenderEnvironment dark = Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1});
+    RenderMaterial gradient = Matte(kBlack);
     gradient.gradient = true;
     gradient.gradientBottom = {0, 0, 0, 1};
     gradient.gradientTop = {1, 1, 1, 1};
@@ -244,14 +244,14 @@ TEST_F(Gfx, MaterialGradientEmissiveAndHighlights) {
     EXPECT_LT(mid + 100, high);
     EXPECT_NEAR(mid, 3 * 127, 12);
 
-    Material glow = Matte({0.5f, 0.5f, 0.5f, 1});
+    RenderMaterial glow = Matte({0.5f, 0.5f, 0.5f, 1});
     glow.emissive = {0.3f, 0.1f, 0, 1};
     world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}));
     world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), glow);
     world().End();
     ExpectNear(At(Frame(), kW / 2, kH / 2), {0.3f, 0.1f, 0, 1}, "emissive only");
 
-    Material shiny = Matte({0.3f, 0.3f, 0.3f, 1});
+    RenderMaterial shiny = Matte({0.3f, 0.3f, 0.3f, 1});
     shiny.specular = 1;
     world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, kBlack));
     world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), shiny);
@@ -261,11 +261,11 @@ TEST_F(Gfx, MaterialGradientEmissiveAndHighlights) {
 }
 
 TEST_F(Gfx, FogHidesFarObjectsInTheHorizonColour) {
-    Environment env = Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
+    RenderEnvironment env = Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
     env.fogStart = 10;
     env.fogEnd = 30;
     for (auto [distance, fogged] : {std::pair{5.0f, false}, {60.0f, true}}) {
-        Camera cam;
+        RenderCamera cam;
         cam.position = {0, 0, -distance};
         world().Begin(kW, kH, cam, env);
         world().Draw(gpu_->box, Mat4::Compose({}, {}, {3, 3, 0.1f}), Matte({1, 1, 1, 1}));
@@ -275,11 +275,11 @@ TEST_F(Gfx, FogHidesFarObjectsInTheHorizonColour) {
 }
 
 TEST_F(Gfx, SkyRunsFromHorizonToTop) {
-    Environment env = Flat(kBlack, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
+    RenderEnvironment env = Flat(kBlack, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
     env.skyTop = {0, 0, 1, 1};
     env.skyHorizon = {1, 1, 1, 1};
     env.skyBottom = {0, 1, 0, 1};
-    Camera level;
+    RenderCamera level;
     world().Begin(kW, kH, level, env);
     world().End();
     auto px = Frame();
@@ -292,10 +292,10 @@ TEST_F(Gfx, SkyRunsFromHorizonToTop) {
 }
 
 TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
-    Camera cam;
+    RenderCamera cam;
     cam.position = {0, 6, -6};
     cam.rotation = Quat::FromEuler(45, 0, 0); // pitched down at the origin
-    Environment env = Flat(kSky, {0, -1, 0}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1});
+    RenderEnvironment env = Flat(kSky, {0, -1, 0}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1});
     world().Begin(kW, kH, cam, env);
     world().Draw(gpu_->plane, Mat4::Identity(), Matte({1, 1, 1, 1}));
     world().DrawShadow({0, 0, 0}, 1, 0.6f);
@@ -309,9 +309,9 @@ TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
 }
 
 TEST_F(Gfx, ParticlesAddLightAndTurn) {
-    Camera cam;
+    RenderCamera cam;
     cam.position = {0, 0, -3};
-    Environment env = Flat(kBlack, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
+    RenderEnvironment env = Flat(kBlack, {0, 0, 1}, {1, 1, 1, 1}, kBlack);
     std::vector<std::vector<std::uint8_t>> frames;
     for (float turn : {0.0f, 45.0f}) {
         world().Begin(kW, kH, cam, env);

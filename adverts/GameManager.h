@@ -1,0 +1,38 @@
+// The battle scene's advert schedule: which placement follows each cleared stage, and the
+// advert hooks of the battle panels.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+namespace gh {
+class PlacementInterstitial;
+}
+class AdsScript;
+class BattleControler;
+
+class GameManager : public gh::Behaviour {
+  public:
+    gh::Ref<AdsScript> AdsObj;
+    gh::Ref<gh::PlacementInterstitial> placementAds;
+    /// A stage clear waiting for its advert to be scheduled.
+    bool win = false;
+    gh::Ref<BattleControler> bc;
+
+    void pauseMenu() {}
+    void restart();
+    void Home();
+    void startOk();
+    void rateUs() {}
+    void noRate() {}
+    void watchVideo();
+    void HomeSuccess() {}
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+  private:
+    gh::Routine Add1();
+    gh::Routine Add2();
+    gh::Routine Add3();
+    gh::Routine Add4();
+};

@@ -1,0 +1,25 @@
+// The rewarded video that unlocks the stage skip: a finished video skips the stage, one that
+// failed or was closed early brings up the fail panel.
+#pragma once
+
+#include <string>
+
+#include "platform/Adverts.h"
+#include "platform/Behaviour.h"
+
+class BattleControler;
+
+class watchvideo : public gh::Behaviour {
+  public:
+    gh::Ref<BattleControler> BC;
+
+    void watchVideo();
+    void ShowAd(const std::string& zone);
+    void ifVideoWatched();
+    void ifVideoNotWatched();
+
+    void OnStart() override;
+
+  private:
+    void AdCallbackhanler(gh::VideoResult result);
+};

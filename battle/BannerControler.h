@@ -1,0 +1,27 @@
+// The animated banner of the battle: "FIGHT" before a bout, "YOU WIN" and "YOU LOSE" after one.
+// Each animation ends with an event that calls animationEnded; voice cues call PlayVoice.
+#pragma once
+
+#include "platform/Animation.h"
+#include "platform/Audio.h"
+#include "platform/Behaviour.h"
+
+class BannerControler : public gh::Behaviour {
+    gh::Ref<gh::Animator> animator;
+    gh::Ref<gh::AudioPlayer> audioPlayer;
+    bool animating = false;
+
+  public:
+    bool isAnimating() const { return animating; }
+    void showFight();
+    void showYouWin();
+    void showYouLoose();
+    void animationEnded() { animating = false; }
+    void PlayVoice(const gh::ClipPtr& clip);
+
+    void OnCreate() override;
+    void OnMessage(std::string_view name, const gh::MessageArg& arg) override;
+
+  private:
+    void Show(std::string_view trigger);
+};

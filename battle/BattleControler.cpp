@@ -1,0 +1,382 @@
+#include "battle/BattleControler.h"
+
+#include <array>
+#include <string>
+
+#include "adverts/GameManager.h"
+#include "battle/BannerControler.h"
+#include "combat/Fighter.h"
+#include "combat/GameUtilities.h"
+#include "frontend/Manager.h"
+#include "frontend/SettingsKeys.h"
+#include "frontend/Tutorials.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/SettingsStore.h"
+
+int BattleControler::StageIndex = 0;
+
+namespace {
+
+constexpr int kStageCount = 4;
+constexpr int kWinsPerStage = 2;
+constexpr float kPlaySpeed = 1.5f; // after the instruction panel and after a pause
+
+// Where a refight puts the opponent back, by stage (world units).
+const std::array<gh::Vec3, kStageCount> kOpponentResetPositions = {
+    gh::Vec3{60.6f, 100.6f, -315.1f}, gh::Vec3{112.95f, -71.25f, 13.92f},
+    gh::Vec3{62.38f, -0.6500001f, 11.44f}, gh::Vec3{104.5f, -0.57f, 32.51f}};
+
+void SetActive(const gh::Ref<gh::Object>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+gh::Animator* AnimatorOn(const gh::Ref<gh::Object>& object) {
+    return object ? object->GetComponent<gh::Animator>() : nullptr;
+}
+
+void SetKinematic(const gh::Ref<gh::Object>& object, bool on) {
+    if (!object) return;
+    if (auto* body = object->GetComponent<gh::RigidBody>()) body->SetKinematic(on);
+}
+
+} // namespace
+
+// ---- stage set-up ----
+
+const std::vector<gh::Ref<gh::Transform>>& BattleControler::StartList(int stage) const {
+    switch (stage) {
+    case 0:
+        return Stage1Positions;
+    case 1:
+        return Stage2Positions;
+    case 2:
+        return Stage3Positions;
+    default:
+        return Stage4Positions;
+    }
+}
+
+void BattleControler::SpawnPlayer(int stage) {
+    const gh::Transform& start = *StartList(stage).front();
+    gh::Object& copy = scene().Spawn(*Players[Manager::CharacterIndex], start.position(), start.rotation());
+    palayer1Instance = &copy;
+    Player1 = copy.GetComponent<Fighter>();
+    Player1->playerType = Fighter::Player;
+    copy.SetActive(true);
+    copy.SetTag("Player1");
+}
+
+void BattleControler::OnCreate() {
+    const int c = Manager::CharacterIndex;
+    StageIndex = c == 3 ? 0 : c + 1;
+    for (std::size_t i = 0; i < Stages.size(); ++i) {
+        bool current = static_cast<int>(i) == StageIndex;
+        SetActive(Stages[i], current);
+        SetActive(Enemies[i], current);
+    }
+    SpawnPlayer(StageIndex);
+    palayer2Instance = Enemies[StageIndex];
+    Player2 = palayer2Instance->GetComponent<Fighter>();
+    palayer2Instance->SetActive(true);
+}
+
+void BattleControler::BoutSetUp(bool refight) {
+    const int s = StageIndex;
+    SpawnPlayer(s);
+    palayer2Instance = Enemies[s];
+    Player2 = palayer2Instance->GetComponent<Fighter>();
+    if (refight) {
+        Player2->health = 100;
+        Enemies[s]->transform().SetPosition(kOpponentResetPositions[s]);
+    }
+    Enemies[s]->SetActive(true);
+    RoundTime = 100;
+    showInstruction();
+    banner->showFight();
+    battleStarted = true;
+    battleEnded = false;
+    Player1->enabled = true;
+    Player2->enabled = true;
+}
+
+void BattleControler::StageAdvance() {
+    ++counter;
+    if (palayer1Instance) palayer1Instance->Destroy();
+    palayer2Instance = nullptr;
+    LoadNextStage = false;
+    StageIndex = StageIndex == 3 ? 0 : StageIndex + 1;
+    for (std::size_t i = 0; i < Stages.size(); ++i) {
+        bool current = static_cast<int>(i) == StageIndex;
+        SetActive(Stages[i], current);
+        SetActive(Enemies[i], current);
+    }
+    BoutSetUp(false);
+}
+
+void BattleControler::RefightSetUp() {
+    if (palayer1Instance) palayer1Instance->Destroy();
+    SetActive(palayer2Instance, false);
+    SetKinematic(palayer2Instance, false);
+    RestartStage = false;
+    BoutSetUp(true);
+}
+
+// ---- the bout loop ----
+
+void BattleControler::OnStart() {
+    showInstruction();
+    banner->showFight();
+    counter = 0;
+    wincounter = 0;
+}
+
+void BattleControler::OnUpdate() {
+    if (counter == kStageCount) {
+        time().SetTimeScale(1);
+        engine().scenes().LoadNow("CharacterSelection");
+    }
+    if (input().keyboard.Held(gh::KeyCode::Escape)) showPause();
+    if (LoadNextStage) {
+        StartRoutine(loadNext());
+        LoadNextStage = false;
+    } else if (RestartStage) {
+        StartRoutine(Restart());
+        RestartStage = false;
+    }
+    if (!battleStarted) {
+        if (!banner->isAnimating()) {
+            battleStarted = true;
+            Player1->enabled = true;
+            Player2->enabled = true;
+            if (MusicPlayer) GameUtilities::playSound(BGMusic, *MusicPlayer);
+        }
+        if (!battleStarted) return;
+    }
+    if (battleEnded) return;
+
+    const float now = static_cast<float>(time().time());
+    if (RoundTime >= 1 && now - LastTimeUpdate > 1.0f) {
+        --RoundTime;
+        LastTimeUpdate = now;
+        if (RoundTime == 0) ExpireTime();
+    }
+    if (Player1->HealthPercent() <= 0) {
+        LossOutcome();
+    } else if (Player2->HealthPercent() <= 0) {
+        WinOutcome();
+    }
+}
+
+void BattleControler::LossOutcome() {
+    ifwin = false;
+    ++looseCounter;
+    banner->showYouLoose();
+    battleEnded = true;
+    Player1->enabled = false;
+    Player2->enabled = false;
+    if (looseCounter > 1) {
+        showSkip();
+    } else {
+        RestartStage = true;
+    }
+}
+
+void BattleControler::WinOutcome() {
+    ifwin = true;
+    time().SetTimeScale(1);
+    ++wincounter;
+    looseCounter = 0;
+    banner->showYouWin();
+    battleEnded = true;
+    Player1->enabled = false;
+    Player2->enabled = false;
+    if (wincounter < kWinsPerStage) {
+        RestartStage = true;
+        SetWinText(kWinsPerStage - wincounter);
+    } else {
+        wincounter = 0;
+        if (gm) gm->win = true;
+        LoadNextStage = true;
+    }
+}
+
+void BattleControler::ExpireTime() {
+    if (Player1->HealthPercent() > Player2->HealthPercent()) Player2->health = 0;
+    if (Player2->HealthPercent() >= Player1->HealthPercent()) Player1->health = 0;
+}
+
+void BattleControler::SetWinText(int value) {
+    if (wintext) wintext->SetText(std::to_string(value));
+}
+
+void BattleControler::SetOpponentAnimation(bool on) {
+    if (auto* animator = AnimatorOn(palayer2Instance)) animator->SetEnabled(on);
+}
+
+void BattleControler::showInstruction() {
+    SetOpponentAnimation(false);
+    time().SetTimeScale(0);
+    SetActive(instructionPannel, true);
+    SetActive(cfpp, false);
+}
+
+void BattleControler::showPause() {
+    if (gm) gm->pauseMenu();
+    Player2->pause = true;
+    SetOpponentAnimation(false);
+    time().SetTimeScale(0);
+    SetActive(cfpp, false);
+    SetActive(pausePannel, true);
+}
+
+void BattleControler::showSkip() {
+    SetActive(skipPannel, true);
+    SetOpponentAnimation(false);
+    time().SetTimeScale(0);
+}
+
+// ---- between bouts ----
+
+void BattleControler::SetBodiesKinematic(bool on) {
+    SetKinematic(palayer1Instance, on);
+    SetKinematic(palayer2Instance, on);
+}
+
+gh::Routine BattleControler::Restart() {
+    ++routinesRunning;
+    co_await gh::WaitSeconds{3};
+    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
+    SetBodiesKinematic(true);
+    co_await gh::WaitSeconds{5};
+    if (Player1->health <= 0) showFail();
+    co_await gh::WaitSeconds{0.1f};
+    RefightSetUp();
+    --routinesRunning;
+}
+
+gh::Routine BattleControler::loadNext() {
+    ++routinesRunning;
+    co_await gh::WaitSeconds{3};
+    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
+    SetBodiesKinematic(true);
+    co_await gh::WaitSeconds{5};
+    showSuccess();
+    co_await gh::WaitSeconds{0.1f};
+    SetWinText(kWinsPerStage);
+    SetKinematic(palayer2Instance, false);
+    StageAdvance();
+    --routinesRunning;
+}
+
+gh::Routine BattleControler::skipLoadNext() {
+    ++routinesRunning;
+    looseCounter = 0;
+    wincounter = 0;
+    SetWinText(kWinsPerStage);
+    co_await gh::WaitSeconds{2};
+    StageAdvance();
+    --routinesRunning;
+}
+
+void BattleControler::videoFun() {
+    StartRoutine(skipLoadNext());
+}
+
+void BattleControler::showSuccess() {
+    time().SetTimeScale(0);
+    SetActive(successPannel, true);
+    SetActive(cfpp, false);
+}
+
+void BattleControler::showFail() {
+    time().SetTimeScale(0);
+    SetActive(failPannel, true);
+    SetActive(cfpp, false);
+}
+
+// ---- panel buttons ----
+
+void BattleControler::HideAllFour() {
+    SetActive(pausePannel, false);
+    SetActive(successPannel, false);
+    SetActive(failPannel, false);
+    SetActive(instructionPannel, false);
+}
+
+void BattleControler::OfferAWayOn() {
+    // A bout that is over with nothing to follow it (a rewarded video that was not watched, or
+    // none to watch) is refought at once rather than leaving the player in front of an ended bout.
+    bool skipOffered = skipPannel && skipPannel->activeSelf();
+    if (battleEnded && routinesRunning == 0 && !RestartStage && !LoadNextStage && !skipOffered)
+        RefightSetUp();
+}
+
+void BattleControler::resume() {
+    time().SetTimeScale(kPlaySpeed);
+    Player2->pause = false;
+    SetOpponentAnimation(true);
+    HideAllFour();
+    SetActive(cfpp, true);
+    OfferAWayOn();
+}
+
+void BattleControler::StartOk() {
+    gh::SettingsStore& settings = engine().settings();
+    if (SettingsKeys::IsYes(settings.ReadInt(std::string(SettingsKeys::Tutorial)))) {
+        settings.WriteInt(std::string(SettingsKeys::Tutorial), 0);
+        if (auto* tutorials = gm ? gm->GetComponent<Tutorials>() : nullptr) tutorials->tutorialOk();
+        SetActive(instructionPannel, false);
+        return;
+    }
+    if (gm) gm->startOk();
+    time().SetTimeScale(kPlaySpeed);
+    SetOpponentAnimation(true);
+    HideAllFour();
+    SetActive(cfpp, true);
+}
+
+void BattleControler::restart() {
+    if (gm) gm->restart();
+    engine().scenes().LoadNow("Loading");
+}
+
+void BattleControler::gmRestart() {
+    if (gm) gm->restart();
+    time().SetTimeScale(1);
+    Player2->pause = false;
+    SetOpponentAnimation(true);
+    HideAllFour();
+    SetActive(cfpp, true);
+    OfferAWayOn();
+}
+
+void BattleControler::home() {
+    if (gm) gm->Home();
+    time().SetTimeScale(1);
+    engine().scenes().LoadNow("MainMenu");
+}
+
+void BattleControler::skipLevel() {
+    if (gm) gm->watchVideo();
+    time().SetTimeScale(1);
+    SetActive(skipPannel, false);
+}
+
+void BattleControler::skipNo() {
+    time().SetTimeScale(1);
+    RestartStage = true;
+    SetActive(skipPannel, false);
+    SetOpponentAnimation(true);
+}
+
+void BattleControler::Rateus() {
+    SetActive(RateusCanvas, true);
+    if (gm) gm->rateUs();
+}
+
+void BattleControler::HideRateus() {
+    SetActive(RateusCanvas, false);
+}

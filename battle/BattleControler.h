@@ -1,0 +1,115 @@
+// The battle scene's controller: stage set-up, the bout loop (banner, timer, knock-outs), the
+// routines between bouts, and the handlers of the panels' buttons.
+#pragma once
+
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Behaviour.h"
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+class Fighter;
+class BannerControler;
+class GameManager;
+
+class BattleControler : public gh::Behaviour {
+  public:
+    int RoundTime = 100;
+
+  private:
+    float LastTimeUpdate = 0;
+
+  public:
+    std::vector<gh::TemplateRef> Players;
+    std::vector<gh::Ref<gh::Object>> Stages;
+    std::vector<gh::Ref<gh::Transform>> Stage1Positions;
+    std::vector<gh::Ref<gh::Transform>> Stage2Positions;
+    std::vector<gh::Ref<gh::Transform>> Stage3Positions;
+    std::vector<gh::Ref<gh::Transform>> Stage4Positions;
+    gh::Ref<Fighter> Player1;
+    gh::Ref<Fighter> Player2;
+    gh::Ref<gh::Object> palayer1Instance;
+    gh::Ref<gh::Object> palayer2Instance;
+    std::vector<gh::Ref<gh::Object>> Enemies;
+    gh::Ref<BannerControler> banner;
+
+  private:
+    bool battleStarted = false;
+    bool battleEnded = false;
+
+  public:
+    gh::Ref<gh::AudioPlayer> MusicPlayer;
+    gh::ClipPtr BGMusic;
+
+  private:
+    bool LoadNextStage = false;
+
+  public:
+    bool RestartStage = false;
+    static int StageIndex;
+    int counter = 0;
+
+  private:
+    int wincounter = 0;
+    int looseCounter = 0;
+
+  public:
+    gh::Ref<gh::Object> pausePannel;
+    gh::Ref<gh::Object> successPannel;
+    gh::Ref<gh::Object> failPannel;
+    gh::Ref<gh::Object> instructionPannel;
+    gh::Ref<gh::Object> skipPannel;
+    gh::Ref<gh::Text> wintext;
+    gh::Ref<gh::Object> cfpp;
+    gh::Ref<GameManager> gm;
+    gh::Ref<gh::Object> RateusCanvas;
+    bool ifwin = true;
+
+    // Bout loop and panels raised by it.
+    void ExpireTime();
+    void showInstruction();
+    void showPause();
+    void showSkip();
+
+    // Between bouts.
+    gh::Routine Restart();
+    gh::Routine loadNext();
+    gh::Routine skipLoadNext();
+    void videoFun();
+    void showSuccess();
+    void showFail();
+
+    // Panel buttons.
+    void resume();
+    void StartOk();
+    void restart();
+    void gmRestart();
+    void home();
+    void skipLevel();
+    void skipNo();
+    void Rateus();
+    void HideRateus();
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+  private:
+    const std::vector<gh::Ref<gh::Transform>>& StartList(int stage) const;
+    void SpawnPlayer(int stage);
+    void BoutSetUp(bool refight);
+    void StageAdvance();
+    void RefightSetUp();
+    void WinOutcome();
+    void LossOutcome();
+    void SetOpponentAnimation(bool on);
+    void SetBodiesKinematic(bool on);
+    void HideAllFour();
+    void OfferAWayOn();
+    void SetWinText(int value);
+
+    // Routines between bouts now running; a bout that is over with none running (after a
+    // video that was not watched) waits for the player to fight on.
+    int routinesRunning = 0;
+};

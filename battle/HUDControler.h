@@ -1,0 +1,27 @@
+// The battle's heads-up display: both fighters' names, the bout timer and two health bars that
+// drain toward the fighters' health a fixed step per frame.
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/UI.h"
+
+class Fighter;
+class BattleControler;
+
+class HUDControler : public gh::Behaviour {
+  public:
+    gh::Ref<Fighter> Player1;
+    gh::Ref<Fighter> Player2;
+    gh::Ref<gh::Text> Player1Text;
+    gh::Ref<gh::Text> Player2Text;
+    gh::Ref<gh::Bar> LeftBar;
+    gh::Ref<gh::Bar> RightBar;
+    gh::Ref<BattleControler> battleControler;
+    gh::Ref<gh::Text> timerText;
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+  private:
+    void TakeFighters();
+};

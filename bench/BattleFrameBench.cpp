@@ -1,0 +1,51 @@
+// The whole battle frame while a bout runs: every behaviour, the AI, animation, physics and the
+// HUD, without rendering.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/Commands.h"
+#include "battle/BattleControler.h"
+#include "combat/Fighter.h"
+#include "content/Scenes.h"
+#include "frontend/Manager.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+namespace {
+
+void BattleFrame(benchmark::State& state) {
+    const auto dataDir = std::filesystem::temp_directory_path() / "gh_battle_bench";
+    std::filesystem::create_directories(dataDir);
+    {
+        gh::Engine engine({true, 3, dataDir.string()});
+        RegisterGameScenes(engine.scenes());
+        Manager::CharacterIndex = 0;
+        engine.scenes().StartWith("Battle");
+        engine.RunFrame(1.0f / 60);
+        std::string error;
+        if (!PressButton(engine, "instructionPannel/StartOk", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        auto* bc = engine.scene()->FindObjectOfType<BattleControler>();
+        auto& touch = engine.input().touch;
+        int frame = 0;
+        for (auto _ : state) {
+            // Keep the bout going: the player walks in and slashes, nobody falls, the clock never ends.
+            bc->Player1->health = bc->Player2->health = 100;
+            bc->RoundTime = 100;
+            touch.SetAxis(gh::InputSource::Script, "Horizontal", frame % 120 < 60 ? 1.0f : 0.0f);
+            touch.SetButton(gh::InputSource::Script, "Slash", frame % 30 == 0);
+            engine.RunFrame(1.0f / 60);
+            ++frame;
+        }
+    }
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

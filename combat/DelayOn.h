@@ -1,0 +1,6 @@
+// A marker behaviour with no behaviour of its own; scenes use it to tag objects.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+class DelayOn : public gh::Behaviour {};

@@ -1,0 +1,9 @@
+// Removes its object four seconds after it starts (short-lived effects).
+#pragma once
+
+#include "platform/Behaviour.h"
+
+class Destroy : public gh::Behaviour {
+  public:
+    void OnStart() override { object().Destroy(4); }
+};

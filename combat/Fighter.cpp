@@ -1,0 +1,131 @@
+#include "combat/Fighter.h"
+
+#include "battle/BattleControler.h"
+#include "combat/GameUtilities.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+float Fighter::MaxHealth = 100;
+
+namespace {
+// The computer opponent's reach and approach, in world units.
+constexpr float kApproachDistance = 5;
+constexpr float kRayHeight = 3;
+constexpr float kReach = 5;
+} // namespace
+
+void Fighter::OnStart() {
+    myBody = GetComponent<gh::RigidBody>();
+    animator = GetComponent<gh::Animator>();
+    audioPlayer = GetComponent<gh::AudioPlayer>();
+    if (auto* capsule = GetComponent<gh::CapsuleCollider>()) {
+        CapsuleHeight = capsule->height();
+        CapsuleYPos = capsule->center();
+    }
+    ResolveOpponent();
+}
+
+void Fighter::ResolveOpponent() {
+    if (!bc) return;
+    if (playerType == AI) {
+        Opponent = bc->Player1;
+    } else {
+        gh::Object* opponent = bc->palayer2Instance.get();
+        Opponent = opponent ? opponent->GetComponent<Fighter>() : nullptr;
+    }
+}
+
+void Fighter::OnUpdate() {
+    if (!Opponent) ResolveOpponent();
+    if (animator) {
+        animator->SetFloat("health", HealthPercent());
+        animator->SetFloat("OpponentHealth", Opponent ? Opponent->HealthPercent() : 1.0f);
+    }
+    if (enabled) {
+        if (playerType == AI) {
+            AIInput();
+        } else {
+            HumanInput();
+        }
+    }
+    if (health <= 0 && currentState != DEAD && animator) animator->SetTrigger("Dead");
+}
+
+void Fighter::SetCurrentState(FighterStates state) {
+    bool changed = state != currentState;
+    currentState = state;
+    gh::Trace& trace = engine().trace();
+    if (changed && trace.Wanted())
+        trace.Emit("state", {{"path", object().Path()}, {"value", std::string(FighterStateName(state))}});
+}
+
+void Fighter::PlaySound(const gh::ClipPtr& sound) {
+    if (audioPlayer) GameUtilities::playSound(sound, *audioPlayer);
+}
+
+void Fighter::Hurt(float damage) {
+    if (!NoEffect()) health = health >= damage ? health - damage : 0;
+    gh::Trace& trace = engine().trace();
+    if (trace.Wanted())
+        trace.Emit("hurt", {{"path", object().Path()},
+                            {"damage", static_cast<double>(damage)},
+                            {"health", static_cast<double>(health)}});
+    if (health > 0 && animator) animator->SetTrigger("Hurt");
+}
+
+void Fighter::HumanInput() {
+    const gh::TouchControls& touch = input().touch;
+    const gh::Keyboard& keys = input().keyboard;
+    animator->SetBool("WalkForward", touch.Axis("Horizontal") > 0.5f);
+    if (touch.Axis("Horizontal") < -0.5f) {
+        animator->SetBool("WalkBack", true);
+    } else {
+        animator->SetBool("Defend", false);
+        animator->SetBool("WalkBack", false);
+    }
+    if (auto* capsule = GetComponent<gh::CapsuleCollider>()) {
+        bool crouching = touch.Axis("Vertical") < -0.1f;
+        capsule->SetCenter(crouching ? gh::Vec3{CapsuleYPos.x, CapsuleYCrouch, CapsuleYPos.z} : CapsuleYPos);
+        capsule->SetHeight(crouching ? CapsuleCrouchHeight : CapsuleHeight);
+        animator->SetBool("Crouch", crouching);
+    }
+    if (touch.KeyPressed(gh::KeyCode::Letter('w')) && currentState != ATTACK) animator->SetTrigger("Jump");
+    if (touch.ButtonHeld("Defend") || keys.Pressed(gh::KeyCode::Letter('e')))
+        animator->SetBool("Defend", true);
+    if (touch.ButtonPressed("Slash") || keys.Pressed(gh::KeyCode::Letter('f'))) animator->SetTrigger("Slash");
+    if (touch.ButtonPressed("Launcher") || keys.Pressed(gh::KeyCode::Letter('l')))
+        animator->SetTrigger("Launcher");
+    if (touch.ButtonPressed("Kick") || keys.Pressed(gh::KeyCode::Letter('k')))
+        animator->SetTrigger(currentState == CROUCH ? "Kick" : "Special");
+}
+
+void Fighter::AIInput() {
+    if (!Opponent) return;
+    const gh::Vec3 position = transform().position();
+    float d = position.x - Opponent->transform().position().x;
+    animator->SetBool("WalkForward", d > kApproachDistance && currentState != ATTACK && !pause);
+
+    auto hit = scene().System<gh::PhysicsWorld>().Raycast(position + gh::Vec3{0, kRayHeight, 0},
+                                                          transform().forward(), kReach);
+    if (hit && hit->collider->object().tag() == "Player1" && !isAttack) {
+        isAttack = true;
+        animator->SetBool("WalkForward", false);
+        StartRoutine(attack());
+    }
+}
+
+gh::Routine Fighter::attack() {
+    float r = random().Range(0, 2);
+    if (0.5f < r && r < 1) {
+        animator->SetTrigger("Slash");
+        co_await gh::WaitSeconds{0.1f};
+        animator->SetTrigger("Slash");
+        co_await gh::WaitSeconds{4};
+    } else if (1 < r && r < 1.5f) {
+        animator->SetTrigger("Launcher");
+    } else if (1.5f < r && r < 2) {
+        animator->SetTrigger("Special");
+    }
+    isAttack = false;
+}

@@ -1,0 +1,33 @@
+// The battle camera: after all other per-frame work it frames both fighters, centred between
+// them and pulled back along Z as they move apart. Framing values are tuned per arena.
+#pragma once
+
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+class BattleControler;
+
+class FighterCamera : public gh::Behaviour {
+    gh::Ref<gh::Transform> Player1;
+    gh::Ref<gh::Transform> Player2;
+
+  public:
+    std::vector<gh::Ref<gh::Transform>> CameraPos;
+    float yOffset = 2;
+    float minDistance = 7.5f;
+
+  private:
+    float xMin = 0, xMax = 0;
+    float yMin = 0, yMax = 0;
+
+  public:
+    float distanceOffset = 0;
+    gh::Ref<BattleControler> bc;
+
+    void OnStart() override;
+    void OnLateUpdate() override;
+
+  private:
+    void FindFighters();
+};

@@ -1,0 +1,22 @@
+#include "combat/HitBox.h"
+
+#include "combat/Fighter.h"
+#include "platform/Physics.h"
+
+namespace {
+constexpr float kEffectSeconds = 0.5f;
+const gh::Vec3 kEffectOffset{0, 4, 0};
+} // namespace
+
+void HitBox::OnTriggerEnter(gh::Collider& col) {
+    gh::Object& other = col.object();
+    if (other.tag() != "Player1" && other.tag() != "Player2") return;
+    Fighter* struck = other.GetComponent<Fighter>();
+    if (!owner || !owner->Attacking()) return;
+    if (!struck || struck == owner.get()) return;
+    if (Effect && !EffectInstance)
+        EffectInstance =
+            &scene().Spawn(*Effect, struck->transform().position() + kEffectOffset, gh::Quat::Identity());
+    struck->Hurt(Damage);
+    if (EffectInstance) EffectInstance->Destroy(kEffectSeconds);
+}

@@ -1,0 +1,28 @@
+#include "combat/SpecialAttack.h"
+
+#include "combat/Fighter.h"
+#include "platform/Clock.h"
+
+namespace {
+const gh::Vec3 kEffectOffset{0, 4, 0};
+} // namespace
+
+void SpecialAttack::OnStart() {
+    CreationTime = time().time();
+    body = GetComponent<gh::RigidBody>();
+    if (body) body->AddRelativeForce(force);
+}
+
+void SpecialAttack::OnUpdate() {
+    if (time().time() - CreationTime > LifeTime) object().Destroy();
+}
+
+void SpecialAttack::OnCollisionEnter(gh::Collider& col) {
+    Fighter* struck = col.object().GetComponent<Fighter>();
+    if (!struck || struck == Caster.get()) return;
+    if (Effect && !EffectInstance)
+        EffectInstance = &scene().Spawn(*Effect, struck->transform().position() + kEffectOffset,
+                                        struck->transform().rotation());
+    struck->Hurt(damage);
+    object().Destroy();
+}

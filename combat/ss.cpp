@@ -1,0 +1,35 @@
+#include "combat/ss.h"
+
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Particles.h"
+#include "platform/Physics.h"
+
+namespace {
+void PlayEffect(gh::Animator& animator) {
+    if (auto* effect = animator.object().GetComponentInChildren<gh::ParticleEffect>()) effect->Play();
+}
+} // namespace
+
+void ss::OnStateEnter(gh::Animator& animator, const gh::StateInfo& state, int) {
+    if (state.IsName("Fireball")) PlayEffect(animator);
+}
+
+void ss::OnStateUpdate(gh::Animator& animator, const gh::StateInfo& state, int) {
+    if (state.IsName("Launcher") && state.normalizedTime >= 0.3f && state.normalizedTime <= 0.5f)
+        PlayEffect(animator);
+    if (!StateMovement) return;
+    auto* mover = animator.object().GetComponent<gh::CharacterMover>();
+    if (!mover) return;
+    horizontalSpeed = animator.GetFloat("movevalue");
+    const float dt = animator.engine().time().deltaTime();
+    const gh::Vec3 forward = animator.transform().forward();
+    mover->Move(forward * horizontalSpeed * dt);
+    mover->Move(forward * verticalSpeed * dt);
+}
+
+void ss::OnStateExit(gh::Animator& animator, const gh::StateInfo& state, int) {
+    if (state.IsName("Launcher")) animator.SetBool("a", false);
+    if (state.IsName("Fireball")) animator.SetBool("b", false);
+    if (state.IsName("MoveForward")) animator.SetBool("move", false);
+}

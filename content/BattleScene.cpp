@@ -1,0 +1,418 @@
+#include "content/BattleScene.h"
+
+#include <array>
+#include <string>
+
+#include "adverts/AdsScript.h"
+#include "adverts/AdvertSettings.h"
+#include "adverts/GameManager.h"
+#include "adverts/watchvideo.h"
+#include "battle/BannerControler.h"
+#include "battle/BattleControler.h"
+#include "battle/HUDControler.h"
+#include "combat/Destroy.h"
+#include "combat/Fighter.h"
+#include "combat/FighterCamera.h"
+#include "content/BannerLook.h"
+#include "content/FighterRig.h"
+#include "content/GameSounds.h"
+#include "content/UiKit.h"
+#include "frontend/Tutorials.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/PlacementInterstitial.h"
+#include "platform/TouchWidgets.h"
+#include "platform/Trace.h"
+#include "platform/Visuals.h"
+
+namespace {
+
+using gh::Vec2;
+using gh::Vec3;
+
+// Each arena is built around the point where a refight puts its opponent back; the player starts
+// on the lower-X side, the opponent on the higher-X side, facing each other along X.
+constexpr std::array<Vec3, 4> kArenaAnchors = {Vec3{60.6f, 100.6f, -315.1f}, Vec3{112.95f, -71.25f, 13.92f},
+                                               Vec3{62.38f, -0.6500001f, 11.44f},
+                                               Vec3{104.5f, -0.57f, 32.51f}};
+constexpr float kStartGap = 9;
+
+struct ArenaLook {
+    const char* name;
+    gh::Color floor, wall, accent, prop;
+    gh::Color skyTop, skyBottom, ambient, light, fog;
+};
+constexpr std::array<ArenaLook, 4> kArenaLooks = {{
+    {"Frostpeak",
+     {0.78f, 0.84f, 0.9f, 1},
+     {0.45f, 0.55f, 0.7f, 1},
+     {0.6f, 0.85f, 1, 1},
+     {0.85f, 0.92f, 1, 1},
+     {0.32f, 0.45f, 0.7f, 1},
+     {0.82f, 0.88f, 0.95f, 1},
+     {0.45f, 0.5f, 0.6f, 1},
+     {1, 0.97f, 0.92f, 1},
+     {0.75f, 0.82f, 0.92f, 1}},
+    {"Emberpit",
+     {0.3f, 0.18f, 0.14f, 1},
+     {0.22f, 0.1f, 0.08f, 1},
+     {1, 0.45f, 0.1f, 1},
+     {0.4f, 0.25f, 0.2f, 1},
+     {0.18f, 0.05f, 0.05f, 1},
+     {0.8f, 0.35f, 0.15f, 1},
+     {0.4f, 0.25f, 0.22f, 1},
+     {1, 0.75f, 0.55f, 1},
+     {0.45f, 0.2f, 0.12f, 1}},
+    {"Mossgate",
+     {0.3f, 0.45f, 0.25f, 1},
+     {0.35f, 0.38f, 0.33f, 1},
+     {0.95f, 0.85f, 0.4f, 1},
+     {0.25f, 0.35f, 0.2f, 1},
+     {0.35f, 0.55f, 0.75f, 1},
+     {0.85f, 0.9f, 0.75f, 1},
+     {0.4f, 0.45f, 0.38f, 1},
+     {1, 0.95f, 0.8f, 1},
+     {0.7f, 0.78f, 0.7f, 1}},
+    {"Duskhall",
+     {0.28f, 0.24f, 0.34f, 1},
+     {0.2f, 0.16f, 0.28f, 1},
+     {0.75f, 0.45f, 1, 1},
+     {0.4f, 0.32f, 0.5f, 1},
+     {0.08f, 0.06f, 0.18f, 1},
+     {0.45f, 0.3f, 0.5f, 1},
+     {0.32f, 0.28f, 0.4f, 1},
+     {0.8f, 0.75f, 1, 1},
+     {0.25f, 0.2f, 0.32f, 1}},
+}};
+
+gh::Material Stone(const gh::Color& c) {
+    return {c, {0, 0, 0, 1}, 0.1f};
+}
+gh::Material Glow(const gh::Color& c) {
+    return {c, {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1}, 0.3f};
+}
+
+void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
+           gh::MeshShape shape = gh::MeshShape::Box) {
+    gh::Object& o = parent.AddChild(name);
+    o.transform().SetLocalPosition(at);
+    o.AddComponent<gh::MeshRenderer>(shape, size, m);
+    if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
+}
+
+gh::Object& BuildArena(gh::Scene& scene, int index) {
+    const ArenaLook& look = kArenaLooks[static_cast<std::size_t>(index)];
+    const Vec3 anchor = kArenaAnchors[static_cast<std::size_t>(index)];
+    gh::Object& arena = scene.CreateObject("Stages[" + std::to_string(index) + "]");
+    arena.transform().SetPosition({anchor.x - kStartGap * 0.5f, anchor.y, anchor.z});
+    auto& env = arena.AddComponent<gh::Environment>();
+    env.skyTop = look.skyTop;
+    env.skyBottom = look.skyBottom;
+    env.ambient = look.ambient;
+    env.lightColor = look.light;
+    env.fogColor = look.fog;
+    // The floor's top is the arena's ground; walls at both ends keep the fighters in.
+    Solid(arena, "Floor", {0, -0.5f, 0}, {64, 1, 26}, Stone(look.floor));
+    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, Stone(look.wall));
+    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, Stone(look.wall));
+    Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
+    Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
+    for (int i = 0; i < 6; ++i) {
+        const float x = -25.0f + 10.0f * static_cast<float>(i);
+        const std::string n = "Pillar" + std::to_string(i);
+        Solid(arena, n.c_str(), {x, 5, 12}, {1.6f, 10, 1.6f}, Stone(look.prop), gh::MeshShape::Cylinder);
+        const std::string f = "Brazier" + std::to_string(i);
+        Solid(arena, f.c_str(), {x, 10.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent), gh::MeshShape::Sphere);
+    }
+    Solid(arena, "RockA", {-18, 0.8f, -8}, {3, 2, 2.5f}, Stone(look.prop), gh::MeshShape::Sphere);
+    Solid(arena, "RockB", {21, 1, -9}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
+    return arena;
+}
+
+FighterAssets AssetsFor(const FighterLook& look, bool opponent) {
+    FighterAssets a;
+    a.slash = sounds::Slash();
+    a.heavySlash = sounds::HeavySlash();
+    a.kick = sounds::Kick();
+    a.special = sounds::Special();
+    a.hurt = sounds::Hurt();
+    a.block = sounds::Block();
+    a.jump = sounds::Jump();
+    a.fall = sounds::Fall();
+    a.slashEffect = MakeSparkEffect("SlashEffect", look.effect, false, 30, 0.35f);
+    a.hitEffect = MakeSparkEffect("HitEffect", {1, 0.95f, 0.8f, 1}, true, 24, 0.3f);
+    auto impact =
+        std::make_shared<gh::Template>(*MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
+    auto build = impact->build;
+    impact->build = [build](gh::Object& o) {
+        build(o);
+        o.AddComponent<Destroy>();
+    };
+    a.projectile = MakeProjectile(look, opponent, impact);
+    return a;
+}
+
+// ---- the banner ----
+
+std::shared_ptr<const gh::AnimatorController> BannerController() {
+    gh::AnimatorControllerDef def;
+    def.name = "Banner";
+    def.parameters = {{"ShowFight", gh::ParameterKind::Trigger, 0},
+                      {"ShowWin", gh::ParameterKind::Trigger, 0},
+                      {"ShowLoose", gh::ParameterKind::Trigger, 0}};
+    auto clip = [](const char* name, float length, gh::ClipPtr voice) {
+        auto c = std::make_shared<gh::Clip>();
+        c->name = name;
+        c->length = length;
+        c->events.push_back({0.05f, "PlayVoice", {{}, 0, voice}});
+        c->events.push_back({0.98f, "animationEnded", {}});
+        return c;
+    };
+    def.states = {
+        {"Hidden", nullptr, 1, true, {}},
+        {"Fight", clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}},
+        {"Win", clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}},
+        {"Loose", clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}}};
+    def.defaultState = "Hidden";
+    for (auto [trigger, to] : {std::pair{"ShowFight", "Fight"}, {"ShowWin", "Win"}, {"ShowLoose", "Loose"}})
+        def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
+    std::string error;
+    auto controller = gh::AnimatorController::Create(std::move(def), &error);
+    if (!controller) gh::Log("The banner's animation controller is broken: " + error);
+    return controller;
+}
+
+// ---- screens ----
+
+gh::UILayout At(Vec2 anchor, Vec2 position, Vec2 size) {
+    return gh::UILayout::Anchored(anchor, position, size);
+}
+constexpr Vec2 kCentre{0.5f, 0.5f};
+
+gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
+    static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
+    gh::Object& box = ui::Box(hud, name, At(anchor, position, {500, 34}), &frame);
+    auto& bar = box.AddComponent<gh::Bar>(1.0f, gh::Color{0.85f, 0.18f, 0.12f, 1}, origin);
+    return bar;
+}
+
+void BuildHud(gh::Scene& scene, BattleControler& bc) {
+    gh::Object& hud = ui::MakeCanvas(scene, "HUD", 1);
+    auto& controller = hud.AddComponent<HUDControler>();
+    controller.battleControler = &bc;
+    controller.Player1Text = &ui::Label(hud, "Player1Text", "", At({0, 0}, {40, 24}, {500, 40}), 30,
+                                        ui::colors::Text, gh::TextAlign::Left);
+    controller.Player2Text = &ui::Label(hud, "Player2Text", "", At({1, 0}, {-40, 24}, {500, 40}), 30,
+                                        ui::colors::Text, gh::TextAlign::Right);
+    controller.LeftBar = &HealthBar(hud, "LeftBar", {0, 0}, {40, 70}, gh::FillOrigin::Left);
+    controller.RightBar = &HealthBar(hud, "RightBar", {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
+    gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
+    controller.timerText =
+        &ui::Label(clock, "timerText", "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
+    ui::Label(hud, "WinsLabel", "Wins needed", At({0.5f, 0}, {-30, 128}, {200, 30}), 22, ui::colors::Dim);
+    bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
+}
+
+void BuildControls(gh::Scene& scene, BattleControler& bc) {
+    gh::Object& layer = ui::MakeCanvas(scene, "cfpp", 2);
+    static const gh::Color pad{1, 1, 1, 0.16f};
+    static const gh::Color knob{1, 1, 1, 0.35f};
+    gh::Object& stick = ui::Box(layer, "Stick", At({0, 1}, {170, -170}, {240, 240}), &pad);
+    stick.AddComponent<gh::TouchStick>();
+    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {100, 100}), &knob);
+    struct Pad {
+        const char* name;
+        const char* label;
+        Vec2 at;
+        int key;
+    };
+    static constexpr Pad pads[] = {{"Slash", "Slash", {-250, -110}, 0},
+                                   {"Kick", "Kick", {-110, -110}, 0},
+                                   {"Launcher", "Launch", {-250, -250}, 0},
+                                   {"Defend", "Defend", {-110, -250}, 0},
+                                   {"Jump", "Jump", {-390, -110}, 'w'}};
+    for (const Pad& p : pads) {
+        gh::Object& b = ui::Box(layer, p.name, At({1, 1}, p.at, {120, 120}), &pad);
+        b.AddComponent<gh::TouchButton>(p.name, p.key);
+        ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
+    }
+    bc.cfpp = &layer;
+}
+
+gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const char* body, Vec2 size) {
+    gh::Object& panel = ui::ModalPanel(layer, name, size);
+    ui::Label(panel, "Title", title, At(kCentre, {0, -size.y / 2 + 60}, {size.x - 60, 70}), 54,
+              ui::colors::Gold);
+    if (body && *body)
+        ui::Label(panel, "Body", body, At(kCentre, {0, -size.y / 2 + 140}, {size.x - 80, 90}), 26,
+                  ui::colors::Text);
+    panel.SetActive(false);
+    return panel;
+}
+
+void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const char*> names, float y) {
+    struct Handler {
+        const char* name;
+        const char* label;
+        void (BattleControler::*fn)();
+    };
+    static constexpr Handler handlers[] = {{"StartOk", "FIGHT", &BattleControler::StartOk},
+                                           {"resume", "Resume", &BattleControler::resume},
+                                           {"gmRestart", "Fight on", &BattleControler::gmRestart},
+                                           {"restart", "Restart", &BattleControler::restart},
+                                           {"home", "Main menu", &BattleControler::home},
+                                           {"skipLevel", "Watch video", &BattleControler::skipLevel},
+                                           {"skipNo", "Fight again", &BattleControler::skipNo},
+                                           {"Rateus", "Rate us", &BattleControler::Rateus},
+                                           {"HideRateus", "Close", &BattleControler::HideRateus}};
+    const float width = 230, gap = 24;
+    const float total = static_cast<float>(names.size()) * width + static_cast<float>(names.size() - 1) * gap;
+    float x = -total / 2 + width / 2;
+    for (const char* name : names) {
+        for (const Handler& h : handlers) {
+            if (std::string_view(h.name) != name) continue;
+            BattleControler* target = &bc;
+            auto fn = h.fn;
+            gh::Color color = std::string_view(name) == "home" || std::string_view(name) == "skipNo"
+                                  ? ui::colors::ButtonQuiet
+                                  : ui::colors::Button;
+            ui::MakeButton(
+                panel, name, h.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
+                color);
+        }
+        x += width + gap;
+    }
+}
+
+void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
+    gh::Object& layer = ui::MakeCanvas(scene, "Panels", 4);
+    bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
+                                  "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\nF: slash   L: "
+                                  "launcher   K: special (kick when "
+                                  "crouching)   E: defend",
+                                  {900, 420});
+    Buttons(*bc.instructionPannel, bc, {"StartOk"}, 120);
+    bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
+    Buttons(*bc.pausePannel, bc, {"resume", "gmRestart", "restart", "home"}, 60);
+    bc.successPannel = &Panel(layer, "successPannel", "STAGE CLEARED", "The next arena awaits.", {1100, 400});
+    Buttons(*bc.successPannel, bc, {"gmRestart", "restart", "Rateus", "home"}, 90);
+    bc.failPannel = &Panel(layer, "failPannel", "DEFEATED", "Pick yourself up and fight again.", {900, 400});
+    Buttons(*bc.failPannel, bc, {"gmRestart", "restart", "home"}, 90);
+    bc.skipPannel = &Panel(layer, "skipPannel", "SKIP THIS STAGE?",
+                           "Watch a short video to move on to the next arena.", {900, 400});
+    Buttons(*bc.skipPannel, bc, {"skipLevel", "skipNo"}, 90);
+    bc.RateusCanvas = &Panel(layer, "RateusCanvas", "ENJOYING GRIMHOLLOW?",
+                             "Tell others what you think on the store page.", {900, 380});
+    Buttons(*bc.RateusCanvas, bc, {"HideRateus"}, 90);
+
+    // The pages are the panel's children, in order; each carries the button that moves on.
+    gh::Object& tutorial = layer.AddChild("tutorialPanel");
+    tutorial.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+    tutorials.tutorialPanel = &tutorial.AddComponent<gh::Image>(ui::colors::Shade);
+    static constexpr std::array<std::pair<const char*, const char*>, 4> pages = {{
+        {"MOVE",
+         "Push the stick (or arrows, A/D) toward your foe to walk in, away to back off.\nPull it down (S) "
+         "to crouch under high blows. Tap Jump (W) to leap."},
+        {"STRIKE",
+         "Slash (F) swings your blade; press it again mid-swing for an overhead follow-up.\nLaunch (L) "
+         "is a rising cut; Kick (K) hurls your special bolt, or kicks low while crouching."},
+        {"GUARD",
+         "Hold Defend (E) to block: blocked blows deal no damage.\nHolding back while you guard keeps "
+         "your block up."},
+        {"WIN",
+         "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
+         "seconds: when it ends, the fighter with less health falls."},
+    }};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        gh::Object& page = ui::Box(tutorial, "Page" + std::to_string(i), At(kCentre, {0, 0}, {1000, 460}),
+                                   &ui::colors::Panel);
+        ui::Label(page, "Title", pages[i].first, At({0.5f, 0}, {0, 60}, {900, 70}), 54, ui::colors::Gold);
+        ui::Label(page, "Body", pages[i].second, At(kCentre, {0, -10}, {920, 180}), 28);
+        Tutorials* target = &tutorials;
+        ui::MakeButton(page, "tutorialOk", i + 1 < pages.size() ? "Next" : "Let's fight",
+                       At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); });
+        page.SetActive(false);
+    }
+    tutorial.SetActive(false);
+}
+
+void BuildBanner(gh::Scene& scene, BattleControler& bc) {
+    gh::Object& layer = ui::MakeCanvas(scene, "BannerCanvas", 3);
+    gh::Object& banner = layer.AddChild("banner");
+    banner.AddComponent<gh::UIRect>(At(kCentre, {0, -60}, {1000, 200}));
+    banner.AddComponent<gh::Animator>(BannerController());
+    banner.AddComponent<gh::AudioPlayer>();
+    bc.banner = &banner.AddComponent<BannerControler>();
+    auto& look = banner.AddComponent<BannerLook>();
+    look.label = &ui::Label(banner, "Word", "", gh::UILayout::Stretch(), 110, ui::colors::Gold);
+    look.label->object().SetActive(false);
+}
+
+void BuildBattle(gh::Scene& scene) {
+    gh::Object& controllerObject = scene.CreateObject("BattleControler");
+    auto& bc = controllerObject.AddComponent<BattleControler>();
+
+    gh::Object& adverts = scene.CreateObject("AdsScript");
+    adverts.AddComponent<AdsScript>();
+    scene.CreateObject("PlacementAds").AddComponent<gh::PlacementInterstitial>().placementId =
+        std::string(AdvertSettings::PlacementId);
+
+    gh::Object& managerObject = scene.CreateObject("GameManager");
+    auto& gm = managerObject.AddComponent<GameManager>();
+    gm.bc = &bc;
+    managerObject.AddComponent<watchvideo>().BC = &bc;
+    auto& tutorials = managerObject.AddComponent<Tutorials>();
+    tutorials.Battelcont = &controllerObject;
+    bc.gm = &gm;
+
+    std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {
+        &bc.Stage1Positions, &bc.Stage2Positions, &bc.Stage3Positions, &bc.Stage4Positions};
+    for (int i = 0; i < 4; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const Vec3 anchor = kArenaAnchors[index];
+        gh::Object& arena = BuildArena(scene, i);
+        bc.Stages.emplace_back(&arena);
+        gh::Object& start = arena.AddChild("PlayerStart");
+        start.transform().SetPosition({anchor.x - kStartGap, anchor.y, anchor.z});
+        start.transform().SetRotation(gh::Quat::FromEuler(0, 90, 0));
+        startLists[index]->emplace_back(&start.transform());
+
+        const FighterLook& look = kFighterLooks[index];
+        gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
+        BuildBattleFighter(enemy, look, AssetsFor(look, true), true, &bc);
+        enemy.SetTag("Player2");
+        enemy.transform().SetPosition(anchor);
+        enemy.SetActive(false);
+        bc.Enemies.emplace_back(&enemy);
+
+        BattleControler* owner = &bc;
+        bc.Players.push_back(std::make_shared<gh::Template>(
+            gh::Template{"Players[" + std::to_string(i) + "]", [look, owner](gh::Object& o) {
+                             BuildBattleFighter(o, look, AssetsFor(look, false), false, owner);
+                         }}));
+    }
+
+    gh::Object& camera = scene.CreateObject("Main Camera");
+    camera.AddComponent<gh::Camera>().fieldOfView = 48;
+    camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
+    camera.AddComponent<FighterCamera>().bc = &bc;
+
+    gh::Object& music = scene.CreateObject("MusicPlayer");
+    auto& player = music.AddComponent<gh::AudioPlayer>();
+    player.SetLoop(true);
+    player.SetVolume(0.5f);
+    bc.MusicPlayer = &player;
+    bc.BGMusic = sounds::BattleMusic();
+
+    BuildHud(scene, bc);
+    BuildControls(scene, bc);
+    BuildBanner(scene, bc);
+    BuildPanels(scene, bc, tutorials);
+}
+
+} // namespace
+
+void RegisterBattleScene(gh::SceneManager& scenes) {
+    scenes.Register("Battle", BuildBattle, sounds::BattlePreparation());
+}

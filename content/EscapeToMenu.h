@@ -1,0 +1,9 @@
+// Leaves the scene for the main menu when Escape (the phone's back button) is held.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+class EscapeToMenu : public gh::Behaviour {
+  public:
+    void OnUpdate() override;
+};

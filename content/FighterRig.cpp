@@ -1,0 +1,477 @@
+#include "content/FighterRig.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <string>
+
+#include "battle/BattleControler.h"
+#include "combat/Destroy.h"
+#include "combat/Fighter.h"
+#include "combat/HitBox.h"
+#include "combat/SpecialAttack.h"
+#include "combat/SpecialStateBehaviour.h"
+#include "combat/StateBehaviour.h"
+#include "platform/Particles.h"
+#include "platform/Physics.h"
+#include "platform/Trace.h"
+#include "platform/Visuals.h"
+
+namespace {
+
+using gh::Vec3;
+
+// ---- the figure ----
+
+gh::Material Matt(const gh::Color& c) {
+    return {c, {0, 0, 0, 1}, 0.15f};
+}
+gh::Material Shiny(const gh::Color& c, float glow = 0) {
+    return {c, {c.r * glow, c.g * glow, c.b * glow, 1}, 0.8f};
+}
+
+gh::Object& Bone(gh::Object& parent, const char* name, const Vec3& at, const Vec3& restEuler = {}) {
+    gh::Object& bone = parent.AddChild(name);
+    bone.transform().SetLocalPosition(at);
+    bone.transform().SetLocalRotation(gh::Quat::FromEuler(restEuler.x, restEuler.y, restEuler.z));
+    return bone;
+}
+
+void Mesh(gh::Object& bone, const char* name, gh::MeshShape shape, const Vec3& size, const Vec3& offset,
+          const gh::Material& material) {
+    gh::Object& part = bone.AddChild(name);
+    auto& mesh = part.AddComponent<gh::MeshRenderer>(shape, size, material);
+    mesh.offset = offset;
+}
+
+void Limb(gh::Object& bone, const char* name, float diameter, float length, const gh::Material& m) {
+    Mesh(bone, name, gh::MeshShape::Capsule, {diameter, length, diameter}, {0, -length * 0.48f, 0}, m);
+}
+
+// ---- clips ----
+
+struct Key {
+    float t;
+    Vec3 rotation;
+    Vec3 offset{};
+};
+
+gh::BoneTrack Track(const char* bone, std::initializer_list<Key> keys) {
+    gh::BoneTrack track;
+    track.bone = bone;
+    track.interpolation = gh::Interpolation::Smooth;
+    for (const Key& k : keys)
+        track.keys.push_back({k.t, k.rotation, k.offset});
+    return track;
+}
+
+std::shared_ptr<const gh::Clip> MakeClip(const char* name, float length, std::vector<gh::BoneTrack> tracks) {
+    auto clip = std::make_shared<gh::Clip>();
+    clip->name = name;
+    clip->length = length;
+    clip->tracks = std::move(tracks);
+    return clip;
+}
+
+// The crouched base pose that the crouch and the crouching kick share.
+const Vec3 kCrouchHips{0, -0.9f, 0};
+
+gh::AnimatorControllerDef FighterControllerDef() {
+    using gh::ConditionDef;
+    gh::AnimatorControllerDef def;
+    def.name = "Fighter";
+    for (const char* b : {"WalkForward", "WalkBack", "Defend", "Crouch"})
+        def.parameters.push_back({b, gh::ParameterKind::Bool, 0});
+    def.parameters.push_back({"health", gh::ParameterKind::Float, 1});
+    def.parameters.push_back({"OpponentHealth", gh::ParameterKind::Float, 1});
+    for (const char* t : {"Dead", "Hurt", "Jump", "Slash", "Launcher", "Kick", "Special", "Celeb"})
+        def.parameters.push_back({t, gh::ParameterKind::Trigger, 0});
+
+    auto on = [](const char* to, ConditionDef c, float blend = 0.08f) {
+        return gh::TransitionDef{to, {std::move(c)}, std::nullopt, blend, false};
+    };
+    auto atEnd = [](const char* to, float blend = 0.12f) {
+        return gh::TransitionDef{to, {}, 1.0f, blend, false};
+    };
+    auto trig = [&](const char* to, const char* trigger) { return on(to, ConditionDef::Trigger(trigger)); };
+    auto flag = [&](const char* to, const char* name, bool value) {
+        return on(to, ConditionDef::Bool(name, value), 0.12f);
+    };
+    auto hurt = trig("Hurt", "Hurt");
+    auto die = trig("Die", "Dead");
+    auto attacks = [&](std::vector<gh::TransitionDef> first) {
+        first.push_back(trig("swordHorizontalSlash", "Slash"));
+        first.push_back(trig("Launcher", "Launcher"));
+        first.push_back(trig("Special", "Special"));
+        return first;
+    };
+    // Every living state falls on "Dead"; the dying and dead states do not, so a fighter that is
+    // down stays down however often the trigger comes.
+    auto state = [&](const char* name, std::shared_ptr<const gh::Clip> clip, bool loop,
+                     std::vector<gh::TransitionDef> transitions) {
+        const std::string_view n = name;
+        if (n != "Die" && n != "Dead") transitions.insert(transitions.begin(), die);
+        def.states.push_back({name, std::move(clip), 1, loop, std::move(transitions)});
+    };
+
+    state("Intro",
+          MakeClip("intro", 1.5f,
+                   {Track("ArmR", {{0, {}}, {0.4f, {-100, 0, 0}}, {0.7f, {-100, 0, 0}}, {1, {}}}),
+                    Track("ForearmR", {{0, {}}, {0.4f, {60, 0, 0}}, {0.7f, {60, 0, 0}}, {1, {}}}),
+                    Track("Head", {{0, {}}, {0.4f, {15, 0, 0}}, {0.7f, {15, 0, 0}}, {1, {}}})}),
+          false, {atEnd("Idle")});
+    state("Idle",
+          MakeClip("idle", 2.0f,
+                   {Track("Torso", {{0, {}}, {0.5f, {3, 0, 0}}, {1, {}}}),
+                    Track("ArmR", {{0, {}}, {0.5f, {-6, 0, 0}}, {1, {}}}),
+                    Track("ArmL", {{0, {}}, {0.5f, {6, 0, 0}}, {1, {}}}),
+                    Track("Hips", {{0, {}, {}}, {0.5f, {}, {0, -0.04f, 0}}, {1, {}, {}}})}),
+          true,
+          attacks({hurt, flag("Crouch", "Crouch", true), flag("Defend", "Defend", true),
+                   flag("WalkForward", "WalkForward", true), flag("WalkBack", "WalkBack", true),
+                   trig("Jump", "Jump")}));
+    auto walkClip = [&](const char* name, float length, float lean) {
+        return MakeClip(
+            name, length,
+            {Track("LegR", {{0, {-25, 0, 0}}, {0.5f, {25, 0, 0}}, {1, {-25, 0, 0}}}),
+             Track("LegL", {{0, {25, 0, 0}}, {0.5f, {-25, 0, 0}}, {1, {25, 0, 0}}}),
+             Track("ShinR", {{0, {10, 0, 0}}, {0.25f, {35, 0, 0}}, {0.5f, {5, 0, 0}}, {1, {10, 0, 0}}}),
+             Track("ShinL", {{0, {5, 0, 0}}, {0.5f, {10, 0, 0}}, {0.75f, {35, 0, 0}}, {1, {5, 0, 0}}}),
+             Track("ArmL", {{0, {-20, 0, 0}}, {0.5f, {20, 0, 0}}, {1, {-20, 0, 0}}}),
+             Track("Torso", {{0, {lean, 0, 0}}, {1, {lean, 0, 0}}}),
+             Track("Hips", {{0, {}, {}},
+                            {0.25f, {}, {0, -0.06f, 0}},
+                            {0.5f, {}, {}},
+                            {0.75f, {}, {0, -0.06f, 0}},
+                            {1, {}, {}}})});
+    };
+    state("WalkForward", walkClip("walkForward", 0.8f, 6), true,
+          attacks({hurt, flag("Crouch", "Crouch", true), flag("Defend", "Defend", true),
+                   trig("JumpForward", "Jump"), flag("Idle", "WalkForward", false)}));
+    state("WalkBack", walkClip("walkBack", 0.9f, -5), true,
+          attacks({hurt, flag("Crouch", "Crouch", true), flag("Defend", "Defend", true),
+                   trig("JumpBack", "Jump"), flag("Idle", "WalkBack", false)}));
+    state("Defend",
+          MakeClip("defend", 1.0f,
+                   {Track("ArmL", {{0, {-70, 0, 0}}, {1, {-70, 0, 0}}}),
+                    Track("ForearmL", {{0, {-40, 0, 0}}, {1, {-40, 0, 0}}}),
+                    Track("ArmR", {{0, {-35, 0, 0}}, {0.5f, {-38, 0, 0}}, {1, {-35, 0, 0}}}),
+                    Track("Sword", {{0, {0, 0, 50}}, {1, {0, 0, 50}}}),
+                    Track("Torso", {{0, {8, 0, 0}}, {1, {8, 0, 0}}})}),
+          true, {trig("DefendHit", "Hurt"), flag("Idle", "Defend", false)});
+    state("DefendHit",
+          MakeClip("defendHit", 0.35f,
+                   {Track("ArmL", {{0, {-70, 0, 0}}, {1, {-70, 0, 0}}}),
+                    Track("ArmR", {{0, {-35, 0, 0}}, {1, {-35, 0, 0}}}),
+                    Track("Sword", {{0, {0, 0, 50}}, {1, {0, 0, 50}}}),
+                    Track("Torso", {{0, {8, 0, 0}}, {0.3f, {-8, 0, 0}}, {1, {8, 0, 0}}}),
+                    Track("Hips", {{0, {}, {}}, {0.3f, {}, {0, 0, -0.25f}}, {1, {}, {}}})}),
+          false, {atEnd("Defend", 0.05f)});
+    auto crouchTracks = [&](std::vector<gh::BoneTrack> extra) {
+        extra.push_back(Track("Hips", {{0, {}, kCrouchHips}, {1, {}, kCrouchHips}}));
+        extra.push_back(Track("LegL", {{0, {-60, 0, 0}}, {1, {-60, 0, 0}}}));
+        extra.push_back(Track("ShinL", {{0, {100, 0, 0}}, {1, {100, 0, 0}}}));
+        extra.push_back(Track("Torso", {{0, {20, 0, 0}}, {1, {20, 0, 0}}}));
+        return extra;
+    };
+    state("Crouch",
+          MakeClip("crouch", 1.0f,
+                   crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {1, {-75, 0, 0}}}),
+                                 Track("ShinR", {{0, {110, 0, 0}}, {1, {110, 0, 0}}}),
+                                 Track("ArmR", {{0, {-20, 0, 0}}, {0.5f, {-24, 0, 0}}, {1, {-20, 0, 0}}})})),
+          true, {hurt, trig("Kick", "Kick"), flag("Idle", "Crouch", false)});
+    state("Kick",
+          MakeClip("crouchKick", 0.55f,
+                   crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {0.35f, {-95, 0, 0}}, {1, {-75, 0, 0}}}),
+                                 Track("ShinR", {{0, {110, 0, 0}}, {0.35f, {0, 0, 0}}, {1, {110, 0, 0}}}),
+                                 Track("ArmR", {{0, {-20, 0, 0}}, {0.35f, {-70, 0, 0}}, {1, {-20, 0, 0}}}),
+                                 Track("Sword", {{0, {}}, {0.35f, {80, 0, 0}}, {1, {}}})})),
+          false, {hurt, atEnd("Crouch")});
+    auto jumpClip = [&](const char* name, float lean) {
+        return MakeClip(name, 0.8f,
+                        {Track("LegR", {{0, {}}, {0.2f, {-60, 0, 0}}, {0.7f, {-60, 0, 0}}, {1, {}}}),
+                         Track("ShinR", {{0, {}}, {0.2f, {90, 0, 0}}, {0.7f, {90, 0, 0}}, {1, {}}}),
+                         Track("LegL", {{0, {}}, {0.2f, {-40, 0, 0}}, {0.7f, {-40, 0, 0}}, {1, {}}}),
+                         Track("ShinL", {{0, {}}, {0.2f, {80, 0, 0}}, {0.7f, {80, 0, 0}}, {1, {}}}),
+                         Track("ArmL", {{0, {}}, {0.3f, {-60, 0, 0}}, {1, {}}}),
+                         Track("Torso", {{0, {}}, {0.3f, {lean, 0, 0}}, {1, {}}})});
+    };
+    state("Jump", jumpClip("jump", 0), false, {hurt, atEnd("Idle")});
+    state("JumpForward", jumpClip("jumpForward", 15), false, {hurt, atEnd("Idle")});
+    state("JumpBack", jumpClip("jumpBack", -15), false, {hurt, atEnd("Idle")});
+    state("swordHorizontalSlash",
+          MakeClip("horizontalSlash", 0.6f,
+                   {Track("ArmR", {{0, {}}, {0.25f, {-90, 70, 0}}, {0.45f, {-90, -70, 0}}, {1, {}}}),
+                    Track("ForearmR", {{0, {}}, {0.25f, {80, 0, 0}}, {0.45f, {80, 0, 0}}, {1, {}}}),
+                    Track("Sword", {{0, {}}, {0.25f, {90, 0, 0}}, {0.45f, {90, 0, 0}}, {1, {}}}),
+                    Track("Torso", {{0, {}}, {0.25f, {0, 25, 0}}, {0.45f, {0, -30, 0}}, {1, {}}})}),
+          false,
+          {hurt,
+           gh::TransitionDef{"swordVerticalSlash", {ConditionDef::Trigger("Slash")}, 0.5f, 0.06f, false},
+           atEnd("Idle")});
+    state(
+        "swordVerticalSlash",
+        MakeClip("verticalSlash", 0.65f,
+                 {Track("ArmR",
+                        {{0, {}}, {0.25f, {-170, 0, 0}}, {0.45f, {-70, 0, 0}}, {0.6f, {-30, 0, 0}}, {1, {}}}),
+                  Track("ForearmR",
+                        {{0, {}}, {0.25f, {40, 0, 0}}, {0.45f, {80, 0, 0}}, {0.6f, {80, 0, 0}}, {1, {}}}),
+                  Track("Sword",
+                        {{0, {}}, {0.25f, {-20, 0, 0}}, {0.45f, {90, 0, 0}}, {0.6f, {110, 0, 0}}, {1, {}}}),
+                  Track("Torso",
+                        {{0, {}}, {0.25f, {-10, 0, 0}}, {0.45f, {20, 0, 0}}, {0.6f, {15, 0, 0}}, {1, {}}})}),
+        false, {hurt, atEnd("Idle")});
+    state("Launcher",
+          MakeClip("launcher", 0.8f,
+                   {Track("ArmR", {{0, {}}, {0.25f, {-10, 0, 0}}, {0.5f, {-175, 0, 0}}, {1, {}}}),
+                    Track("ForearmR", {{0, {}}, {0.25f, {80, 0, 0}}, {0.5f, {40, 0, 0}}, {1, {}}}),
+                    Track("Sword", {{0, {}}, {0.25f, {130, 0, 0}}, {0.5f, {40, 0, 0}}, {1, {}}}),
+                    Track("LegR", {{0, {}}, {0.25f, {-20, 0, 0}}, {0.5f, {10, 0, 0}}, {1, {}}}),
+                    Track("Hips",
+                          {{0, {}, {}}, {0.25f, {}, {0, -0.3f, 0}}, {0.5f, {}, {0, 0.3f, 0}}, {1, {}, {}}})}),
+          false, {hurt, atEnd("Idle")});
+    state("Special",
+          MakeClip("special", 0.9f,
+                   {Track("ArmR", {{0, {}}, {0.25f, {-90, 0, 0}}, {0.7f, {-90, 0, 0}}, {1, {}}}),
+                    Track("ArmL", {{0, {}}, {0.25f, {-90, 0, 0}}, {0.7f, {-90, 0, 0}}, {1, {}}}),
+                    Track("ForearmR", {{0, {}}, {0.25f, {80, 0, 0}}, {0.7f, {80, 0, 0}}, {1, {}}}),
+                    Track("ForearmL", {{0, {}}, {0.25f, {30, 0, 0}}, {0.7f, {30, 0, 0}}, {1, {}}}),
+                    Track("Sword", {{0, {}}, {0.25f, {90, 0, 0}}, {0.7f, {90, 0, 0}}, {1, {}}}),
+                    Track("Torso", {{0, {}}, {0.25f, {-10, 0, 0}}, {0.5f, {10, 0, 0}}, {1, {}}})}),
+          false, {hurt, atEnd("Idle")});
+    state("Hurt",
+          MakeClip("hurt", 0.5f,
+                   {Track("Torso", {{0, {}}, {0.2f, {-25, 0, 0}}, {1, {}}}),
+                    Track("Head", {{0, {}}, {0.2f, {-20, 0, 0}}, {1, {}}}),
+                    Track("ArmR", {{0, {}}, {0.2f, {-30, 0, 20}}, {1, {}}}),
+                    Track("ArmL", {{0, {}}, {0.2f, {-35, 0, -20}}, {1, {}}}),
+                    Track("Hips", {{0, {}, {}}, {0.2f, {}, {0, 0, -0.2f}}, {1, {}, {}}})}),
+          false, {atEnd("Idle")});
+    const Vec3 lying{0, -1.35f, -0.6f};
+    state("Die",
+          MakeClip("die", 1.2f,
+                   {Track("Hips", {{0, {}, {}},
+                                   {0.3f, {-20, 0, 0}, {0, -0.2f, -0.2f}},
+                                   {0.8f, {-90, 0, 0}, lying},
+                                   {1, {-90, 0, 0}, lying}}),
+                    Track("ArmR", {{0, {}}, {0.3f, {-60, 0, 0}}, {0.8f, {-150, 0, 0}}, {1, {-150, 0, 0}}}),
+                    Track("ArmL", {{0, {}}, {0.3f, {-50, 0, 0}}, {0.8f, {-140, 0, 0}}, {1, {-140, 0, 0}}}),
+                    Track("LegR", {{0, {}}, {0.3f, {-20, 0, 0}}, {1, {-10, 0, 0}}})}),
+          false, {atEnd("Dead", 0)});
+    state("Dead",
+          MakeClip("dead", 1.0f,
+                   {Track("Hips", {{0, {-90, 0, 0}, lying}, {1, {-90, 0, 0}, lying}}),
+                    Track("ArmR", {{0, {-150, 0, 0}}, {1, {-150, 0, 0}}}),
+                    Track("ArmL", {{0, {-140, 0, 0}}, {1, {-140, 0, 0}}}),
+                    Track("LegR", {{0, {-10, 0, 0}}, {1, {-10, 0, 0}}})}),
+          true, {});
+    state("Win",
+          MakeClip("win", 1.6f,
+                   {Track("ArmR", {{0, {-165, 0, 0}}, {0.5f, {-175, 0, 0}}, {1, {-165, 0, 0}}}),
+                    Track("ForearmR", {{0, {60, 0, 0}}, {1, {60, 0, 0}}}),
+                    Track("ArmL", {{0, {}}, {0.5f, {-40, 0, -30}}, {1, {}}}),
+                    Track("Hips", {{0, {}, {}}, {0.25f, {}, {0, 0.25f, 0}}, {0.5f, {}, {}}, {1, {}, {}}})}),
+          true, {});
+
+    def.defaultState = "Intro";
+    def.anyStateTransitions = {on("Win", ConditionDef::Trigger("Celeb"), 0.2f)};
+    return def;
+}
+
+// ---- hooks ----
+
+StateBehaviour& Hook(gh::Animator& animator, const char* state, FighterStates reports) {
+    auto* hook = animator.AddHook<StateBehaviour>(state);
+    hook->animationState = reports;
+    return *hook;
+}
+
+void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets) {
+    constexpr float kJumpForce = 420;
+    Hook(animator, "Intro", INTRO);
+    Hook(animator, "Idle", IDLE);
+    Hook(animator, "WalkForward", WALKFORWARD).HorizontalForce = look.walkForce;
+    Hook(animator, "WalkBack", WALKBACK).HorizontalForce = -look.walkForce * 0.8f;
+    Hook(animator, "Defend", DEFEND);
+    Hook(animator, "DefendHit", DEFENDHIT).SoundEffect = assets.block;
+    Hook(animator, "Crouch", CROUCH);
+    auto& kick = Hook(animator, "Kick", CROUCHSLASH);
+    kick.SoundEffect = assets.kick;
+    auto jump = [&](const char* state, FighterStates reports, float forward) {
+        auto& h = Hook(animator, state, reports);
+        h.VerticalForce = kJumpForce;
+        h.HorizontalForce = forward;
+        h.SoundEffect = assets.jump;
+    };
+    jump("Jump", JUMP, 0);
+    jump("JumpForward", JUMPFORWARD, look.walkForce);
+    jump("JumpBack", JUMPBACK, -look.walkForce);
+    auto slash = [&](const char* state, FighterStates reports, const gh::ClipPtr& sound, float lunge) {
+        auto& h = Hook(animator, state, reports);
+        h.SoundEffect = sound;
+        h.HorizontalForce = lunge;
+        h.Effect = assets.slashEffect;
+        // The sparks fly along the blade's sweep, mirrored for the side the fighter stands on.
+        h.ParticleYrot = 90;
+        h.ParticleYrot2 = -90;
+        h.ParticleXrot = h.ParticleXrot2 = -20;
+    };
+    slash("swordHorizontalSlash", ATTACK, assets.slash, 12);
+    slash("swordVerticalSlash", ATTACK, assets.heavySlash, 10);
+    slash("Launcher", LAUNCHER, assets.heavySlash, 6);
+    auto* special = animator.AddHook<SpecialStateBehaviour>("Special");
+    special->animationState = SPECIAL;
+    special->SoundEffect = assets.special;
+    special->Special = assets.projectile;
+    auto& hurt = Hook(animator, "Hurt", HURT);
+    hurt.SoundEffect = assets.hurt;
+    hurt.HorizontalForce = -8;
+    Hook(animator, "Die", DIE).SoundEffect = assets.fall;
+    Hook(animator, "Dead", DEAD);
+    Hook(animator, "Win", WIN);
+}
+
+void AddHitVolume(gh::Object& bone, const char* name, Fighter& owner, float damage,
+                  const gh::TemplateRef& effect, const Vec3& center, const Vec3& size) {
+    gh::Object& volume = bone.AddChild(name);
+    auto& box = volume.AddComponent<gh::BoxCollider>();
+    box.SetTrigger(true);
+    box.SetCenter(center);
+    box.SetSize(size);
+    auto& hit = volume.AddComponent<HitBox>();
+    hit.AttackName = name;
+    hit.Damage = damage;
+    hit.owner = &owner;
+    hit.Effect = effect;
+}
+
+} // namespace
+
+void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
+    const gh::Material body = Matt(look.body), trim = Matt(look.trim), skin = Matt(look.skin);
+    gh::Object& hips = Bone(root, "Hips", {0, 1.8f, 0});
+    Mesh(hips, "Pelvis", gh::MeshShape::Box, {0.85f, 0.4f, 0.5f}, {0, 0.05f, 0}, trim);
+    gh::Object& torso = Bone(hips, "Torso", {0, 0.15f, 0});
+    Mesh(torso, "Chest", gh::MeshShape::Box, {1.0f, 1.15f, 0.55f}, {0, 0.62f, 0}, body);
+    Mesh(torso, "Belt", gh::MeshShape::Box, {1.06f, 0.16f, 0.6f}, {0, 0.06f, 0}, trim);
+    Mesh(torso, "GuardR", gh::MeshShape::Sphere, {0.42f, 0.42f, 0.42f}, {0.55f, 1.12f, 0}, trim);
+    Mesh(torso, "GuardL", gh::MeshShape::Sphere, {0.42f, 0.42f, 0.42f}, {-0.55f, 1.12f, 0}, trim);
+    gh::Object& head = Bone(torso, "Head", {0, 1.25f, 0});
+    Mesh(head, "Face", gh::MeshShape::Sphere, {0.62f, 0.62f, 0.62f}, {0, 0.36f, 0}, skin);
+    Mesh(head, "Hood", gh::MeshShape::Sphere, {0.68f, 0.5f, 0.66f}, {0, 0.5f, -0.06f}, trim);
+    gh::Object& armR = Bone(torso, "ArmR", {0.62f, 1.05f, 0});
+    Limb(armR, "UpperArmR", 0.3f, 0.85f, body);
+    gh::Object& foreR = Bone(armR, "ForearmR", {0, -0.82f, 0}, {-80, 0, 0});
+    Limb(foreR, "LowerArmR", 0.26f, 0.8f, skin);
+    // The blade runs along the sword bone's +Z; at rest it stands upright in front of the chest.
+    gh::Object& sword = Bone(foreR, "Sword", {0, -0.78f, 0}, {-10, 0, 0});
+    Mesh(sword, "Grip", gh::MeshShape::Cylinder, {0.1f, 0.4f, 0.1f}, {0, 0, -0.1f}, trim);
+    Mesh(sword, "Guard", gh::MeshShape::Box, {0.55f, 0.1f, 0.12f}, {0, 0, 0.12f}, Shiny(look.trim));
+    Mesh(sword, "Blade", gh::MeshShape::Box, {0.09f, 0.24f, 2.8f}, {0, 0, 1.55f}, Shiny(look.blade, 0.35f));
+    gh::Object& armL = Bone(torso, "ArmL", {-0.62f, 1.05f, 0});
+    Limb(armL, "UpperArmL", 0.3f, 0.85f, body);
+    gh::Object& foreL = Bone(armL, "ForearmL", {0, -0.82f, 0}, {-30, 0, 0});
+    Limb(foreL, "LowerArmL", 0.26f, 0.8f, skin);
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 0.25f : -0.25f;
+        gh::Object& leg = Bone(hips, side == 0 ? "LegR" : "LegL", {x, 0, 0});
+        Limb(leg, side == 0 ? "ThighR" : "ThighL", 0.36f, 0.95f, trim);
+        gh::Object& shin = Bone(leg, side == 0 ? "ShinR" : "ShinL", {0, -0.9f, 0});
+        Limb(shin, side == 0 ? "CalfR" : "CalfL", 0.3f, 0.85f, body);
+        Mesh(shin, side == 0 ? "BootR" : "BootL", gh::MeshShape::Box, {0.32f, 0.22f, 0.52f},
+             {0, -0.84f, 0.1f}, trim);
+    }
+}
+
+std::shared_ptr<const gh::AnimatorController> FighterController() {
+    static std::shared_ptr<const gh::AnimatorController> controller;
+    static std::once_flag made;
+    std::call_once(made, [] {
+        std::string error;
+        controller = gh::AnimatorController::Create(FighterControllerDef(), &error);
+        if (!controller) gh::Log("The fighters' animation controller is broken: " + error);
+    });
+    return controller;
+}
+
+void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
+                        BattleControler* bc) {
+    BuildFighterFigure(root, look);
+    gh::Object& anchor = root.AddChild("Slash");
+    anchor.transform().SetLocalPosition({0, 2.8f, 1.6f});
+
+    auto& fighter = root.AddComponent<Fighter>();
+    fighter.FighterName = std::string(look.name);
+    fighter.CapsuleYCrouch = 1.2f;
+    fighter.CapsuleCrouchHeight = 2.4f;
+    fighter.playerType = opponent ? Fighter::AI : Fighter::Player;
+    fighter.bc = bc;
+
+    auto& animator = root.AddComponent<gh::Animator>(FighterController());
+    AttachHooks(animator, look, assets);
+
+    auto& body = root.AddComponent<gh::RigidBody>();
+    body.SetMass(1);
+    body.SetRotationLock(gh::RotationLock::All());
+    body.SetDrag(5);
+    body.SetFriction(0);
+    auto& capsule = root.AddComponent<gh::CapsuleCollider>();
+    capsule.SetCenter({0, 1.95f, 0});
+    capsule.SetHeight(3.9f);
+    capsule.SetRadius(0.75f);
+    root.AddComponent<gh::AudioPlayer>();
+    root.AddComponent<gh::BlobShadow>();
+
+    gh::Object& sword = *root.FindChild("Hips")
+                             ->FindChild("Torso")
+                             ->FindChild("ArmR")
+                             ->FindChild("ForearmR")
+                             ->FindChild("Sword");
+    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage, assets.hitEffect, {0, 0, 1.6f},
+                 {0.35f, 0.4f, 2.7f});
+    gh::Object& shin = *root.FindChild("Hips")->FindChild("LegR")->FindChild("ShinR");
+    AddHitVolume(shin, "KickHit", fighter, look.kickDamage, assets.hitEffect, {0, -0.85f, 0.2f},
+                 {0.5f, 0.5f, 0.7f});
+    root.transform().SetRotation(gh::Quat::FromEuler(0, opponent ? -90.0f : 90.0f, 0));
+}
+
+gh::TemplateRef MakeSparkEffect(const std::string& name, const gh::Color& color, bool playOnSpawn, int count,
+                                float lifeSeconds) {
+    return std::make_shared<gh::Template>(gh::Template{name, [=](gh::Object& o) {
+                                                           auto& fx = o.AddComponent<gh::ParticleEffect>();
+                                                           fx.color = color;
+                                                           fx.playOnAwake = playOnSpawn;
+                                                           fx.burstCount = count;
+                                                           fx.duration = 0.2f;
+                                                           fx.particleLife = lifeSeconds;
+                                                           fx.speed = 6;
+                                                           fx.spread = 0.8f;
+                                                       }});
+}
+
+gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact) {
+    const gh::Color color = look.effect;
+    const float damage = look.specialDamage;
+    const float direction = opponent ? -1.0f : 1.0f;
+    return std::make_shared<gh::Template>(
+        gh::Template{"SpecialProjectile", [=](gh::Object& o) {
+                         o.AddComponent<gh::MeshRenderer>(gh::MeshShape::Sphere, Vec3{0.9f, 0.9f, 0.9f},
+                                                          Shiny(color, 1.2f));
+                         auto& body = o.AddComponent<gh::RigidBody>();
+                         body.SetMass(1);
+                         body.SetUseGravity(false);
+                         auto& sphere = o.AddComponent<gh::SphereCollider>();
+                         sphere.SetRadius(0.45f);
+                         auto& trail = o.AddComponent<gh::ParticleEffect>();
+                         trail.color = color;
+                         trail.duration = 2;
+                         trail.burstCount = 60;
+                         trail.speed = 1;
+                         trail.particleLife = 0.35f;
+                         auto& attack = o.AddComponent<SpecialAttack>();
+                         // One push over a physics step: about 14 units a second.
+                         attack.force = {direction * 840, 0, 0};
+                         attack.LifeTime = 2;
+                         attack.damage = damage;
+                         attack.Effect = impact;
+                     }});
+}

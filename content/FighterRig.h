@@ -1,0 +1,44 @@
+// The fighters as authored content: an articulated figure of primitives on named bones, the
+// shared animation controller with its clips (procedural poses), and the complete battle
+// fighter (physics body, capsule, hit volumes, state hooks, sound).
+#pragma once
+
+#include <memory>
+
+#include "content/FighterLooks.h"
+#include "platform/Animation.h"
+#include "platform/Audio.h"
+#include "platform/Scene.h"
+
+class BattleControler;
+
+/// The sounds and effect templates a battle fighter uses.
+struct FighterAssets {
+    gh::ClipPtr slash;
+    gh::ClipPtr heavySlash;
+    gh::ClipPtr kick;
+    gh::ClipPtr special;
+    gh::ClipPtr hurt;
+    gh::ClipPtr block;
+    gh::ClipPtr jump;
+    gh::ClipPtr fall;
+    gh::TemplateRef slashEffect; // per look: coloured sparks at the "Slash" anchor
+    gh::TemplateRef hitEffect;
+    gh::TemplateRef projectile; // toward +X for the player, -X for opponents
+};
+
+/// The bones and meshes of a fighter (no physics, no behaviours): what the selection screen shows.
+void BuildFighterFigure(gh::Object& root, const FighterLook& look);
+
+/// The fighters' animation controller, shared by every fighter.
+std::shared_ptr<const gh::AnimatorController> FighterController();
+
+/// A complete battle fighter on `root`: figure, animator with hooks, body, capsule, sound player,
+/// hit volumes and the Fighter behaviour, facing +X (player) or -X (opponent).
+void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
+                        BattleControler* bc);
+
+/// Effect templates in a look's colour.
+gh::TemplateRef MakeSparkEffect(const std::string& name, const gh::Color& color, bool playOnSpawn, int count,
+                                float lifeSeconds);
+gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact);

@@ -1,0 +1,19 @@
+#include "frontend/Tutorials.h"
+
+#include "battle/BattleControler.h"
+
+void Tutorials::tutorialOk() {
+    if (!tutorialPanel) return;
+    gh::Object& panel = tutorialPanel->object();
+    const int pages = static_cast<int>(panel.ChildCount());
+    if (progress > pages - 1) {
+        if (auto* battle = Battelcont ? Battelcont->GetComponent<BattleControler>() : nullptr)
+            battle->StartOk();
+        panel.SetActive(false);
+        return;
+    }
+    panel.SetActive(true);
+    panel.Child(static_cast<std::size_t>(progress))->SetActive(true);
+    if (progress >= 1) panel.Child(static_cast<std::size_t>(progress - 1))->SetActive(false);
+    ++progress;
+}

@@ -1,0 +1,15 @@
+// The tutorial pages shown before the first fight after installation, stepped through with one button.
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/UI.h"
+
+class Tutorials : public gh::Behaviour {
+  public:
+    gh::Ref<gh::Object> Battelcont;
+    /// The panel; its children, in order, are the pages.
+    gh::Ref<gh::Image> tutorialPanel;
+    int progress = 0;
+
+    void tutorialOk();
+};

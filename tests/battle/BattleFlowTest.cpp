@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include "adverts/watchvideo.h"
+#include "battle/BannerControler.h"
+#include "battle/BattleControler.h"
+#include "combat/Fighter.h"
+#include "platform/Animation.h"
+#include "platform/Scene.h"
+#include "platform/SettingsStore.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+class Battle : public ::testing::Test {
+  protected:
+    std::unique_ptr<GameHarness> game;
+
+    void Open(int character = 0, const std::string& ads = {}) {
+        game.reset(); // one engine at a time
+        game = std::make_unique<GameHarness>(character, ads);
+        game->Start("Battle");
+        game->Frames(1);
+    }
+    BattleControler& bc() { return *game->scene().FindObjectOfType<BattleControler>(); }
+    Fighter& p1() { return *bc().Player1; }
+    Fighter& p2() { return *bc().Player2; }
+    bool Shown(const gh::Ref<gh::Object>& panel) { return panel && panel->activeSelf(); }
+    float timeScale() { return game->engine().time().timeScale(); }
+
+    /// OK on the instruction panel, then wait until both fighters take input.
+    void Fight() {
+        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(
+            game->RunUntil([&] { return p1().enabled && p2().enabled && !bc().banner->isAnimating(); }));
+    }
+    int BannerTriggers(const char* name) {
+        int n = 0;
+        for (auto& e : game->EventsOf("trigger"))
+            if (e.FieldText("name") == name) ++n;
+        return n;
+    }
+    /// Ends the running bout with the given health left on each side and waits for its outcome.
+    void EndBout(float playerHealth, float opponentHealth) {
+        p1().health = playerHealth;
+        p2().health = opponentHealth;
+        game->Frames(1);
+        ASSERT_FALSE(p1().enabled);
+    }
+    void WaitForInstruction() {
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().instructionPannel) && bc().Player1; }));
+    }
+    void WinBout() {
+        Fight();
+        EndBout(100, 0);
+        WaitForInstruction();
+    }
+};
+
+TEST_F(Battle, DamageRuleTable) {
+    struct Case {
+        FighterStates state;
+        float health, damage, expected;
+        bool hurtTrigger;
+    };
+    const Case cases[] = {
+        {IDLE, 100, 30, 70, true},       {DEFEND, 100, 30, 100, true}, {HURT, 100, 30, 100, true},
+        {DEFENDHIT, 100, 30, 100, true}, {ATTACK, 20, 30, 0, false},   {IDLE, 30, 30, 0, false},
+        {IDLE, 0, 10, 0, false},
+    };
+    Open();
+    Fighter& f = p1();
+    auto* animator = f.GetComponent<gh::Animator>();
+    for (const Case& c : cases) {
+        animator->ResetTrigger("Hurt");
+        f.SetCurrentState(c.state);
+        f.health = c.health;
+        f.Hurt(c.damage);
+        EXPECT_FLOAT_EQ(f.health, c.expected) << c.state << " " << c.health;
+        EXPECT_EQ(animator->IsTriggerSet("Hurt"), c.hurtTrigger) << c.state << " " << c.health;
+    }
+    f.health = 30;
+    f.SetCurrentState(IDLE);
+    f.Hurt(30);
+    EXPECT_FLOAT_EQ(f.HealthPercent(), 0);
+}
+
+TEST_F(Battle, DeadIsSetEveryFrameUntilTheDeadStateIsReported) {
+    Open();
+    Fight();
+    p2().health = 0;
+    game->Frames(1);
+    int dead = 0;
+    for (int i = 0; i < 240 && p2().currentState != DEAD; ++i) {
+        game->ClearEvents();
+        game->Frames(1);
+        for (auto& e : game->EventsOf("trigger"))
+            dead += e.FieldText("name") == "Dead";
+    }
+    EXPECT_EQ(p2().currentState, DEAD);
+    EXPECT_GE(dead, 1);
+    game->ClearEvents();
+    game->Frames(3);
+    for (auto& e : game->EventsOf("trigger"))
+        EXPECT_NE(e.FieldText("name"), "Dead");
+}
+
+TEST_F(Battle, OpeningWaitsBehindTheInstructionPanel) {
+    Open();
+    EXPECT_TRUE(Shown(bc().instructionPannel));
+    EXPECT_FALSE(Shown(bc().cfpp));
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    EXPECT_FALSE(p1().enabled);
+    EXPECT_FALSE(p2().GetComponent<gh::Animator>()->IsEnabled());
+    game->Frames(300);
+    EXPECT_EQ(bc().RoundTime, 100);
+    Fight();
+    EXPECT_FLOAT_EQ(timeScale(), 1.5f);
+    EXPECT_TRUE(Shown(bc().cfpp));
+    EXPECT_TRUE(p2().GetComponent<gh::Animator>()->IsEnabled());
+}
+
+TEST_F(Battle, KnockOutsAndTimeOuts) {
+    struct Case {
+        float player, opponent;
+        bool timeOut;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {0, 50, false, "ShowLoose"}, {50, 0, false, "ShowWin"},   {0, 0, false, "ShowLoose"},
+        {60, 40, true, "ShowWin"},   {40, 60, true, "ShowLoose"}, {50, 50, true, "ShowLoose"},
+    };
+    for (const Case& c : cases) {
+        Open();
+        Fight();
+        p1().health = c.player;
+        p2().health = c.opponent;
+        if (c.timeOut) {
+            p2().enabled = false; // the opponent must not land a blow while the clock runs out
+            bc().RoundTime = 1;
+            ASSERT_TRUE(game->RunUntil([&] { return bc().RoundTime == 0; }, 200));
+        } else {
+            game->Frames(1);
+        }
+        EXPECT_EQ(BannerTriggers(c.banner), 1) << c.player << " vs " << c.opponent << " " << c.timeOut;
+        EXPECT_FALSE(p1().enabled);
+        EXPECT_FALSE(p2().enabled);
+    }
+}
+
+TEST_F(Battle, TimerStandsStillBehindThePausePanel) {
+    Open();
+    Fight();
+    game->Frames(120);
+    const int before = bc().RoundTime;
+    EXPECT_LT(before, 100);
+    game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
+    game->Frames(1);
+    game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
+    EXPECT_TRUE(Shown(bc().pausePannel));
+    EXPECT_TRUE(p2().pause);
+    game->Frames(600);
+    EXPECT_EQ(bc().RoundTime, before);
+    ASSERT_TRUE(game->Press("pausePannel/resume"));
+    EXPECT_FLOAT_EQ(timeScale(), 1.5f);
+    EXPECT_FALSE(p2().pause);
+    game->Frames(120);
+    EXPECT_LT(bc().RoundTime, before);
+}
+
+TEST_F(Battle, TwoWinsClearAStageALossBetweenKeepsTheWin) {
+    Open(1);
+    EXPECT_EQ(BattleControler::StageIndex, 2);
+    WinBout();
+    EXPECT_EQ(bc().wintext->text(), "1");
+    EXPECT_EQ(BattleControler::StageIndex, 2);
+    Fight();
+    EndBout(0, 100);
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    WaitForInstruction();
+    EXPECT_FLOAT_EQ(p2().health, 100); // the refight restores the opponent
+    Fight();
+    EndBout(100, 0);
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
+    ASSERT_TRUE(game->Press("successPannel/gmRestart"));
+    WaitForInstruction();
+    EXPECT_EQ(BattleControler::StageIndex, 3);
+    EXPECT_EQ(bc().counter, 1);
+    EXPECT_EQ(bc().wintext->text(), "2");
+}
+
+TEST_F(Battle, SecondLossInARowOffersTheSkipAndNoOffersARefight) {
+    Open();
+    Fight();
+    EndBout(0, 100);
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    WaitForInstruction();
+    Fight();
+    EndBout(0, 100);
+    EXPECT_TRUE(Shown(bc().skipPannel));
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    ASSERT_TRUE(game->Press("skipPannel/skipNo"));
+    EXPECT_FALSE(Shown(bc().skipPannel));
+    // The refight routine shows the fail panel for the lost bout, then sets up the refight.
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    WaitForInstruction();
+    Fight();
+    EndBout(0, 100);
+    EXPECT_TRUE(Shown(bc().skipPannel)); // the loss count only resets on a win or a skip
+}
+
+TEST_F(Battle, FirstStageByCharacter) {
+    for (int c = 0; c < 4; ++c) {
+        Open(c);
+        const int stage = c == 3 ? 0 : c + 1;
+        EXPECT_EQ(BattleControler::StageIndex, stage);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(bc().Stages[static_cast<std::size_t>(i)]->activeSelf(), i == stage) << c << " " << i;
+            EXPECT_EQ(bc().Enemies[static_cast<std::size_t>(i)]->activeSelf(), i == stage) << c << " " << i;
+        }
+        EXPECT_EQ(bc().palayer1Instance->tag(), "Player1");
+        EXPECT_EQ(p1().playerType, Fighter::Player);
+        EXPECT_EQ(p2().playerType, Fighter::AI);
+    }
+}
+
+TEST_F(Battle, RewardedVideoOutcomes) {
+    struct Case {
+        const char* ads;
+        bool skipsStage;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"all-ready,VideoNetwork=Finished", true, nullptr},
+        {"all-ready,VideoNetwork=Skipped", false, "Ad Skipped"},
+        {"all-ready,VideoNetwork=Failed", false, "Ad failed"},
+    };
+    for (const Case& c : cases) {
+        Open(0, c.ads);
+        game->Frames(60); // the networks fill
+        for (int loss = 0; loss < 2; ++loss) {
+            Fight();
+            EndBout(0, 100);
+            if (loss == 0) {
+                ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+                ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+                WaitForInstruction();
+            }
+        }
+        ASSERT_TRUE(Shown(bc().skipPannel));
+        const int stage = BattleControler::StageIndex;
+        ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+        game->Frames(200);
+        if (c.skipsStage) {
+            EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % 4) << c.ads;
+            EXPECT_EQ(bc().counter, 1) << c.ads;
+            EXPECT_TRUE(Shown(bc().instructionPannel)) << c.ads;
+        } else {
+            auto logs = game->Logs();
+            EXPECT_NE(std::find(logs.begin(), logs.end(), c.log), logs.end()) << c.ads;
+            EXPECT_TRUE(Shown(bc().failPannel)) << c.ads;
+            EXPECT_EQ(BattleControler::StageIndex, stage);
+            // The fail panel leads on to a refight of the same stage.
+            ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+            WaitForInstruction();
+            EXPECT_FLOAT_EQ(p1().health, 100);
+        }
+    }
+}
+
+TEST_F(Battle, KeyedInterstitialStandsInForTheVideoAndGrantsTheSkipAtOnce) {
+    Open(0, "all-ready,VideoNetwork=empty");
+    game->Frames(60);
+    auto* video = game->scene().FindObjectOfType<watchvideo>();
+    ASSERT_NE(video, nullptr);
+    Fight(); // the skip routine waits in game time, which the instruction panel holds still
+    const int stage = BattleControler::StageIndex;
+    video->watchVideo();
+    EXPECT_EQ(bc().wintext->text(), "2"); // the skip routine's first step ran within the call
+    game->Frames(130);
+    EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % 4);
+    EXPECT_EQ(bc().counter, 1);
+    bool keyedShown = false;
+    for (auto& e : game->EventsOf("ad"))
+        keyedShown |= e.FieldText("role") == "KeyedNetwork" && e.FieldText("op") == "showInterstitial";
+    EXPECT_TRUE(keyedShown);
+}
+
+TEST_F(Battle, NothingToWatchStillOffersAWayOn) {
+    Open(0, "none-ready");
+    for (int loss = 0; loss < 2; ++loss) {
+        Fight();
+        EndBout(0, 100);
+        if (loss == 0) {
+            ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+            ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+            WaitForInstruction();
+        }
+    }
+    ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+    game->Frames(5);
+    EXPECT_TRUE(Shown(bc().failPannel));
+    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    WaitForInstruction();
+}
+
+TEST_F(Battle, TutorialOncePerInstallation) {
+    Open();
+    game->engine().settings().WriteInt("Tutorial", 1);
+    ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+    EXPECT_FALSE(Shown(bc().instructionPannel));
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    EXPECT_EQ(game->engine().settings().ReadInt("Tutorial"), 0);
+    int presses = 0;
+    while (game->Press("tutorialOk"))
+        ++presses;
+    EXPECT_EQ(presses, 4);
+    EXPECT_FLOAT_EQ(timeScale(), 1.5f);
+    int tutorialWrites = 0;
+    for (auto& e : game->EventsOf("store"))
+        tutorialWrites += e.FieldText("key") == "Tutorial";
+    EXPECT_EQ(tutorialWrites, 2); // ours, then the one StartOk made
+    ASSERT_TRUE(game->RunUntil([&] { return p1().enabled; }));
+    EndBout(100, 0);
+    WaitForInstruction();
+    ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+    EXPECT_FLOAT_EQ(timeScale(), 1.5f); // no tutorial the second time
+}
+
+TEST_F(Battle, StageClearAdvertsFollowTheCount) {
+    Open(0, "all-ready");
+    game->Frames(60);
+    auto clearStage = [&] {
+        WinBout();
+        Fight();
+        EndBout(100, 0);
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
+        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
+        WaitForInstruction();
+    };
+    auto loggedCount = [&](const std::string& line) {
+        auto logs = game->Logs();
+        return std::count(logs.begin(), logs.end(), line);
+    };
+    clearStage();
+    EXPECT_EQ(loggedCount("0"), 1);
+    bool videoShown = false;
+    for (auto& e : game->EventsOf("ad"))
+        videoShown |= e.FieldText("role") == "VideoNetwork" && e.FieldText("op") == "show";
+    EXPECT_TRUE(videoShown);
+    clearStage();
+    EXPECT_EQ(loggedCount("1"), 1);
+    EXPECT_EQ(loggedCount("Add1"), 1);
+    bool autoShown = false;
+    for (auto& e : game->EventsOf("ad"))
+        autoShown |= e.FieldText("role") == "AutoNetwork" && e.FieldText("op") == "showDefaultAdvert";
+    EXPECT_TRUE(autoShown);
+}
+
+TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {
+    Open(2, "all-ready,VideoNetwork=Finished");
+    std::vector<int> stages{BattleControler::StageIndex};
+    for (int pass = 0; pass < 4; ++pass) {
+        game->Frames(60);
+        for (int loss = 0; loss < 2; ++loss) {
+            Fight();
+            EndBout(0, 100);
+            if (loss == 0) {
+                ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+                ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+                WaitForInstruction();
+            }
+        }
+        ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+        if (pass < 3) {
+            WaitForInstruction();
+            stages.push_back(BattleControler::StageIndex);
+        }
+    }
+    ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == "CharacterSelection"; }, 600));
+    EXPECT_EQ(stages, (std::vector<int>{3, 0, 1, 2}));
+    EXPECT_FLOAT_EQ(timeScale(), 1);
+}
+
+} // namespace

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "battle/BannerControler.h"
+#include "battle/BattleControler.h"
+#include "battle/HUDControler.h"
+#include "combat/Destroy.h"
+#include "combat/Fighter.h"
+#include "combat/FighterCamera.h"
+#include "combat/HitBox.h"
+#include "combat/SpecialAttack.h"
+#include "combat/StateBehaviour.h"
+#include "combat/Teleportation.h"
+#include "content/FighterLooks.h"
+#include "content/FighterRig.h"
+#include "platform/Animation.h"
+#include "platform/Input.h"
+#include "platform/Particles.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+class Combat : public ::testing::Test {
+  protected:
+    std::unique_ptr<GameHarness> game;
+
+    void Open(int character = 0) {
+        game.reset();
+        game = std::make_unique<GameHarness>(character, "none-ready");
+        game->Start("Battle");
+        game->Frames(1);
+    }
+    BattleControler& bc() { return *game->scene().FindObjectOfType<BattleControler>(); }
+    Fighter& p1() { return *bc().Player1; }
+    Fighter& p2() { return *bc().Player2; }
+    gh::Animator& anim(Fighter& f) { return *f.GetComponent<gh::Animator>(); }
+    gh::TouchControls& touch() { return game->engine().input().touch; }
+    void Fight() {
+        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(game->RunUntil([&] { return p1().enabled && !bc().banner->isAnimating(); }));
+    }
+    int Spawned(const std::string& name) {
+        int n = 0;
+        for (auto& e : game->EventsOf("spawn"))
+            n += e.FieldText("path") == name;
+        return n;
+    }
+    HitBox& Blade(Fighter& f) {
+        std::vector<HitBox*> boxes;
+        f.object().GetComponentsInChildren(boxes);
+        for (HitBox* b : boxes)
+            if (b->AttackName == "BladeHit") return *b;
+        return *boxes.front();
+    }
+    gh::Collider& Capsule(Fighter& f) { return *f.GetComponent<gh::CapsuleCollider>(); }
+};
+
+TEST_F(Combat, HitBoxDealsDamageOnlyWhileItsOwnerAttacksAnother) {
+    struct Case {
+        FighterStates owner, target;
+        bool damage;
+    };
+    const Case cases[] = {{ATTACK, IDLE, true},   {CROUCHSLASH, IDLE, true},  {SPECIAL, IDLE, true},
+                          {LAUNCHER, IDLE, true}, {WALKFORWARD, IDLE, false}, {IDLE, IDLE, false},
+                          {DEFEND, IDLE, false},  {HURT, IDLE, false},        {ATTACK, DEFEND, false}};
+    Open();
+    for (const Case& c : cases) {
+        p1().SetCurrentState(c.owner);
+        p2().SetCurrentState(c.target);
+        p2().health = 100;
+        Blade(p1()).OnTriggerEnter(Capsule(p2()));
+        EXPECT_EQ(p2().health < 100, c.damage) << c.owner << " on " << c.target;
+    }
+    p1().SetCurrentState(ATTACK);
+    p1().health = 100;
+    Blade(p1()).OnTriggerEnter(Capsule(p1()));
+    EXPECT_FLOAT_EQ(p1().health, 100);                                                    // its own fighter
+    Blade(p1()).OnTriggerEnter(*p2().object().GetComponentInChildren<gh::BoxCollider>()); // an untagged part
+    EXPECT_FLOAT_EQ(p1().health, 100);
+}
+
+TEST_F(Combat, TwoHitsApartDealTwiceAndShowOneEffect) {
+    Open();
+    Fight();
+    p2().enabled = false;
+    p1().SetCurrentState(ATTACK);
+    p2().SetCurrentState(IDLE);
+    const int before = Spawned("HitEffect");
+    Blade(p1()).OnTriggerEnter(Capsule(p2()));
+    game->Frames(8); // about 0.2 s at the fight's speed
+    p1().SetCurrentState(ATTACK);
+    p2().SetCurrentState(IDLE); // out of the stagger the first hit began
+    Blade(p1()).OnTriggerEnter(Capsule(p2()));
+    EXPECT_FLOAT_EQ(p2().health, 100 - 2 * kFighterLooks[0].slashDamage);
+    EXPECT_EQ(Spawned("HitEffect") - before, 1);
+}
+
+TEST_F(Combat, ProjectilePassesItsCasterAndDiesAtItsLifetime) {
+    Open();
+    Fight();
+    auto impact = MakeSparkEffect("Impact", {1, 1, 1, 1}, true, 4, 0.2f);
+    auto tmpl = MakeProjectile(kFighterLooks[0], false, impact);
+    gh::Object& shot = game->scene().Spawn(*tmpl, {0, 50, 0}, gh::Quat::Identity());
+    gh::Ref<gh::Object> ref(&shot);
+    auto* attack = shot.GetComponent<SpecialAttack>();
+    attack->Caster = &p1();
+    game->Frames(1);
+    attack->OnCollisionEnter(Capsule(p1()));
+    game->Frames(1);
+    EXPECT_TRUE(ref);
+    const double born = game->engine().time().time();
+    ASSERT_TRUE(game->RunUntil([&] { return !ref; }, 600));
+    EXPECT_GT(game->engine().time().time() - born, 2 - 0.05);
+}
+
+TEST_F(Combat, ProjectileHittingADefenderIsDestroyedAndShowsItsEffect) {
+    Open();
+    Fight();
+    auto tmpl =
+        MakeProjectile(kFighterLooks[0], false, MakeSparkEffect("Impact", {1, 1, 1, 1}, true, 4, 0.2f));
+    gh::Object& shot = game->scene().Spawn(*tmpl, {0, 50, 0}, gh::Quat::Identity());
+    gh::Ref<gh::Object> ref(&shot);
+    shot.GetComponent<SpecialAttack>()->Caster = &p1();
+    p2().SetCurrentState(DEFEND);
+    shot.GetComponent<SpecialAttack>()->OnCollisionEnter(Capsule(p2()));
+    EXPECT_FLOAT_EQ(p2().health, 100);
+    EXPECT_EQ(Spawned("Impact"), 1);
+    game->Frames(1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Combat, StateHookReportsSpawnsAndShowsTheSlashEffectInItsWindowOnly) {
+    Open();
+    StateBehaviour hook;
+    hook.animationState = DEFEND;
+    hook.ParticleYrot = 90;
+    hook.ParticleYrot2 = -45;
+    hook.Effect = MakeSparkEffect("Sparks", {1, 1, 1, 1}, false, 4, 0.2f);
+    gh::StateInfo info{0, "swordVerticalSlash", 0, 0.6f, false};
+    hook.OnStateEnter(anim(p1()), info, 0);
+    EXPECT_EQ(p1().currentState, DEFEND);
+    auto* sparks = game->scene().FindObjectOfType<gh::ParticleEffect>();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_NEAR(sparks->startRotation().y, 90 * 0.017453292f, 1e-6);
+    struct Step {
+        float t;
+        bool playing;
+    };
+    for (Step s : {Step{0.2f, false}, Step{0.3f, true}}) {
+        info.normalizedTime = s.t;
+        hook.OnStateUpdate(anim(p1()), info, 0);
+        EXPECT_EQ(sparks->isPlaying(), s.playing) << s.t;
+    }
+    sparks->Stop();
+    for (float t : {0.6f, 1.35f}) { // past the window, and the same window on a later pass
+        info.normalizedTime = t;
+        hook.OnStateUpdate(anim(p1()), info, 0);
+        EXPECT_FALSE(sparks->isPlaying()) << t;
+    }
+    info.name = "Idle";
+    info.normalizedTime = 0.4f;
+    hook.OnStateUpdate(anim(p1()), info, 0);
+    EXPECT_FALSE(sparks->isPlaying());
+    // The opponent takes the second rotation set.
+    StateBehaviour other; // each hook object caches the fighter it first ran on
+    other.ParticleYrot = 90;
+    other.ParticleYrot2 = -45;
+    other.Effect = hook.Effect;
+    hook.OnStateExit(anim(p1()), info, 0);
+    other.OnStateEnter(anim(p2()), info, 0);
+    game->Frames(1);
+    std::vector<gh::ParticleEffect*> effects;
+    game->scene().ForEachObject([&](gh::Object& o) {
+        if (auto* fx = o.GetComponent<gh::ParticleEffect>(); fx && o.name() == "Sparks")
+            effects.push_back(fx);
+    });
+    ASSERT_EQ(effects.size(), 1u); // the first hook's copy went with its exit
+    EXPECT_NEAR(effects[0]->startRotation().y, -45 * 0.017453292f, 1e-6);
+}
+
+TEST_F(Combat, HumanInputThresholds) {
+    Open();
+    Fighter& f = p1();
+    gh::Animator& a = anim(f);
+    auto input = [&](float h, float v) {
+        touch().SetAxis(gh::InputSource::Script, "Horizontal", h);
+        touch().SetAxis(gh::InputSource::Script, "Vertical", v);
+        game->engine().input().Sample();
+        f.HumanInput();
+    };
+    struct Case {
+        float h;
+        bool forward, back;
+    };
+    for (Case c : {Case{0.5f, false, false}, Case{0.9f, true, false}, Case{-0.5f, false, false},
+                   Case{-0.9f, false, true}, Case{0, false, false}}) {
+        input(c.h, 0);
+        EXPECT_EQ(a.GetBool("WalkForward"), c.forward) << c.h;
+        EXPECT_EQ(a.GetBool("WalkBack"), c.back) << c.h;
+    }
+    auto* capsule = f.GetComponent<gh::CapsuleCollider>();
+    const float standing = capsule->height();
+    input(0, -0.5f);
+    EXPECT_TRUE(a.GetBool("Crouch"));
+    EXPECT_FLOAT_EQ(capsule->height(), f.CapsuleCrouchHeight);
+    EXPECT_FLOAT_EQ(capsule->center().y, f.CapsuleYCrouch);
+    input(0, 0);
+    EXPECT_FALSE(a.GetBool("Crouch"));
+    EXPECT_FLOAT_EQ(capsule->height(), standing);
+
+    // Defend: held with the stick neutral stays on; released while the stick is back it stays on.
+    touch().SetButton(gh::InputSource::Script, "Defend", true);
+    input(0, 0);
+    EXPECT_TRUE(a.GetBool("Defend"));
+    input(-0.9f, 0);
+    touch().SetButton(gh::InputSource::Script, "Defend", false);
+    input(-0.9f, 0);
+    EXPECT_TRUE(a.GetBool("Defend"));
+    input(0, 0);
+    EXPECT_FALSE(a.GetBool("Defend"));
+}
+
+TEST_F(Combat, KickIsTheCrouchKickOrTheSpecialAndJumpWaitsOutAnAttack) {
+    Open();
+    Fighter& f = p1();
+    gh::Animator& a = anim(f);
+    auto press = [&](const char* button, FighterStates state) {
+        a.ResetTrigger("Kick");
+        a.ResetTrigger("Special");
+        a.ResetTrigger("Jump");
+        f.SetCurrentState(state);
+        touch().SetButton(gh::InputSource::Script, button, true);
+        game->engine().input().Sample();
+        f.HumanInput();
+        touch().SetButton(gh::InputSource::Script, button, false);
+        game->engine().input().Sample();
+    };
+    press("Kick", CROUCH);
+    EXPECT_TRUE(a.IsTriggerSet("Kick"));
+    EXPECT_FALSE(a.IsTriggerSet("Special"));
+    press("Kick", IDLE);
+    EXPECT_TRUE(a.IsTriggerSet("Special"));
+    touch().BindKey("Jump", 'w');
+    press("Jump", ATTACK);
+    EXPECT_FALSE(a.IsTriggerSet("Jump"));
+    press("Jump", IDLE);
+    EXPECT_TRUE(a.IsTriggerSet("Jump"));
+}
+
+TEST_F(Combat, OpponentApproachesUntilCloseAndOnlyWhenThePlayerIsOnItsLowSide) {
+    Open();
+    Fighter& ai = p2();
+    gh::Animator& a = anim(ai);
+    const gh::Vec3 base = p1().transform().position();
+    struct Case {
+        float dx;
+        FighterStates state;
+        bool paused, walks;
+    };
+    const Case cases[] = {{8, IDLE, false, true},
+                          {5, IDLE, false, false},
+                          {8, ATTACK, false, false},
+                          {8, IDLE, true, false},
+                          {-8, IDLE, false, false}};
+    for (const Case& c : cases) {
+        ai.transform().SetPosition(base + gh::Vec3{c.dx, 0, 0});
+        ai.SetCurrentState(c.state);
+        ai.pause = c.paused;
+        ai.AIInput();
+        EXPECT_EQ(a.GetBool("WalkForward"), c.walks) << c.dx << " " << c.state << " " << c.paused;
+    }
+}
+
+TEST_F(Combat, OpponentAttacksByADrawWhenThePlayerIsWithinReach) {
+    Open();
+    Fighter& ai = p2();
+    gh::Animator& a = anim(ai);
+    const gh::Vec3 player = p1().transform().position();
+    ai.SetCurrentState(IDLE);
+    // Ray queries see the colliders where the last physics step left them.
+    auto place = [&](float distance) {
+        ai.transform().SetPosition(player + gh::Vec3{distance, 0, 0});
+        game->scene().System<gh::PhysicsWorld>().StepPhysics(0);
+    };
+    place(6);
+    ai.AIInput();
+    EXPECT_EQ(game->engine().scheduler().RoutineCount(), 0u);
+    std::set<std::string> seen;
+    for (int draw = 0; draw < 40 && seen.size() < 4; ++draw) {
+        for (const char* t : {"Slash", "Launcher", "Special"})
+            a.ResetTrigger(t);
+        game->engine().random().Seed(static_cast<std::uint64_t>(draw));
+        gh::Random probe(0);
+        probe.Seed(static_cast<std::uint64_t>(draw));
+        const float r = probe.Range(0, 2);
+        place(4);
+        const std::size_t routines = game->engine().scheduler().RoutineCount();
+        if (routines > 0) break; // a double slash is resting; the rest of the table is covered
+        ai.AIInput();
+        std::string expected = (0.5f < r && r < 1)   ? "Slash"
+                               : (1 < r && r < 1.5f) ? "Launcher"
+                               : (1.5f < r && r < 2) ? "Special"
+                                                     : "none";
+        for (const char* t : {"Slash", "Launcher", "Special"})
+            EXPECT_EQ(a.IsTriggerSet(t), expected == t) << "draw " << r;
+        seen.insert(expected);
+    }
+    EXPECT_GE(seen.size(), 3u);
+}
+
+TEST_F(Combat, CameraFramesByCharacterThenByStage) {
+    Open(0);
+    auto* camera = game->scene().FindObjectOfType<FighterCamera>();
+    ASSERT_NE(camera, nullptr);
+    // Behind the instruction panel no physics step runs, so the fighters stand where they are put.
+    const gh::Vec3 a = p1().transform().position();
+    p2().transform().SetPosition(a + gh::Vec3{3, 0, 0});
+    game->Frames(1);
+    gh::Vec3 pos = camera->transform().position();
+    EXPECT_NEAR(pos.x, a.x + 1.5f, 1e-3);
+    EXPECT_NEAR(pos.y, a.y + 5.11f, 1e-3);
+    EXPECT_NEAR(pos.z, 5.47f - 4.4f, 1e-3);
+    p2().transform().SetPosition(a + gh::Vec3{10, 0, 0});
+    game->Frames(1);
+    EXPECT_NEAR(camera->transform().position().z, 5.47f - 10, 1e-3);
+    EXPECT_FLOAT_EQ(camera->yOffset, 5.11f);
+
+    // After the player's fighter is replaced the camera holds one frame and takes its stage's row.
+    const gh::Vec3 held = camera->transform().position();
+    bc().palayer1Instance->Destroy();
+    game->Frames(1); // the copy goes at the end of this frame
+    game->Frames(1);
+    EXPECT_EQ(camera->transform().position(), held);
+    EXPECT_FLOAT_EQ(camera->minDistance, 4.4f); // stage 1's row
+    EXPECT_FLOAT_EQ(camera->distanceOffset, 5.47f);
+}
+
+TEST_F(Combat, CharacterTwoKeepsTheAuthoredFramingAndStageThreeHasANegativeMinimum) {
+    Open(2);
+    auto* camera = game->scene().FindObjectOfType<FighterCamera>();
+    EXPECT_FLOAT_EQ(camera->yOffset, 2);
+    EXPECT_FLOAT_EQ(camera->minDistance, 7.5f);
+    bc().palayer1Instance->Destroy();
+    game->Frames(2);
+    EXPECT_FLOAT_EQ(camera->minDistance, -7.2f);
+    EXPECT_FLOAT_EQ(camera->distanceOffset, 23.95f);
+}
+
+TEST_F(Combat, HudBarsDrainAStepAFrameAndResetWithANewFighter) {
+    Open();
+    auto* hud = game->scene().FindObjectOfType<HUDControler>();
+    p2().health = 70;
+    game->Frames(10);
+    EXPECT_NEAR(hud->RightBar->size(), 0.9f, 1e-4);
+    game->Frames(40);
+    EXPECT_LE(hud->RightBar->size(), 0.7f + 1e-4);
+    EXPECT_GE(hud->RightBar->size(), 0.69f - 1e-4);
+    p2().health = 90; // bars never rise with health
+    game->Frames(5);
+    EXPECT_LE(hud->RightBar->size(), 0.7f + 1e-4);
+    EXPECT_EQ(hud->timerText->text(), std::to_string(bc().RoundTime));
+    bc().palayer1Instance->Destroy();
+    game->Frames(2);
+    EXPECT_FLOAT_EQ(hud->LeftBar->size(), 1);
+}
+
+TEST_F(Combat, ScriptedPlayerKnocksOutTheOpponentWithRealBlows) {
+    Open(0);
+    Fight();
+    p2().enabled = false; // a standing target
+    int frames = 0;
+    bool won = false;
+    while (frames < 60 * 90 && !won) {
+        const float gap = p2().transform().position().x - p1().transform().position().x;
+        touch().SetAxis(gh::InputSource::Script, "Horizontal", gap > 4.2f ? 1.0f : 0.0f);
+        touch().SetButton(gh::InputSource::Script, "Slash", gap <= 4.6f && frames % 40 < 2);
+        game->Frames(1);
+        ++frames;
+        for (auto& e : game->EventsOf("trigger"))
+            won |= e.FieldText("name") == "ShowWin";
+    }
+    EXPECT_TRUE(won);
+    EXPECT_LE(p2().HealthPercent(), 0);
+    int hits = 0;
+    for (auto& e : game->EventsOf("hurt"))
+        hits += e.FieldText("path") == "Enemies[1]";
+    EXPECT_GE(hits, 100 / static_cast<int>(kFighterLooks[0].slashDamage));
+}
+
+TEST(RigScene, ControlsThresholdsAndMovementByFrameTime) {
+    GameHarness game;
+    game.Start("CrazylevelScene");
+    game.Frames(1);
+    gh::Object* rig = game.scene().FindByPathSuffix("Rig").front();
+    auto* animator = rig->GetComponent<gh::Animator>();
+    auto& touch = game.engine().input().touch;
+    for (float h : {0.9f, 0.5f}) {
+        touch.SetAxis(gh::InputSource::Script, "Horizontal", h);
+        game.Frames(1);
+        EXPECT_FALSE(animator->GetBool("move")) << h;
+    }
+    touch.SetAxis(gh::InputSource::Script, "Horizontal", -0.95f);
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(animator->GetFloat("movevalue"), -0.95f);
+    touch.SetAxis(gh::InputSource::Script, "Horizontal", 0.95f);
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(animator->GetFloat("movevalue"), 0.95f);
+    EXPECT_TRUE(animator->GetBool("move"));
+    touch.SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    game.Frames(2); // into the running state
+    ASSERT_TRUE(animator->currentState().IsName("MoveForward"));
+    const float x = rig->transform().position().x;
+    game.engine().RunFrame(0.02f);
+    EXPECT_NEAR(rig->transform().position().x - x, 0.95f * 0.02f, 1e-3);
+    ASSERT_TRUE(game.RunUntil([&] { return animator->currentState().IsName("Idle"); }, 120));
+    EXPECT_FALSE(animator->GetBool("move")); // cleared on leaving the running state
+}
+
+TEST(SceneUtilities, TeleportMovesItsObjectAndDestroyRemovesAfterFourSeconds) {
+    GameHarness game;
+    game.engine().scenes().Register("Yard", [](gh::Scene& s) {
+        auto& target = s.CreateObject("Target");
+        target.transform().SetPosition({5, 1, 2});
+        auto& moved = s.CreateObject("Moved");
+        auto& pad = s.CreateObject("Pad").AddComponent<Teleportation>();
+        pad.tagobj = &target;
+        pad.posion = &moved;
+        s.CreateObject("Short").AddComponent<Destroy>();
+    });
+    game.Start("Yard");
+    game.Frames(1);
+    auto* pad = game.scene().FindObjectOfType<Teleportation>();
+    gh::Object& moved = *game.scene().FindByPathSuffix("Moved").front();
+    gh::Collider& any = game.scene().CreateObject("Box").AddComponent<gh::BoxCollider>();
+    pad->OnTriggerEnter(any);
+    EXPECT_EQ(moved.transform().position(), (gh::Vec3{5, 1, 2}));
+    gh::Ref<gh::Object> shortLived(game.scene().FindByPathSuffix("Short").front());
+    game.Frames(239);
+    EXPECT_TRUE(shortLived);
+    game.Frames(2);
+    EXPECT_FALSE(shortLived);
+}
+
+} // namespace
