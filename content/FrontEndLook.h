@@ -3,6 +3,7 @@
 //   colors::Backdrop, Night, Gold ...  - the front end's colour scheme (with ui::colors)
 //   FullScreenBackdrop                 - a canvas's background image, top-down gradient
 //   LoadingBar                         - a framed bar whose fill image is named `fillerName`
+//   BuildHollow                        - the 3D hollow behind the menus: ground, standing stones, moon, mist
 #pragma once
 
 #include <string>
@@ -27,5 +28,10 @@ gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color);
 /// A framed horizontal bar at `layout`; its filler child (named `fillerName`) starts at `initial`.
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,
                           float initial);
+/// The hollow as a root object named `name`: sky and light, ground, a ring of stones, the moon.
+gh::Object& BuildHollow(gh::Scene& scene, const std::string& name);
+/// A camera root object at `position` looking along `yawDeg`/`pitchDeg` (degrees).
+gh::Object& MakeCamera(gh::Scene& scene, const std::string& name, gh::Vec3 position, float pitchDeg,
+                       float yawDeg, float fieldOfView);
 
 } // namespace frontlook

@@ -84,7 +84,7 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
                                                {"promo", "EMBER KEEP", &mainmenu::promo},
                                                {"war", "IRON LEGION", &mainmenu::war},
                                                {"wild", "WILD HUNT", &mainmenu::wild},
-                                               {"startGame", "CRAZY LEVEL", &mainmenu::startGame}}};
+                                               {"startGame", "PRACTICE YARD", &mainmenu::startGame}}};
     for (std::size_t i = 0; i < promos.size(); ++i) {
         const float x = -460 + 230 * static_cast<float>(i);
         Bind(root, menu, promos[i], UILayout::Anchored(kBottom, {x, -48}, {210, 58}), frontlook::colors::Link,
@@ -165,7 +165,8 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
 // The logo screen, shown over everything on the first visit of a process.
 void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas) {
     gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 50);
-    frontlook::FullScreenBackdrop(root, frontlook::colors::Backdrop);
+    // The intro camera's view of the hollow shows through.
+    frontlook::FullScreenBackdrop(root, frontlook::colors::Veil);
     ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kCentre, {0, -150}, {900, 40}), 28,
               ui::colors::Dim);
     ui::Label(root, "Logo", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -60}, {1100, 150}), 128,
@@ -229,8 +230,11 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 }
 
 void BuildMainMenu(gh::Scene& scene) {
-    gh::Object& introCamera = scene.CreateObject("IntroCamera");
+    // The intro camera comes first: the renderer uses the first active camera.
+    gh::Object& introCamera = frontlook::MakeCamera(scene, "IntroCamera", {0, 2.2f, -4}, 4, 0, 40);
     introCamera.SetActive(false);
+    frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
+    frontlook::BuildHollow(scene, "Hollow");
 
     gh::Object& menuObject = scene.CreateObject("Menu");
     auto& menu = menuObject.AddComponent<mainmenu>();

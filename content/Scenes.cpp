@@ -8,6 +8,7 @@
 
 void RegisterGameScenes(gh::SceneManager& scenes) {
     RegisterMainMenuScene(scenes);
+    RegisterCharacterSelectionScene(scenes);
     RegisterLoadingScene(scenes, "Battle");
     RegisterBattleScene(scenes);
     RegisterRigScene(scenes);

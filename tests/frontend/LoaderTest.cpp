@@ -13,9 +13,9 @@ class Loader : public FrontEndTest {
 
     void Build(const std::string& levelName, int prepareSteps) {
         std::vector<gh::SceneManager::PrepareStep> steps(static_cast<std::size_t>(prepareSteps), [] {});
-        engine->scenes().Register(
+        engine().scenes().Register(
             "Next", [](gh::Scene& s) { s.CreateObject("Arrived"); }, steps);
-        engine->scenes().Register("Loader", [this, levelName](gh::Scene& s) {
+        engine().scenes().Register("Loader", [this, levelName](gh::Scene& s) {
             gh::Object& screen = s.CreateObject("Screen");
             gh::Object& filler = screen.AddChild("loadingBarFiller");
             bar = &filler.AddComponent<gh::FillImage>(gh::Color{}, kInitialFill);
@@ -31,7 +31,7 @@ class Loader : public FrontEndTest {
 // The bar follows the progress up to 0.8 and shows full past it, at any time scale.
 TEST_F(Loader, BarFollowsTheProgressAndJumpsToFullPastPointEight) {
     for (float timeScale : {1.0f, 0.0f}) {
-        engine->time().SetTimeScale(timeScale);
+        engine().time().SetTimeScale(timeScale);
         constexpr int kSteps = 10;
         Build("Next", kSteps);
         std::vector<float> shown;
@@ -51,7 +51,7 @@ TEST_F(Loader, BarFollowsTheProgressAndJumpsToFullPastPointEight) {
         EXPECT_FLOAT_EQ(shown[8], 0.72f) << "shown as it is";
         EXPECT_EQ(shown[9], 1.0f) << "0.81 shows a full bar";
         EXPECT_EQ(Count("log", "text", "Loading complete"), 1u);
-        events.clear();
+        ClearEvents();
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(Loader, LoadDoneOnTheFirstStepLeavesTheBarAlone) {
     Build("Next", 0);
     // The loading scene goes at the end of the frame that completes the load: look before.
     float fillAtEnd = -1;
-    engine->trace().AddListener([&](const gh::TraceEvent& e) {
+    engine().trace().AddListener([&](const gh::TraceEvent& e) {
         if (e.kind == "active" && e.FieldText("path") == "Screen") fillAtEnd = bar->fillAmount();
     });
     Frames(1);
@@ -71,7 +71,7 @@ TEST_F(Loader, LoadDoneOnTheFirstStepLeavesTheBarAlone) {
 
 // An unknown scene: the platform's error line, and the screen stays as it is.
 TEST_F(Loader, UnknownSceneEndsAtOnceLeavingTheScreen) {
-    for (const char* name : {"Enter Scene Name", "Battle"}) {
+    for (const char* name : {"Enter Scene Name", "battle"}) {
         Build(name, 3);
         Frames(30);
         EXPECT_EQ(scene().name(), "Loader");
@@ -82,7 +82,7 @@ TEST_F(Loader, UnknownSceneEndsAtOnceLeavingTheScreen) {
         EXPECT_EQ(Count("log", "text", "Loading complete"), 0u);
         EXPECT_FLOAT_EQ(bar->fillAmount(), kInitialFill);
         EXPECT_TRUE(Find("Screen").activeSelf());
-        events.clear();
+        ClearEvents();
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(Loader, LoadingSceneLoadsTheBattle) {
     Open("Loading");
     EXPECT_EQ(Component<loadingscene>().levelName, "Battle");
     ASSERT_TRUE(RunUntil([&] { return scene().name() != "Loading" || Count("log") > 0; }, 60, 600));
-    if (engine->scenes().Has("Battle")) {
+    if (engine().scenes().Has("Battle")) {
         EXPECT_TRUE(RunUntil([&] { return scene().name() == "Battle"; }, 60, 600));
         EXPECT_EQ(Count("log", "text", "Loading complete"), 1u);
     } else {

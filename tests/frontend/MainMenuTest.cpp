@@ -18,7 +18,7 @@ class Menu : public FrontEndTest {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
         store().WriteInt("PrivacyPolicy", 1);
-        events.clear();
+        ClearEvents();
         Open("MainMenu");
         Frames(1);
     }
@@ -26,21 +26,21 @@ class Menu : public FrontEndTest {
     gh::Canvas& exitCanvas() { return *Find("exitScreen").GetComponent<gh::Canvas>(); }
     std::size_t ShowIfLoaded() const { return Count("ad", "op", "showIfLoaded"); }
     void HoldEscape(bool down) {
-        engine->input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, down);
+        engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, down);
     }
 };
 
 TEST_F(Menu, FirstFrameWritesTheTutorialFlagOnlyWhenAbsent) {
-    engine->time().SetTimeScale(0);
+    engine().time().SetTimeScale(0);
     OpenMenu();
     EXPECT_EQ(Count("store", "key", "Tutorial"), 1u);
     EXPECT_EQ(store().ReadInt("Tutorial"), 1);
-    EXPECT_FLOAT_EQ(engine->time().timeScale(), 1);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
     EXPECT_FALSE(exitCanvas().IsEnabled());
     EXPECT_EQ(Count("ad", "op", "preload"), 1u);
 
     store().WriteInt("Tutorial", 0); // the first fight has shown the tutorial
-    events.clear();
+    ClearEvents();
     Enter("MainMenu");
     Frames(1);
     EXPECT_EQ(Count("store", "key", "Tutorial"), 0u);
@@ -75,7 +75,7 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     Press("mainCanvas/Exiitscreen");
     EXPECT_EQ(ShowIfLoaded(), 3u);
     Press("exitScreen/Exit");
-    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_TRUE(engine().quitRequested());
 }
 
 TEST_F(Menu, ResetClearsItsListOnly) {
@@ -83,7 +83,7 @@ TEST_F(Menu, ResetClearsItsListOnly) {
         OpenMenu();
         if (lockStored) store().WriteInt("FreeModeLock", 1);
         store().WriteInt("LevelKey", 7);
-        events.clear();
+        ClearEvents();
         Press("mainCanvas/Reset");
         EXPECT_EQ(StoreWrites(),
                   (std::vector<std::string>{"int LevelKey=0", "int SavedQuest=0", "int TotalScore=0",
@@ -127,10 +127,10 @@ TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
         {"startGame", &mainmenu::startGame, false, nullptr},
     };
     OpenMenu();
-    gh::AudioMixer& mixer = engine->audio();
+    gh::AudioMixer& mixer = engine().audio();
     for (const Case& c : cases) {
         const std::size_t voices = mixer.playingCount();
-        events.clear();
+        ClearEvents();
         (menu().*c.handler)();
         // A click adds a voice and cuts none: the clicks of earlier handlers play on.
         EXPECT_EQ(mixer.playingCount(), voices + (c.clicks ? 1 : 0)) << c.name;
@@ -149,24 +149,20 @@ TEST_F(Menu, HandlersShowTheirScreensAndLoadTheirScenes) {
     Press("RateusCanvas/HideRateus");
     EXPECT_FALSE(Active("RateusCanvas"));
 
-    menu().startGame();
-    EXPECT_EQ(Count("log", "text",
-                    "Scene 'CrazylevelScene' couldn't be loaded because it has not been added to the game"),
-              1u);
-
     Press("mainCanvas/PlayLevel");
     EXPECT_EQ(Count("ad", "op", "showSplash"), 1u);
     Frames(1);
-    EXPECT_EQ(
-        Count("scene", "name", "CharacterSelection") +
-            Count("log", "text",
-                  "Scene 'CharacterSelection' couldn't be loaded because it has not been added to the game"),
-        1u);
+    EXPECT_EQ(scene().name(), "CharacterSelection");
+
+    Enter("MainMenu");
+    Press("mainCanvas/startGame");
+    Frames(1);
+    EXPECT_EQ(scene().name(), "CrazylevelScene");
 }
 
 TEST_F(Menu, ShareTextIsOneLineWithTheStoreLink) {
     OpenMenu();
-    const std::size_t callsBefore = engine->phone().javaCalls().size();
+    const std::size_t callsBefore = engine().phone().javaCalls().size();
     Press("mainCanvas/shareText");
     const auto shares = Events("share");
     ASSERT_EQ(shares.size(), 1u);
@@ -174,7 +170,7 @@ TEST_F(Menu, ShareTextIsOneLineWithTheStoreLink) {
     EXPECT_EQ(shares[0].FieldText("text"),
               "PLAY THIS AWESOME GAME. GET IT ON THE PLAYSTORE AT LINK "
               "https://play.google.com/store/apps/details?id=com.vornak.grimhollow");
-    const auto& calls = engine->phone().javaCalls();
+    const auto& calls = engine().phone().javaCalls();
     const std::vector<gh::JavaCall> made(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore),
                                          calls.end());
     const std::string intent = "android.content.Intent";
@@ -198,7 +194,7 @@ TEST_F(Menu, AdvertHooksForwardToTheGlue) {
     for (const Case& c : {Case{&MainMenu::play, "KeyedNetwork", "hasPreloadedInterstitial"},
                           Case{&MainMenu::restRT, "VideoNetwork", "isReady"},
                           Case{&MainMenu::Exit, "LocationNetwork", "showInterstitial"}}) {
-        events.clear();
+        ClearEvents();
         (Component<MainMenu>().*c.hook)();
         const auto ads = Events("ad");
         ASSERT_FALSE(ads.empty()) << c.firstOp;

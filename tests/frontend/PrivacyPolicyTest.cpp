@@ -38,21 +38,17 @@ TEST_F(Privacy, ScreenHidesAtCreationOnlyForAStoredOne) {
 TEST_F(Privacy, AcceptingStoresItAndHandsOverForGood) {
     OpenMenu();
     ASSERT_TRUE(Active("PrivacyPolicy"));
-    events.clear();
+    ClearEvents();
     Press("PrivacyPolicy/AcceptPolicy");
     EXPECT_EQ(StoreWrites(), (std::vector<std::string>{"int PrivacyPolicy=1"}));
     EXPECT_FALSE(Active("PrivacyPolicy"));
     EXPECT_TRUE(Active("LoadingCanvas"));
     ASSERT_TRUE(RunUntil([&] { return Active("mainCanvas") && !Active("LoadingCanvas"); }));
 
-    // The next launch, with the same store.
+    // Every later creation, here as a fresh start of the process over the same store.
     LogoPresetation::firstLaunch = true;
     vidmngr::vid = false;
-    engine.reset();
-    engine = std::make_unique<gh::Engine>(
-        gh::EngineConfig{.headless = true, .seed = 1, .dataDir = dataDir.string()});
-    RegisterGameScenes(engine->scenes());
-    OpenMenu();
+    Enter("MainMenu");
     ASSERT_TRUE(RunUntil([&] { return Active("StartScreens"); }));
     EXPECT_FALSE(Active("PrivacyPolicy"));
     EXPECT_TRUE(Active("LoadingCanvas"));
@@ -60,9 +56,9 @@ TEST_F(Privacy, AcceptingStoresItAndHandsOverForGood) {
 
 TEST_F(Privacy, DecliningQuitsAndStoresNothing) {
     OpenMenu();
-    events.clear();
+    ClearEvents();
     Press("PrivacyPolicy/Exit");
-    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_TRUE(engine().quitRequested());
     EXPECT_TRUE(StoreWrites().empty());
     EXPECT_FALSE(store().Has("PrivacyPolicy"));
 }

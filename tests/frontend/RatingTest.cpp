@@ -48,14 +48,14 @@ TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStore) {
     Press("mainCanvas/Rateus");
     EXPECT_EQ(Lit(), "***..");
 
-    events.clear();
+    ClearEvents();
     Press("RateusCanvas/SendEmail");
     ASSERT_EQ(Count("link"), 1u);
     EXPECT_EQ(Events("link")[0].FieldText("url"), "mailto:support@vornak.games?subject=Grimhollow "
                                                   "feedback&body=Hello Vornak team, here is what I think "
                                                   "of Grimhollow: ");
     Press("stars[4]");
-    events.clear();
+    ClearEvents();
     Press("RateusCanvas/Rateus");
     ASSERT_EQ(Count("link"), 1u);
     EXPECT_EQ(Events("link")[0].FieldText("url"), "market://details?id=com.vornak.grimhollow");
@@ -67,7 +67,7 @@ class RatingDialog : public FrontEndTest {
     RateUsStarManager* dialog = nullptr;
 
     void Build(int entries, std::string subject = {}, std::string body = {}) {
-        engine->scenes().Register("Dialog", [=, this](gh::Scene& s) {
+        engine().scenes().Register("Dialog", [=, this](gh::Scene& s) {
             gh::Object& root = s.CreateObject("Dialog");
             auto& d = root.AddComponent<RateUsStarManager>();
             for (int i = 0; i < entries; ++i) {
@@ -115,7 +115,7 @@ TEST_F(RatingDialog, AlphaKeepsTheColourAndBadTapsChangeNothing) {
     EXPECT_EQ(lit, (gh::Color{0.9f, 0.7f, 0.2f, 1}));
     EXPECT_EQ(dialog->stars[2]->GetComponent<gh::Image>()->color, (gh::Color{0.9f, 0.7f, 0.2f, 0}));
     for (int bad : {-1, 3}) {
-        events.clear();
+        ClearEvents();
         dialog->OnClicked(bad);
         EXPECT_EQ(dialog->stars[1]->GetComponent<gh::Image>()->color.a, 1) << bad;
         EXPECT_EQ(dialog->stars[2]->GetComponent<gh::Image>()->color.a, 0) << bad;

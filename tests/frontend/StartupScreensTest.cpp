@@ -41,10 +41,10 @@ TEST_F(StartupScreens, LogoBarStretchesWithTheTimeScale) {
     Open("MainMenu");
     Frames(1);
     const float before = LogoBar().fillAmount();
-    engine->time().SetTimeScale(0);
+    engine().time().SetTimeScale(0);
     Frames(120);
     EXPECT_FLOAT_EQ(LogoBar().fillAmount(), before) << "a frozen clock holds the bar";
-    engine->time().SetTimeScale(0.5f);
+    engine().time().SetTimeScale(0.5f);
     Frames(60);
     EXPECT_NEAR(LogoBar().fillAmount() - before, 0.1f, 1e-4f);
 }
@@ -69,10 +69,10 @@ TEST_F(StartupScreens, LogoSeedsOnlyAbsentKeys) {
     Open("MainMenu");
     EXPECT_EQ(StoreWrites(), (std::vector<std::string>{"string PlayerName=Tiger", "int NameAdded=0"}));
 
-    events.clear();
+    ClearEvents();
     store().WriteString("PlayerName", "");
     store().Delete("NameAdded");
-    events.clear();
+    ClearEvents();
     Enter("MainMenu");
     const auto writes = StoreWrites();
     EXPECT_NE(std::find(writes.begin(), writes.end(), "int NameAdded=0"), writes.end());
@@ -138,10 +138,10 @@ TEST_F(StartupScreens, LoadingCanvasRunsTheClockAgain) {
     vidmngr::vid = true;
     Open("MainMenu");
     Frames(2);
-    engine->time().SetTimeScale(0);
+    engine().time().SetTimeScale(0);
     Component<PrivacyPolicy>().AcceptPolicy();
     Frames(1);
-    EXPECT_FLOAT_EQ(engine->time().timeScale(), 1);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
     EXPECT_TRUE(RunUntil([&] { return !Active("LoadingCanvas"); }));
 }
 
