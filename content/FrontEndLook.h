@@ -21,6 +21,10 @@ inline constexpr gh::Color Veil{0.03f, 0.02f, 0.06f, 0.45f};
 inline constexpr gh::Color BarFrame{0.12f, 0.1f, 0.16f, 1};
 inline constexpr gh::Color BarFill{0.96f, 0.72f, 0.26f, 1};
 inline constexpr gh::Color Link{0.2f, 0.24f, 0.34f, 1};
+/// Dialog frames: nearly opaque, so that the menu beneath does not read through.
+inline constexpr gh::Color Dialog{0.07f, 0.06f, 0.1f, 0.98f};
+inline constexpr gh::Color StarLit{0.88f, 0.5f, 0.12f, 1};
+inline constexpr gh::Color StarSlot{0.2f, 0.18f, 0.26f, 1};
 } // namespace colors
 
 /// A full-screen image on `canvasObject` itself, blocking pointers to the screens beneath.

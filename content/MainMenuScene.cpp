@@ -58,7 +58,7 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
     ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kTop, {0, 120}, {1000, 140}), 112,
               ui::colors::Gold);
     ui::Label(root, "Tagline", "Four blades. One hollow. No mercy.",
-              UILayout::Anchored(kTop, {0, 222}, {900, 44}), 30, ui::colors::Dim);
+              UILayout::Anchored(kTop, {0, 252}, {900, 44}), 30, ui::colors::Dim);
 
     menu.startGameCanvas = &root;
     Bind(root, menu, {"PlayLevel", "PLAY", &mainmenu::PlayLevel},
@@ -111,6 +111,7 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, "ExitCanvas", 60);
     gh::Object& screen = ui::ModalPanel(root, "exitScreen", {640, 330});
     auto& canvas = screen.AddComponent<gh::Canvas>();
+    screen.FindChild("Frame")->GetComponent<gh::Image>()->color = frontlook::colors::Dialog;
     ui::Label(screen, "Question", "Leave Grimhollow?", UILayout::Anchored(kCentre, {0, -80}, {560, 60}), 44,
               ui::colors::Gold);
     ui::Label(screen, "Note", "The hollow will wait for you.",
@@ -127,7 +128,7 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
 gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, "RateusCanvas", 20);
     root.AddComponent<gh::Image>(ui::colors::Shade);
-    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &ui::colors::Panel);
+    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &frontlook::colors::Dialog);
     ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
               ui::colors::Gold);
     ui::Label(root, "Hint", "Tap a star to rate the game", UILayout::Anchored(kCentre, {0, -118}, {700, 40}),
@@ -141,10 +142,11 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     for (int i = 0; i < kStars; ++i) {
         const std::string name = "stars[" + std::to_string(i) + "]";
         const float x = -240 + 120 * static_cast<float>(i);
-        // The glyph always shows; the gold tile behind it is what lights up.
+        // A dim slot behind each star keeps the row in sight while the stars are dark.
+        const UILayout at = UILayout::Anchored(kCentre, {x, -20}, {100, 100});
+        ui::Box(root, "Slot" + std::to_string(i), at, &frontlook::colors::StarSlot);
         gh::Button& star = ui::MakeButton(
-            root, name, "\u2605", UILayout::Anchored(kCentre, {x, -20}, {100, 100}),
-            [&rating, i] { rating.OnClicked(i); }, ui::colors::Gold, 64);
+            root, name, "\u2605", at, [&rating, i] { rating.OnClicked(i); }, frontlook::colors::StarLit, 64);
         rating.stars.emplace_back(&star.object());
     }
     rating.buttonRateUs =
@@ -178,6 +180,8 @@ void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas)
         frontlook::LoadingBar(loading, "loadingBarFiller", UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
 
     auto& logo = root.AddComponent<LogoPresetation>();
+    // The menu comes as the intro ends, so that the logo has the intro's view behind it throughout.
+    logo.loadSceneAfter = 1;
     logo.mainCanvas = &mainCanvas;
     logo.ExitCanvas = &exitCanvas;
     logo.loadobj = &loading;
@@ -203,7 +207,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     gh::Object& privacy = group.AddChild("PrivacyPolicy");
     privacy.AddComponent<gh::Canvas>(40);
     frontlook::FullScreenBackdrop(privacy, frontlook::colors::Backdrop);
-    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &ui::colors::Panel);
+    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &frontlook::colors::Dialog);
     ui::Label(privacy, "Heading", "Privacy Policy", UILayout::Anchored(kCentre, {0, -200}, {800, 60}), 48,
               ui::colors::Gold);
     const std::array<const char*, 4> lines = {

@@ -16,9 +16,8 @@ TEST(FrontEndRun, FreshInstallReachesTheBattle) {
         std::filesystem::temp_directory_path() / ("gh_frontend_run_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "run.txt") << "until active path=StartScreens on=true\n"
+    std::ofstream(dir / "run.txt") << "seconds 7 # the logo and the intro\n"
                                       "press PrivacyPolicy/AcceptPolicy\n"
-                                      "until active path=LogoPresetation on=false\n"
                                       "until active path=LoadingCanvas on=false\n"
                                       "press mainCanvas/PlayLevel\n"
                                       "until scene name=CharacterSelection\n"

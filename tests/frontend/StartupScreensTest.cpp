@@ -13,7 +13,8 @@ class StartupScreens : public FrontEndTest {
     }
 };
 
-// The logo's bar fills at 0.2 a game second whatever the frame rate, and the menu follows 4 s later.
+// The logo's bar fills at 0.2 a game second whatever the frame rate, and the menu follows after
+// the screen's delay.
 TEST_F(StartupScreens, FirstVisitFillsTheLogoBarThenRevealsTheMenu) {
     for (float fps : {20.0f, 60.0f, 144.0f}) {
         LogoPresetation::firstLaunch = true;
@@ -31,7 +32,7 @@ TEST_F(StartupScreens, FirstVisitFillsTheLogoBarThenRevealsTheMenu) {
         EXPECT_FALSE(Active("mainCanvas"));
 
         ASSERT_TRUE(RunUntil([&] { return !Active("LogoPresetation"); }, fps)) << fps;
-        EXPECT_NEAR(Now() - full, 4.0, 1.5 / fps) << fps;
+        EXPECT_NEAR(Now() - full, Component<LogoPresetation>().loadSceneAfter, 1.5 / fps) << fps;
         EXPECT_TRUE(Active("mainCanvas"));
         EXPECT_TRUE(Active("ExitCanvas"));
     }
