@@ -1,6 +1,7 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/MainMenu.h"
 #include "frontend/mainmenu.h"
@@ -140,6 +141,26 @@ TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
             EXPECT_EQ(links[0].FieldText("url"), c.link) << c.name;
         }
     }
+}
+
+// The click plays at 0.7 of the player's volume: compare its mix with the clip played at full volume.
+TEST_F(Menu, ClickPlaysAtSevenTenths) {
+    OpenMenu();
+    engine().audio().StopAll();
+    const auto peak = [](gh::AudioMixer& mixer) {
+        std::vector<float> stereo(2 * 2048);
+        mixer.Render(stereo);
+        float top = 0;
+        for (float v : stereo)
+            top = std::max(top, std::abs(v));
+        return top;
+    };
+    gh::AudioMixer reference;
+    reference.Play(menu().sound_touch, {});
+    const float full = peak(reference);
+    menu().fb();
+    ASSERT_GT(full, 0.1f);
+    EXPECT_NEAR(peak(engine().audio()) / full, 0.7f, 0.02f);
 }
 
 TEST_F(Menu, HandlersShowTheirScreensAndLoadTheirScenes) {
