@@ -18,7 +18,7 @@ class LoadingCanvasMenu : public gh::Behaviour {
     void OnStart() override;
 
   private:
-    /// Adds one frame's duration to the bar every 0.1 game seconds: the bar fills faster at
-    /// low frame rates, as it always has.
+    /// Adds one frame's duration to the bar every 0.1 game seconds, so the bar fills faster at
+    /// low frame rates.
     gh::Routine FillingPosition();
 };
