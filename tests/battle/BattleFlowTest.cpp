@@ -49,6 +49,16 @@ class Battle : public ::testing::Test {
     void WaitForInstruction() {
         ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().instructionPannel) && bc().Player1; }));
     }
+    /// Two lost bouts in a row on the current stage: the second one offers the skip.
+    void LoseTwice() {
+        Fight();
+        EndBout(0, 100);
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+        ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+        WaitForInstruction();
+        Fight();
+        EndBout(0, 100);
+    }
     void WinBout() {
         Fight();
         EndBout(100, 0);
@@ -192,13 +202,7 @@ TEST_F(Battle, TwoWinsClearAStageALossBetweenKeepsTheWin) {
 
 TEST_F(Battle, SecondLossInARowOffersTheSkipAndNoOffersARefight) {
     Open();
-    Fight();
-    EndBout(0, 100);
-    ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
-    WaitForInstruction();
-    Fight();
-    EndBout(0, 100);
+    LoseTwice();
     EXPECT_TRUE(Shown(bc().skipPannel));
     EXPECT_FLOAT_EQ(timeScale(), 0);
     ASSERT_TRUE(game->Press("skipPannel/skipNo"));
@@ -241,15 +245,7 @@ TEST_F(Battle, RewardedVideoOutcomes) {
     for (const Case& c : cases) {
         Open(0, c.ads);
         game->Frames(60); // the networks fill
-        for (int loss = 0; loss < 2; ++loss) {
-            Fight();
-            EndBout(0, 100);
-            if (loss == 0) {
-                ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-                ASSERT_TRUE(game->Press("failPannel/gmRestart"));
-                WaitForInstruction();
-            }
-        }
+        LoseTwice();
         ASSERT_TRUE(Shown(bc().skipPannel));
         const int stage = BattleControler::StageIndex;
         ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
@@ -291,15 +287,7 @@ TEST_F(Battle, KeyedInterstitialStandsInForTheVideoAndGrantsTheSkipAtOnce) {
 
 TEST_F(Battle, NothingToWatchStillOffersAWayOn) {
     Open(0, "none-ready");
-    for (int loss = 0; loss < 2; ++loss) {
-        Fight();
-        EndBout(0, 100);
-        if (loss == 0) {
-            ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-            ASSERT_TRUE(game->Press("failPannel/gmRestart"));
-            WaitForInstruction();
-        }
-    }
+    LoseTwice();
     ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
     game->Frames(5);
     EXPECT_TRUE(Shown(bc().failPannel));
@@ -365,15 +353,7 @@ TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {
     std::vector<int> stages{BattleControler::StageIndex};
     for (int pass = 0; pass < 4; ++pass) {
         game->Frames(60);
-        for (int loss = 0; loss < 2; ++loss) {
-            Fight();
-            EndBout(0, 100);
-            if (loss == 0) {
-                ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-                ASSERT_TRUE(game->Press("failPannel/gmRestart"));
-                WaitForInstruction();
-            }
-        }
+        LoseTwice();
         ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
         if (pass < 3) {
             WaitForInstruction();
