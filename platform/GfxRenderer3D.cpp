@@ -69,7 +69,8 @@ void main() {
     // One triangle that covers the screen.
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the meshes, it shades only the pixels they left uncovered.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -303,24 +304,14 @@ void Renderer3D::End() {
     gl.ClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Sky: the camera's view ray at each pixel picks the gradient, so it tilts with the camera.
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
+    // Opaque meshes, nearest first, so that the depth test spares the shading of hidden pixels.
+    const Vec3 eye = camera_.position;
+    auto distance = [&](const MeshDraw& d) {
+        return Length(Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - eye);
+    };
+    std::sort(meshes_.begin(), meshes_.end(),
+              [&](const MeshDraw& a, const MeshDraw& b) { return distance(a) < distance(b); });
     gl.Disable(GL_BLEND);
-    gl.DepthMask(GL_FALSE);
-    gl.UseProgram(skyProgram_);
-    float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
-    float tanX = tanY * static_cast<float>(width_) / static_cast<float>(height_);
-    SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
-    SetVec3(skyUniforms_[SRight], camera_.rotation.Rotate(Vec3::Right()) * tanX);
-    SetVec3(skyUniforms_[SUp], camera_.rotation.Rotate(Vec3::Up()) * tanY);
-    SetColor3(skyUniforms_[STop], env.skyTop);
-    SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
-    SetColor3(skyUniforms_[SBottom], env.skyBottom);
-    gl.BindVertexArray(emptyVao_);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
-
-    // Opaque meshes.
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
     gl.DepthMask(GL_TRUE);
@@ -351,10 +342,24 @@ void Renderer3D::End() {
         gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     }
 
-    // Shadows darken what is there; particles add light. Neither writes depth, and both keep
-    // the target's alpha at 1 so that a read-back frame is opaque.
+    // Sky: the camera's view ray at each pixel picks the gradient, so it tilts with the camera.
+    gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
+    gl.UseProgram(skyProgram_);
+    float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
+    float tanX = tanY * static_cast<float>(width_) / static_cast<float>(height_);
+    SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
+    SetVec3(skyUniforms_[SRight], camera_.rotation.Rotate(Vec3::Right()) * tanX);
+    SetVec3(skyUniforms_[SUp], camera_.rotation.Rotate(Vec3::Up()) * tanY);
+    SetColor3(skyUniforms_[STop], env.skyTop);
+    SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
+    SetColor3(skyUniforms_[SBottom], env.skyBottom);
+    gl.BindVertexArray(emptyVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Shadows darken what is there; particles add light. Neither writes depth, and both keep
+    // the target's alpha at 1 so that a read-back frame is opaque.
     gl.Enable(GL_BLEND);
     gl.UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());

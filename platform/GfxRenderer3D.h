@@ -7,8 +7,9 @@
 //   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
 //
-// Draws are queued and drawn at End in a fixed order: sky, opaque meshes (depth tested, back
-// faces culled), blob shadows, particles. A submitted GpuMesh must live until End. Colours are
+// Draws are queued and drawn at End in a fixed order: opaque meshes (nearest first, depth
+// tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
+// particles. A submitted GpuMesh must live until End. Colours are
 // display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
 // its authored colour. Needs the GL context current (see gh::Window).
 #pragma once
