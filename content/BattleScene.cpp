@@ -50,8 +50,8 @@ constexpr std::array<ArenaLook, 4> kArenaLooks = {{
      {0.85f, 0.92f, 1, 1},
      {0.32f, 0.45f, 0.7f, 1},
      {0.82f, 0.88f, 0.95f, 1},
-     {0.45f, 0.5f, 0.6f, 1},
-     {1, 0.97f, 0.92f, 1},
+     {0.3f, 0.34f, 0.42f, 1},
+     {0.88f, 0.86f, 0.82f, 1},
      {0.75f, 0.82f, 0.92f, 1}},
     {"Emberpit",
      {0.3f, 0.18f, 0.14f, 1},
@@ -288,9 +288,9 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const
 void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     gh::Object& layer = ui::MakeCanvas(scene, "Panels", 4);
     bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
-                                  "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\nF: slash   L: "
-                                  "launcher   K: special (kick when "
-                                  "crouching)   E: defend",
+                                  "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
+                                  "F: slash   L: launcher   E: defend\n"
+                                  "K: special (a kick when crouching)",
                                   {900, 420});
     Buttons(*bc.instructionPannel, bc, {"StartOk"}, 120);
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});

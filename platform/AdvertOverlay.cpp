@@ -26,6 +26,7 @@ AdvertOverlayText DescribeAdvertOverlay(const AdOverlay& overlay) {
     text.headline = overlay.video ? "Rewarded video" : "Interstitial advert";
     text.detail = std::string(AdRoleName(overlay.role));
     if (overlay.placement && !overlay.placement->empty()) text.detail += "  \xC2\xB7  " + *overlay.placement;
+    text.note = "A simulated network: nothing was fetched and nobody is watching.";
     const bool playing = overlay.video && overlay.remainingSeconds > 0;
     if (overlay.video)
         text.countdown =

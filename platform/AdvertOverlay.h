@@ -31,6 +31,7 @@ struct AdvertOverlayText {
     std::string badge;
     std::string headline;
     std::string detail;
+    std::string note;
     /// A video's countdown; empty for an interstitial.
     std::string countdown;
     std::string closeLabel;

@@ -122,14 +122,26 @@ bool GameWindow::BeginFrame() {
 }
 
 void GameWindow::WaitInBackground() {
+    Log("the window is in the background: paused");
     input_.ReleaseAll();
     AudioMixer& mixer = engine_.audio();
     const bool wasMuted = mixer.muted();
     mixer.SetMuted(true);
     SDL_Event event;
-    while (!closed_ && (!focused_ || minimised_))
-        if (SDL_WaitEventTimeout(&event, 250)) Handle(&event);
+    while (!closed_ && (!focused_ || minimised_)) {
+        if (!SDL_WaitEventTimeout(&event, 250)) continue;
+        // A click or a touch on the window brings it back even where no window manager hands it
+        // the focus; it only wakes the game and presses nothing.
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN) {
+            focused_ = true;
+            minimised_ = false;
+            SDL_SetWindowInputFocus(SDL_GetWindowFromID(window_.id()));
+            continue;
+        }
+        Handle(&event);
+    }
     mixer.SetMuted(wasMuted);
+    if (!closed_) Log("the window is back: playing");
     // The time away is not game time.
     frameStart_ = SDL_GetPerformanceCounter();
 }

@@ -220,8 +220,8 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels,
     return it->second;
 }
 
-void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color, float anchorX,
-                          FontWeight weight) {
+void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color,
+                          float anchorX, FontWeight weight) {
     if (text.empty() || size <= 0) return;
     const TextEntry& entry = Text(text, PixelSize(size), weight);
     if (entry.texture.empty()) return;

@@ -295,7 +295,11 @@ void SceneRenderer::DrawImage(const UIDrawItem& item, const Look& look) {
         ui_.FillRoundedRect(Grown(rect, 1.5f * s), radius + 1.5f * s,
                             WithAlpha(Lighter(color, 0.4f), 0.8f * color.a));
     }
-    if (disc) ui_.FillRoundedRect(Grown(rect, 2 * s), radius + 2 * s, {1, 1, 1, 0.35f * color.a});
+    if (disc) {
+        // A light ring on a dark base: the control reads over a bright arena and a dark one alike.
+        ui_.FillRoundedRect(Grown(rect, 2 * s), radius + 2 * s, {1, 1, 1, 0.45f});
+        ui_.FillRoundedRect(rect, radius, {0, 0, 0, 0.3f});
+    }
     if (image.gradient)
         ui_.FillGradient(rect, radius, Lighter(color, 0.2f), Darker(color, 0.3f));
     else
@@ -416,6 +420,8 @@ void SceneRenderer::DrawOverlay(const AdvertService& adverts, int width, int hei
     DrawShadowedText(text.headline, mid, card.y + 130 * s, 64 * s, white, 0.5f, FontWeight::Bold);
     DrawShadowedText(text.detail, mid, card.y + 220 * s, 28 * s, {0.78f, 0.84f, 0.95f, 1}, 0.5f,
                      FontWeight::Regular);
+    DrawShadowedText(text.note, mid, card.y + (text.countdown.empty() ? 320 : 390) * s, 24 * s,
+                     {0.62f, 0.68f, 0.8f, 1}, 0.5f, FontWeight::Regular);
     if (!text.countdown.empty()) {
         const Rect track{card.x + 140 * s, card.y + 300 * s, card.w - 280 * s, 18 * s};
         ui_.FillRoundedRect(track, 9 * s, {0, 0, 0, 0.45f});

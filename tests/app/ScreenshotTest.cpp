@@ -52,7 +52,8 @@ class Screenshots : public testing::Test {
         std::ifstream in(trace);
         long frame = -1;
         for (std::string line; std::getline(in, line);)
-            if (line.find("\"ev\":\"" + kind + "\"") != std::string::npos && line.find(match) != std::string::npos)
+            if (line.find("\"ev\":\"" + kind + "\"") != std::string::npos &&
+                line.find(match) != std::string::npos)
                 frame = std::stol(line.substr(line.find("\"f\":") + 4));
         return frame;
     }

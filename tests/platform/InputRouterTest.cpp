@@ -208,6 +208,21 @@ TEST_F(Router, ASceneChangeLetsGoOfTheOldScenesControls) {
     EXPECT_TRUE(keys().Held(Letter('f'))) << "keys are not the scene's";
 }
 
+TEST_F(Router, AButtonThatLoadsASceneLeavesTheNextScenesButtonsWorking) {
+    int presses = 0;
+    Find<gh::Button>("cfpp/Pause").AddListener([&] { engine.scenes().LoadNow("Controls"); });
+    router->PointerMove(gh::kMousePointer, 650, 50);
+    router->PointerDown(gh::kMousePointer, 650, 50);
+    router->PointerUp(gh::kMousePointer, 650, 50);
+    Frame();
+    Frame();
+    Find<gh::Button>("cfpp/Pause").AddListener([&] { ++presses; });
+    router->PointerMove(gh::kMousePointer, 640, 40);
+    router->PointerDown(gh::kMousePointer, 640, 40);
+    router->PointerUp(gh::kMousePointer, 640, 40);
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(Router, GamepadSticksAndButtonsAreTheFightersControls) {
     router->GamepadStick(0.1f, 0.1f);
     Frame();
