@@ -15,7 +15,10 @@ Runner::Step Runner::RunFrame() {
         stopped_ = true;
         return Step::Stop;
     }
-    if (beforeFrame_) beforeFrame_();
+    if (beforeFrame_ && scriptDone_) {
+        beforeFrame_();
+        if (engine_.quitRequested()) return Step::Stop;
+    }
     if (!frame_()) {
         stopped_ = true;
         return Step::Stop;
@@ -144,6 +147,7 @@ int Runner::Run() {
         if (code != ExitCode::Finished) return code;
         if (stop) return ExitCode::Finished;
     }
+    scriptDone_ = true;
     // A script that runs out ends the run, unless the frame budget or the autoplayer carries it on.
     if (!options_.scriptPath.empty() && !options_.maxFrames && !options_.autoplay) return ExitCode::Finished;
     while (RunFrame() == Step::Ran) {

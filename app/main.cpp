@@ -1,8 +1,10 @@
 // grimhollow: the game, in a window or headless.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "app/Autoplayer.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
     if (options->character) Manager::CharacterIndex = *options->character;
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
+    // The player watches from the first frame on, the script's part of the run included.
+    std::optional<Autoplayer> autoplayer;
+    if (options->autoplay)
+        autoplayer.emplace(engine, AutoplayConfig{.seed = options->seed, .character = options->character});
     engine.scenes().StartWith(options->scene);
 
     const float frameSeconds = 1.0f / static_cast<float>(options->fps);
@@ -67,5 +73,14 @@ int main(int argc, char** argv) {
         engine.RunFrame(frameSeconds);
         return true;
     });
-    return runner.Run();
+    if (autoplayer) runner.SetBeforeFrame([&] { autoplayer->BeforeFrame(); });
+    const auto started = std::chrono::steady_clock::now();
+    int code = runner.Run();
+    if (autoplayer) {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+        std::fputs(autoplayer->Summary(wall.count()).c_str(), options->tracePath == "-" ? stderr : stdout);
+        if (code == ExitCode::Finished && autoplayer->outcome() == Autoplayer::Outcome::GaveUp)
+            code = ExitCode::RunTooLong;
+    }
+    return code;
 }
