@@ -1,6 +1,7 @@
 #include "app/Autoplayer.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/Commands.h"
 #include "platform/Animation.h"
@@ -261,10 +262,12 @@ std::string Autoplayer::Summary(double wallSeconds) const {
     case Outcome::Finished:
         status = "run finished";
         break;
-    case Outcome::GaveUp:
-        status = "gave up: the run did not end within " +
-                 std::to_string(static_cast<long>(config_.giveUpAfter)) + " s of game time";
+    case Outcome::GaveUp: {
+        char bound[32];
+        std::snprintf(bound, sizeof bound, "%g", config_.giveUpAfter);
+        status = std::string("gave up: the run did not end within ") + bound + " s of game time";
         break;
+    }
     case Outcome::Playing:
         status = "stopped before the run ended";
         break;

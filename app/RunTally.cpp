@@ -44,13 +44,16 @@ void RunTally::Observe(const gh::TraceEvent& ev) {
         const std::string* name = Text(ev, "name");
         if (!name) return;
         if (*name == "ShowFight") {
-            bouts_.push_back({stageInVisit_, false, false, false});
-        } else if (*name == "ShowWin" || *name == "ShowLoose") {
-            // Watching from the middle of a bout (after a script) still counts its end.
-            if (bouts_.empty() || bouts_.back().over) bouts_.push_back({stageInVisit_, false, false, false});
+            bouts_.push_back({.stage = stageInVisit_});
+        } else if ((*name == "ShowWin" || *name == "ShowLoose") && !bouts_.empty() && !bouts_.back().over) {
             bouts_.back().over = true;
             bouts_.back().won = *name == "ShowWin";
         }
+    } else if (ev.kind == "press" && path) {
+        // The instruction panel's OK lets play go, and so does leaving the pause panel over it.
+        if ((Names(*path, "instructionPannel/StartOk") || Names(*path, "pausePannel/resume")) &&
+            !bouts_.empty() && !bouts_.back().over)
+            bouts_.back().released = true;
     } else if (ev.kind == "text" && path) {
         const std::string* text = Text(ev, "text");
         if (!text) return;
@@ -72,13 +75,14 @@ void RunTally::Observe(const gh::TraceEvent& ev) {
 }
 
 int RunTally::boutsOverOnStage() const {
-    return static_cast<int>(std::count_if(bouts_.begin(), bouts_.end(),
-                                          [&](const Bout& b) { return b.over && b.stage == stageInVisit_; }));
+    return static_cast<int>(std::count_if(bouts_.begin(), bouts_.end(), [&](const Bout& b) {
+        return b.released && b.over && b.stage == stageInVisit_;
+    }));
 }
 
 int RunTally::Bouts(bool won, bool timedOut) const {
     return static_cast<int>(std::count_if(bouts_.begin(), bouts_.end(), [&](const Bout& b) {
-        return b.over && b.won == won && (!timedOut || b.timedOut);
+        return b.released && b.over && b.won == won && (!timedOut || b.timedOut);
     }));
 }
 

@@ -18,6 +18,9 @@ class RunTally {
   public:
     struct Bout {
         int stage = 0; // as stage() counts them
+        /// Play was let go from behind the instruction panel; only such bouts were fought. (After
+        /// the last stage the battle sets up one more bout, which never starts and may flash a banner.)
+        bool released = false;
         bool over = false;
         bool won = false;
         bool timedOut = false;
@@ -32,11 +35,11 @@ class RunTally {
     /// The stage being fought, counted from 0 for the first of this visit to the battle scene
     /// (4 once every stage is passed).
     int stage() const { return stageInVisit_; }
-    /// Bouts that have ended on the current stage.
+    /// Bouts fought to their end on the current stage.
     int boutsOverOnStage() const;
     int stagesCleared() const { return stagesCleared_; }
     int stagesSkipped() const { return stagesSkipped_; }
-    /// Ended bouts, won or lost; `timedOut` counts only those settled by the timer.
+    /// Bouts fought to their end, won or lost; `timedOut` counts only those settled by the timer.
     int Bouts(bool won, bool timedOut = false) const;
     int advertsShown(gh::AdRole role) const { return adverts_[static_cast<std::size_t>(role)]; }
     /// The player's fighter as the HUD names it ("" until shown).

@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     // The player watches from the first frame on, the script's part of the run included.
     std::optional<Autoplayer> autoplayer;
     if (options->autoplay)
-        autoplayer.emplace(engine, AutoplayConfig{.seed = options->seed, .character = options->character});
+        autoplayer.emplace(engine, AutoplayConfig{.seed = options->seed,
+                                                  .character = options->character,
+                                                  .giveUpAfter = options->autoplayLimit});
     engine.scenes().StartWith(options->scene);
 
     const float frameSeconds = 1.0f / static_cast<float>(options->fps);

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/Options.h"
 #include "app/RunTally.h"
+#include "app/Runner.h"
+#include "app/Script.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -23,6 +26,7 @@ TEST(RunTally, CountsStagesBoutsTimeOutsAndAdvertsAsTheScreenShowsThem) {
     RunTally t;
     auto bout = [&](const char* result, bool onTime) {
         t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowFight"}}));
+        t.Observe(Ev("press", {{"path", "Panels/instructionPannel/StartOk"}}));
         t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "37"}}));
         if (std::string(result) == "ShowLoose" && onTime)
             t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "0"}}));
@@ -52,6 +56,9 @@ TEST(RunTally, CountsStagesBoutsTimeOutsAndAdvertsAsTheScreenShowsThem) {
     t.Observe(Ev("adshow", {{"role", "VideoNetwork"}, {"placement", "rewardedVideo"}}));
     t.Observe(Ev("adshow", {{"role", "Nobody"}, {"placement", "x"}}));
     t.Observe(Ev("active", {{"path", "Stages[0]"}, {"on", true}})); // no stage-cleared panel: skipped
+    // The bout set up after the last stage ends before play is let go: it was never fought.
+    t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowFight"}}));
+    t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowWin"}}));
     t.Observe(Ev("scene", {{"name", "CharacterSelection"}}));
 
     EXPECT_TRUE(t.backOnSelection());
@@ -228,6 +235,42 @@ TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
     controlsObject->GetComponent<gh::Canvas>()->SetEnabled(false);
     EXPECT_EQ(run(30), 0) << "hidden controls cannot be touched";
     EXPECT_FALSE(touch.ButtonHeld("Slash") || touch.ButtonHeld("Launcher") || touch.ButtonHeld("Defend"));
+}
+
+TEST(AutoplayHandOver, ThePlayerTakesOverOnceTheScriptHasRunOut) {
+    gh::Engine engine;
+    engine.scenes().Register("Empty", [](gh::Scene&) {});
+    ASSERT_TRUE(engine.scenes().StartWith("Empty"));
+    Options options;
+    options.autoplay = true;
+    options.scriptPath = "run.txt";
+    std::string error;
+    auto script = ParseScript("frames 5\n", "run.txt", error);
+    ASSERT_TRUE(script) << error;
+    Runner runner(engine, options, *script, [&] {
+        engine.RunFrame(kFrame);
+        return true;
+    });
+    std::vector<std::int64_t> seenAt;
+    runner.SetBeforeFrame([&] {
+        seenAt.push_back(engine.frame());
+        if (engine.frame() == 7) engine.RequestQuit();
+    });
+    EXPECT_EQ(runner.Run(), ExitCode::Finished);
+    EXPECT_EQ(seenAt, (std::vector<std::int64_t>{5, 6, 7}));
+    EXPECT_EQ(engine.frame(), 7) << "a quit before a frame stops the run before that frame";
+}
+
+TEST(AutoplayHandOver, TheLimitFlagTakesPositiveSeconds) {
+    std::string error;
+    auto o = ParseOptions({"--autoplay", "--autoplay-limit", "90.5"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayLimit, 90.5);
+    EXPECT_EQ(ParseOptions({"--autoplay"}, error)->autoplayLimit, 7200);
+    for (const char* bad : {"0", "-3", "soon"}) {
+        EXPECT_FALSE(ParseOptions({"--autoplay-limit", bad}, error)) << bad;
+        EXPECT_NE(error.find("--autoplay-limit"), std::string::npos) << error;
+    }
 }
 
 } // namespace
