@@ -1,12 +1,15 @@
 #include "content/Scenes.h"
 
 #include "content/BattleScene.h"
+#include "content/FrontEndScenes.h"
 #include "content/RigScene.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
 void RegisterGameScenes(gh::SceneManager& scenes) {
-    scenes.Register("MainMenu", [](gh::Scene&) {});
+    RegisterMainMenuScene(scenes);
+    RegisterCharacterSelectionScene(scenes);
+    RegisterLoadingScene(scenes, "Battle");
     RegisterBattleScene(scenes);
     RegisterRigScene(scenes);
 }

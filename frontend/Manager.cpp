@@ -1,10 +1,13 @@
 #include "frontend/Manager.h"
 
+#include <string>
+
 #include "platform/Adverts.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/PlacementInterstitial.h"
 #include "platform/Scene.h"
+#include "platform/Trace.h"
 
 int Manager::CharacterIndex = 0;
 
@@ -40,7 +43,10 @@ gh::Routine Manager::disablebtn(int btnNumber) {
 }
 
 void Manager::OnCharacterButtonPress(int CharacterNumber) {
-    if (CharacterNumber < 0 || CharacterNumber >= static_cast<int>(Characters.size())) return;
+    if (CharacterNumber < 0 || CharacterNumber >= static_cast<int>(Characters.size())) {
+        gh::Log("Manager: no fighter " + std::to_string(CharacterNumber) + "; the selection stays");
+        return;
+    }
     StartRoutine(disablebtn(CharacterNumber));
     for (auto& model : Characters)
         if (model) model->SetActive(false);

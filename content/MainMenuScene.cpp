@@ -1,0 +1,270 @@
+// "MainMenu": the menu, with the logo screen in front of it on the first visit of a process,
+// the intro camera, the privacy screen handing over to a loading canvas, the exit confirmation
+// and the rate-us dialog, over a view of the hollow.
+//
+// Screens, back to front: mainCanvas (0), RateusCanvas (20), LoadingCanvas (30),
+// PrivacyPolicy (40), the logo (50), ExitCanvas (60). The privacy screen and the loading canvas
+// sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus
+// reads the stored acceptance when it first shows.
+#include <array>
+#include <string>
+
+#include "adverts/AdsScript.h"
+#include "adverts/AdvertSettings.h"
+#include "content/FrontEndLook.h"
+#include "content/FrontEndScenes.h"
+#include "content/GameSounds.h"
+#include "content/UiKit.h"
+#include "frontend/LoadingCanvasMenu.h"
+#include "frontend/LogoPresetation.h"
+#include "frontend/MainMenu.h"
+#include "frontend/PrivacyPolicy.h"
+#include "frontend/RateUsStarManager.h"
+#include "frontend/mainmenu.h"
+#include "frontend/sharetext.h"
+#include "frontend/vidmngr.h"
+#include "platform/Audio.h"
+#include "platform/PlacementInterstitial.h"
+#include "platform/SceneManager.h"
+
+namespace {
+
+using gh::UILayout;
+using gh::Vec2;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 0};
+constexpr Vec2 kBottom{0.5f, 1};
+constexpr Vec2 kTopRight{1, 0};
+
+using Handler = void (mainmenu::*)();
+
+struct MenuButton {
+    const char* name; // the handler's name
+    const char* label;
+    Handler handler;
+};
+
+gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const UILayout& layout,
+                 gh::Color color, float fontSize) {
+    return ui::MakeButton(
+        parent, b.name, b.label, layout, [&menu, h = b.handler] { (menu.*h)(); }, color, fontSize);
+}
+
+// The menu itself. Returns its canvas.
+gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
+    gh::Object& root = ui::MakeCanvas(scene, "mainCanvas", 0);
+    frontlook::FullScreenBackdrop(root, frontlook::colors::Veil).blocksPointer = false;
+    ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kTop, {0, 120}, {1000, 140}), 112,
+              ui::colors::Gold);
+    ui::Label(root, "Tagline", "Four blades. One hollow. No mercy.",
+              UILayout::Anchored(kTop, {0, 252}, {900, 44}), 30, ui::colors::Dim);
+
+    menu.startGameCanvas = &root;
+    Bind(root, menu, {"PlayLevel", "PLAY", &mainmenu::PlayLevel},
+         UILayout::Anchored(kCentre, {0, 10}, {420, 100}), ui::colors::Button, 48);
+
+    const std::array<MenuButton, 4> row = {{{"Rateus", "RATE US", &mainmenu::Rateus},
+                                            {"more", "MORE GAMES", &mainmenu::more},
+                                            {"Reset", "RESET", &mainmenu::Reset},
+                                            {"Exiitscreen", "EXIT", &mainmenu::Exiitscreen}}};
+    std::array<gh::Button*, 4> rowButtons{};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const float x = -375 + 250 * static_cast<float>(i);
+        rowButtons[i] = &Bind(root, menu, row[i], UILayout::Anchored(kCentre, {x, 140}, {230, 68}),
+                              ui::colors::ButtonQuiet, 28);
+    }
+    menu.RateusButton = rowButtons[0];
+    menu.MoreButton = rowButtons[1];
+    menu.ExitButton = rowButtons[3];
+
+    ui::Label(root, "MoreFrom", "MORE FROM VORNAK", UILayout::Anchored(kBottom, {0, -122}, {600, 32}), 24,
+              ui::colors::Dim);
+    const std::array<MenuButton, 5> promos = {{{"cargame", "NIGHT RALLY", &mainmenu::cargame},
+                                               {"promo", "EMBER KEEP", &mainmenu::promo},
+                                               {"war", "IRON LEGION", &mainmenu::war},
+                                               {"wild", "WILD HUNT", &mainmenu::wild},
+                                               {"startGame", "PRACTICE YARD", &mainmenu::startGame}}};
+    for (std::size_t i = 0; i < promos.size(); ++i) {
+        const float x = -460 + 230 * static_cast<float>(i);
+        Bind(root, menu, promos[i], UILayout::Anchored(kBottom, {x, -48}, {210, 58}), frontlook::colors::Link,
+             22);
+    }
+
+    const std::array<MenuButton, 3> social = {
+        {{"fb", "FB", &mainmenu::fb}, {"twitter", "TW", &mainmenu::twitter}, {"yt", "YT", &mainmenu::yt}}};
+    for (std::size_t i = 0; i < social.size(); ++i) {
+        const float x = -328 + 66 * static_cast<float>(i);
+        Bind(root, menu, social[i], UILayout::Anchored(kTopRight, {x, 30}, {56, 56}), frontlook::colors::Link,
+             22);
+    }
+    auto& share = menu.object().AddComponent<sharetext>();
+    gh::Button& shareButton = ui::MakeButton(
+        root, "shareText", "SHARE", UILayout::Anchored(kTopRight, {-30, 30}, {150, 56}),
+        [&share] { share.shareText(); }, frontlook::colors::Link, 24);
+    menu.ShareButton = &shareButton;
+    return *root.GetComponent<gh::Canvas>();
+}
+
+// The exit confirmation: `exitScreen`, a canvas of its own inside ExitCanvas.
+gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
+    gh::Object& root = ui::MakeCanvas(scene, "ExitCanvas", 60);
+    gh::Object& screen = ui::ModalPanel(root, "exitScreen", {640, 330});
+    auto& canvas = screen.AddComponent<gh::Canvas>();
+    screen.FindChild("Frame")->GetComponent<gh::Image>()->color = frontlook::colors::Dialog;
+    ui::Label(screen, "Question", "Leave Grimhollow?", UILayout::Anchored(kCentre, {0, -80}, {560, 60}), 44,
+              ui::colors::Gold);
+    ui::Label(screen, "Note", "The hollow will wait for you.",
+              UILayout::Anchored(kCentre, {0, -22}, {560, 40}), 26, ui::colors::Dim);
+    Bind(screen, menu, {"Exit", "QUIT", &mainmenu::Exit}, UILayout::Anchored(kCentre, {-140, 80}, {240, 76}),
+         ui::colors::Button, 32);
+    Bind(screen, menu, {"noexit", "STAY", &mainmenu::noexit},
+         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
+    return canvas;
+}
+
+// The rate-us dialog (hidden until the menu's Rateus): ten half-star entries would fit as
+// well; five keep the taps large.
+gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
+    gh::Object& root = ui::MakeCanvas(scene, "RateusCanvas", 20);
+    root.AddComponent<gh::Image>(ui::colors::Shade);
+    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &frontlook::colors::Dialog);
+    ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
+              ui::colors::Gold);
+    ui::Label(root, "Hint", "Tap a star to rate the game", UILayout::Anchored(kCentre, {0, -118}, {700, 40}),
+              26, ui::colors::Dim);
+
+    auto& rating = root.AddComponent<RateUsStarManager>();
+    rating.mailto = "support@vornak.games";
+    rating.subject = "Grimhollow feedback";
+    rating.body = "Hello Vornak team, here is what I think of Grimhollow: ";
+    constexpr int kStars = 5;
+    for (int i = 0; i < kStars; ++i) {
+        const std::string name = "stars[" + std::to_string(i) + "]";
+        const float x = -240 + 120 * static_cast<float>(i);
+        // A dim slot behind each star keeps the row in sight while the stars are dark.
+        const UILayout at = UILayout::Anchored(kCentre, {x, -20}, {100, 100});
+        ui::Box(root, "Slot" + std::to_string(i), at, &frontlook::colors::StarSlot);
+        gh::Button& star = ui::MakeButton(
+            root, name, "\u2605", at, [&rating, i] { rating.OnClicked(i); }, frontlook::colors::StarLit, 64);
+        rating.stars.emplace_back(&star.object());
+    }
+    rating.buttonRateUs =
+        &ui::MakeButton(root, "Rateus", "RATE ON THE STORE", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
+                        [&rating] { rating.Rateus(); })
+             .object();
+    rating.buttonWriteUs =
+        &ui::MakeButton(
+             root, "SendEmail", "WRITE TO US", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
+             [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
+             .object();
+    Bind(root, menu, {"HideRateus", "CLOSE", &mainmenu::HideRateus},
+         UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24);
+    root.SetActive(false);
+    return root;
+}
+
+// The logo screen, shown over everything on the first visit of a process.
+void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas) {
+    gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 50);
+    // The intro camera's view of the hollow shows through.
+    frontlook::FullScreenBackdrop(root, frontlook::colors::Veil);
+    ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kCentre, {0, -150}, {900, 40}), 28,
+              ui::colors::Dim);
+    ui::Label(root, "Logo", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -60}, {1100, 150}), 128,
+              ui::colors::Gold);
+    gh::Object& loading = ui::Box(root, "Loading", UILayout::Anchored(kBottom, {0, -110}, {720, 90}));
+    ui::Label(loading, "Caption", "Loading", UILayout::Anchored(kTop, {0, 0}, {720, 36}), 26,
+              ui::colors::Text);
+    gh::FillImage& bar =
+        frontlook::LoadingBar(loading, "loadingBarFiller", UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
+
+    auto& logo = root.AddComponent<LogoPresetation>();
+    // The menu comes as the intro ends, so that the logo has the intro's view behind it throughout.
+    logo.loadSceneAfter = 1;
+    logo.mainCanvas = &mainCanvas;
+    logo.ExitCanvas = &exitCanvas;
+    logo.loadobj = &loading;
+    logo.loadingBarFiller = &bar.object();
+}
+
+// The privacy screen and the loading canvas it hands over to, in one group.
+gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
+    gh::Object& group = scene.CreateObject("StartScreens");
+
+    gh::Object& loading = group.AddChild("LoadingCanvas");
+    loading.AddComponent<gh::Canvas>(30);
+    frontlook::FullScreenBackdrop(loading, frontlook::colors::Backdrop);
+    ui::Label(loading, "Caption", "Sharpening the blades...",
+              UILayout::Anchored(kCentre, {0, -40}, {900, 50}), 36, ui::colors::Text);
+    auto& loader = loading.AddComponent<LoadingCanvasMenu>();
+    // Starting part-way keeps the wait short at common frame rates.
+    loader.fillImage =
+        &frontlook::LoadingBar(loading, "Filler", UILayout::Anchored(kCentre, {0, 40}, {720, 34}), 0.4f);
+    loader.MainCanvas = &mainCanvas;
+    loading.SetActive(false);
+
+    gh::Object& privacy = group.AddChild("PrivacyPolicy");
+    privacy.AddComponent<gh::Canvas>(40);
+    frontlook::FullScreenBackdrop(privacy, frontlook::colors::Backdrop);
+    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &frontlook::colors::Dialog);
+    ui::Label(privacy, "Heading", "Privacy Policy", UILayout::Anchored(kCentre, {0, -200}, {800, 60}), 48,
+              ui::colors::Gold);
+    const std::array<const char*, 4> lines = {
+        "Grimhollow keeps its settings on this device only.",
+        "Our advertising partners may use a device identifier",
+        "to choose the adverts shown between fights.",
+        "Accept to continue, or decline to leave the game.",
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ui::Label(privacy, "Line" + std::to_string(i), lines[i],
+                  UILayout::Anchored(kCentre, {0, -110 + 48 * static_cast<float>(i)}, {820, 40}), 28,
+                  ui::colors::Text);
+    auto& policy = privacy.AddComponent<PrivacyPolicy>();
+    policy.LoadingCanvas = &loading;
+    ui::MakeButton(
+        privacy, "AcceptPolicy", "ACCEPT", UILayout::Anchored(kCentre, {-150, 170}, {260, 80}),
+        [&policy] { policy.AcceptPolicy(); }, ui::colors::Button, 34);
+    ui::MakeButton(
+        privacy, "Exit", "DECLINE", UILayout::Anchored(kCentre, {150, 170}, {260, 80}),
+        [&policy] { policy.Exit(); }, ui::colors::ButtonQuiet, 34);
+
+    group.SetActive(false);
+    return group;
+}
+
+void BuildMainMenu(gh::Scene& scene) {
+    // The intro camera comes first: the renderer uses the first active camera.
+    gh::Object& introCamera = frontlook::MakeCamera(scene, "IntroCamera", {0, 2.2f, -4}, 4, 0, 40);
+    introCamera.SetActive(false);
+    frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
+    frontlook::BuildHollow(scene, "Hollow");
+
+    gh::Object& menuObject = scene.CreateObject("Menu");
+    auto& menu = menuObject.AddComponent<mainmenu>();
+    menuObject.AddComponent<MainMenu>();
+    menuObject.AddComponent<gh::AudioPlayer>();
+    menu.sound_touch = sounds::Click();
+
+    gh::Canvas& mainCanvas = BuildMainCanvas(scene, menu);
+    gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
+    menu.exitScreen = &exitScreen;
+    menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
+    gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
+    menu.loadingGameCanvas = startScreens.FindChild("LoadingCanvas");
+    BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());
+
+    auto& intro = scene.CreateObject("Intro").AddComponent<vidmngr>();
+    intro.loadingCanvas = &startScreens;
+    intro.maincam = &introCamera;
+
+    scene.CreateObject("AdsScript").AddComponent<AdsScript>();
+    scene.CreateObject("PlacementInterstitial").AddComponent<gh::PlacementInterstitial>().placementId =
+        std::string(AdvertSettings::PlacementId);
+}
+
+} // namespace
+
+void RegisterMainMenuScene(gh::SceneManager& scenes) {
+    scenes.Register("MainMenu", BuildMainMenu, {[] { sounds::Click(); }, [] { sounds::MenuMusic(); }});
+}

@@ -1,0 +1,20 @@
+#include "frontend/MainMenu.h"
+
+#include "adverts/AdsScript.h"
+#include "platform/Scene.h"
+
+void MainMenu::OnStart() {
+    AdsObj = scene().FindObjectOfType<AdsScript>();
+}
+
+void MainMenu::play() {
+    if (AdsObj) AdsObj->KeyedAd();
+}
+
+void MainMenu::restRT() {
+    if (AdsObj) AdsObj->VideoWithAdUnit();
+}
+
+void MainMenu::Exit() {
+    if (AdsObj) AdsObj->LocationAd();
+}

@@ -1,0 +1,23 @@
+#include "frontend/PrivacyPolicy.h"
+
+#include "frontend/SettingsKeys.h"
+#include "platform/Engine.h"
+#include "platform/SettingsStore.h"
+
+void PrivacyPolicy::OnCreate() {
+    if (SettingsKeys::IsYes(engine().settings().ReadInt(SettingsKeys::PrivacyPolicy))) HandOver();
+}
+
+void PrivacyPolicy::AcceptPolicy() {
+    engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
+    HandOver();
+}
+
+void PrivacyPolicy::Exit() {
+    engine().phone().Quit();
+}
+
+void PrivacyPolicy::HandOver() {
+    if (LoadingCanvas) LoadingCanvas->SetActive(true);
+    object().SetActive(false);
+}

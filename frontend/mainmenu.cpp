@@ -1,0 +1,124 @@
+#include "frontend/mainmenu.h"
+
+#include <string>
+
+#include "frontend/SettingsKeys.h"
+#include "frontend/StoreLinks.h"
+#include "frontend/Trendids.h"
+#include "platform/Adverts.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/PlacementInterstitial.h"
+#include "platform/Scene.h"
+#include "platform/SettingsStore.h"
+#include "platform/UI.h"
+
+namespace {
+constexpr float kClickVolume = 0.7f;
+} // namespace
+
+void mainmenu::OnStart() {
+    if (exitScreen) exitScreen->SetEnabled(false);
+    gh::SettingsStore& store = engine().settings();
+    if (!store.Has(SettingsKeys::Tutorial)) store.WriteInt(SettingsKeys::Tutorial, 1);
+    engine().time().SetTimeScale(1);
+    placementAds = scene().FindObjectOfType<gh::PlacementInterstitial>();
+    if (placementAds) engine().adverts().placementNetwork().preload(*placementAds);
+}
+
+void mainmenu::OnUpdate() {
+    // The held state, not the press: holding the key reopens the confirmation whenever it closes.
+    if (input().keyboard.Held(gh::KeyCode::Escape) && exitScreen && !exitScreen->IsEnabled()) Exiitscreen();
+}
+
+void mainmenu::Click() {
+    if (auto* player = GetComponent<gh::AudioPlayer>()) player->PlayOneShot(sound_touch, kClickVolume);
+}
+
+void mainmenu::Open(std::string_view link) {
+    StoreLinks::OpenQuietly(engine().phone(), std::string(link));
+}
+
+void mainmenu::PlayLevel() {
+    Click();
+    engine().adverts().autoNetwork().showSplash(std::nullopt);
+    engine().scenes().LoadNow("CharacterSelection");
+}
+
+void mainmenu::Reset() {
+    Click();
+    gh::SettingsStore& store = engine().settings();
+    for (std::string_view key : SettingsKeys::ResetToZero)
+        store.WriteInt(key, 0);
+    store.Delete(SettingsKeys::ResetDeleted);
+}
+
+void mainmenu::Exiitscreen() {
+    Click();
+    if (placementAds) engine().adverts().placementNetwork().showIfLoaded(*placementAds);
+    if (exitScreen) {
+        exitScreen->object().SetActive(true);
+        exitScreen->SetEnabled(true);
+    }
+}
+
+void mainmenu::noexit() {
+    Click();
+    if (exitScreen) exitScreen->SetEnabled(false);
+}
+
+void mainmenu::Exit() {
+    Click();
+    engine().phone().Quit();
+}
+
+void mainmenu::Rateus() {
+    Click();
+    if (RateusCanvas) RateusCanvas->SetActive(true);
+}
+
+void mainmenu::HideRateus() {
+    Click();
+    if (RateusCanvas) RateusCanvas->SetActive(false);
+}
+
+void mainmenu::more() {
+    Click();
+    Open(Trendids::MORE_APPS_URL);
+}
+
+void mainmenu::cargame() {
+    Click();
+    Open(StoreLinks::CarGame);
+}
+
+void mainmenu::promo() {
+    Click();
+    Open(StoreLinks::Promo);
+}
+
+void mainmenu::war() {
+    Open(StoreLinks::War);
+}
+
+void mainmenu::wild() {
+    Open(StoreLinks::Wild);
+}
+
+void mainmenu::fb() {
+    Click();
+}
+
+void mainmenu::twitter() {
+    Click();
+}
+
+void mainmenu::yt() {}
+
+void mainmenu::ExitBarOpen() {}
+
+void mainmenu::ExitBarClose() {}
+
+void mainmenu::startGame() {
+    engine().scenes().LoadNow("CrazylevelScene");
+}

@@ -1,0 +1,227 @@
+#include "tests/frontend/FrontEndFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/MainMenu.h"
+#include "frontend/mainmenu.h"
+#include "frontend/sharetext.h"
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/UI.h"
+
+namespace {
+
+class Menu : public FrontEndTest {
+  protected:
+    /// The menu on a later visit: no logo, no intro, policy accepted.
+    void OpenMenu() {
+        LogoPresetation::firstLaunch = false;
+        vidmngr::vid = true;
+        store().WriteInt("PrivacyPolicy", 1);
+        ClearEvents();
+        Open("MainMenu");
+        Frames(1);
+    }
+    mainmenu& menu() { return Component<mainmenu>(); }
+    gh::Canvas& exitCanvas() { return *Find("exitScreen").GetComponent<gh::Canvas>(); }
+    std::size_t ShowIfLoaded() const { return Count("ad", "op", "showIfLoaded"); }
+    void HoldEscape(bool down) {
+        engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, down);
+    }
+};
+
+TEST_F(Menu, FirstFrameWritesTheTutorialFlagOnlyWhenAbsent) {
+    engine().time().SetTimeScale(0);
+    OpenMenu();
+    EXPECT_EQ(Count("store", "key", "Tutorial"), 1u);
+    EXPECT_EQ(store().ReadInt("Tutorial"), 1);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
+    EXPECT_FALSE(exitCanvas().IsEnabled());
+    EXPECT_EQ(Count("ad", "op", "preload"), 1u);
+
+    store().WriteInt("Tutorial", 0); // the first fight has shown the tutorial
+    ClearEvents();
+    Enter("MainMenu");
+    Frames(1);
+    EXPECT_EQ(Count("store", "key", "Tutorial"), 0u);
+    EXPECT_EQ(store().ReadInt("Tutorial"), 0);
+}
+
+// The escape test looks at the canvas alone: holding the key reopens a confirmation that noexit
+// closed, on the next frame, with another advert request.
+TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
+    OpenMenu();
+    ASSERT_TRUE(RunUntil([&] {
+        return ShowIfLoaded() == 0 && Count("log", "text", "HandleInterstitialLoaded event received") > 0;
+    }));
+    HoldEscape(true);
+    Frames(1);
+    EXPECT_TRUE(exitCanvas().IsEnabled());
+    EXPECT_EQ(ShowIfLoaded(), 1u);
+    Frames(3);
+    EXPECT_EQ(ShowIfLoaded(), 1u) << "an open confirmation is not opened again";
+
+    Press("exitScreen/noexit");
+    EXPECT_FALSE(exitCanvas().IsEnabled());
+    EXPECT_TRUE(Find("exitScreen").activeSelf()) << "noexit leaves the object on";
+    Frames(1);
+    EXPECT_TRUE(exitCanvas().IsEnabled());
+    EXPECT_EQ(ShowIfLoaded(), 2u);
+
+    HoldEscape(false);
+    menu().noexit();
+    Frames(2);
+    EXPECT_FALSE(exitCanvas().IsEnabled()) << "released, the key opens nothing";
+    Press("mainCanvas/Exiitscreen");
+    EXPECT_EQ(ShowIfLoaded(), 3u);
+    Press("exitScreen/Exit");
+    EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(Menu, ResetClearsItsListOnly) {
+    for (bool lockStored : {false, true}) {
+        OpenMenu();
+        if (lockStored) store().WriteInt("FreeModeLock", 1);
+        store().WriteInt("LevelKey", 7);
+        ClearEvents();
+        Press("mainCanvas/Reset");
+        EXPECT_EQ(StoreWrites(),
+                  (std::vector<std::string>{"int LevelKey=0", "int SavedQuest=0", "int TotalScore=0",
+                                            "int car1=0", "int car2=0", "delete FreeModeLock=null"}));
+        for (const char* key : {"LevelKey", "SavedQuest", "TotalScore", "car1", "car2"}) {
+            EXPECT_TRUE(store().Has(key)) << key;
+            EXPECT_EQ(store().ReadInt(key), 0) << key;
+        }
+        EXPECT_FALSE(store().Has("FreeModeLock"));
+        EXPECT_EQ(store().ReadInt("PrivacyPolicy"), 1);
+        EXPECT_TRUE(store().Has("PlayerName"));
+    }
+}
+
+// Which handlers click, and what else each does.
+TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
+    struct Case {
+        const char* name;
+        void (mainmenu::*handler)();
+        bool clicks;
+        const char* link; // nullptr: none
+    };
+    const Case cases[] = {
+        {"Reset", &mainmenu::Reset, true, nullptr},
+        {"Exiitscreen", &mainmenu::Exiitscreen, true, nullptr},
+        {"noexit", &mainmenu::noexit, true, nullptr},
+        {"Rateus", &mainmenu::Rateus, true, nullptr},
+        {"HideRateus", &mainmenu::HideRateus, true, nullptr},
+        {"more", &mainmenu::more, true, "market://search?q=pub: Vornak"},
+        {"cargame", &mainmenu::cargame, true, "market://details?id=com.vornak.nightrally"},
+        {"promo", &mainmenu::promo, true, "market://details?id=com.vornak.emberkeep"},
+        {"war", &mainmenu::war, false, "market://details?id=com.vornak.ironlegion"},
+        {"wild", &mainmenu::wild, false, "market://details?id=com.vornak.wildhunt"},
+        {"fb", &mainmenu::fb, true, nullptr},
+        {"twitter", &mainmenu::twitter, true, nullptr},
+        {"yt", &mainmenu::yt, false, nullptr},
+        {"ExitBarOpen", &mainmenu::ExitBarOpen, false, nullptr},
+        {"ExitBarClose", &mainmenu::ExitBarClose, false, nullptr},
+        {"PlayLevel", &mainmenu::PlayLevel, true, nullptr},
+        {"Exit", &mainmenu::Exit, true, nullptr},
+        {"startGame", &mainmenu::startGame, false, nullptr},
+    };
+    OpenMenu();
+    gh::AudioMixer& mixer = engine().audio();
+    for (const Case& c : cases) {
+        const std::size_t voices = mixer.playingCount();
+        ClearEvents();
+        (menu().*c.handler)();
+        // A click adds a voice and cuts none: the clicks of earlier handlers play on.
+        EXPECT_EQ(mixer.playingCount(), voices + (c.clicks ? 1 : 0)) << c.name;
+        const auto links = Events("link");
+        ASSERT_EQ(links.size(), c.link ? 1u : 0u) << c.name;
+        if (c.link) {
+            EXPECT_EQ(links[0].FieldText("url"), c.link) << c.name;
+        }
+    }
+}
+
+// The click plays at 0.7 of the player's volume: compare its mix with the clip played at full volume.
+TEST_F(Menu, ClickPlaysAtSevenTenths) {
+    OpenMenu();
+    engine().audio().StopAll();
+    const auto peak = [](gh::AudioMixer& mixer) {
+        std::vector<float> stereo(2 * 2048);
+        mixer.Render(stereo);
+        float top = 0;
+        for (float v : stereo)
+            top = std::max(top, std::abs(v));
+        return top;
+    };
+    gh::AudioMixer reference;
+    reference.Play(menu().sound_touch, {});
+    const float full = peak(reference);
+    menu().fb();
+    ASSERT_GT(full, 0.1f);
+    EXPECT_NEAR(peak(engine().audio()) / full, 0.7f, 0.02f);
+}
+
+TEST_F(Menu, HandlersShowTheirScreensAndLoadTheirScenes) {
+    OpenMenu();
+    Press("mainCanvas/Rateus");
+    EXPECT_TRUE(Active("RateusCanvas"));
+    Press("RateusCanvas/HideRateus");
+    EXPECT_FALSE(Active("RateusCanvas"));
+
+    Press("mainCanvas/PlayLevel");
+    EXPECT_EQ(Count("ad", "op", "showSplash"), 1u);
+    Frames(1);
+    EXPECT_EQ(scene().name(), "CharacterSelection");
+
+    Enter("MainMenu");
+    Press("mainCanvas/startGame");
+    Frames(1);
+    EXPECT_EQ(scene().name(), "CrazylevelScene");
+}
+
+TEST_F(Menu, ShareTextIsOneLineWithTheStoreLink) {
+    OpenMenu();
+    const std::size_t callsBefore = engine().phone().javaCalls().size();
+    Press("mainCanvas/shareText");
+    const auto shares = Events("share");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].FieldText("subject"), "Grimhollow");
+    EXPECT_EQ(shares[0].FieldText("text"),
+              "PLAY THIS AWESOME GAME. GET IT ON THE PLAYSTORE AT LINK "
+              "https://play.google.com/store/apps/details?id=com.vornak.grimhollow");
+    const auto& calls = engine().phone().javaCalls();
+    const std::vector<gh::JavaCall> made(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore),
+                                         calls.end());
+    const std::string intent = "android.content.Intent";
+    EXPECT_EQ(made, (std::vector<gh::JavaCall>{
+                        {intent, "setAction", {"android.intent.action.SEND"}},
+                        {intent, "setType", {"text/plain"}},
+                        {intent, "putExtra", {"android.intent.extra.SUBJECT", "Grimhollow"}},
+                        {intent, "putExtra", {"android.intent.extra.TEXT", shares[0].FieldText("text")}},
+                        {"android.app.Activity", "startActivity", {intent}},
+                    }));
+}
+
+// The simple menu's hooks reach the advert glue's placements.
+TEST_F(Menu, AdvertHooksForwardToTheGlue) {
+    struct Case {
+        void (MainMenu::*hook)();
+        const char* role;
+        const char* firstOp;
+    };
+    OpenMenu();
+    for (const Case& c : {Case{&MainMenu::play, "KeyedNetwork", "hasPreloadedInterstitial"},
+                          Case{&MainMenu::restRT, "VideoNetwork", "isReady"},
+                          Case{&MainMenu::Exit, "LocationNetwork", "showInterstitial"}}) {
+        ClearEvents();
+        (Component<MainMenu>().*c.hook)();
+        const auto ads = Events("ad");
+        ASSERT_FALSE(ads.empty()) << c.firstOp;
+        EXPECT_EQ(ads[0].FieldText("role"), c.role);
+        EXPECT_EQ(ads[0].FieldText("op"), c.firstOp);
+    }
+}
+
+} // namespace

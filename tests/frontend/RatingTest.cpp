@@ -1,0 +1,136 @@
+#include "tests/frontend/FrontEndFixture.h"
+
+#include "frontend/RateUsStarManager.h"
+#include "platform/UI.h"
+
+namespace {
+
+// The dialog of the real menu (five entries).
+class Rating : public FrontEndTest {
+  protected:
+    void OpenDialog() {
+        LogoPresetation::firstLaunch = false;
+        vidmngr::vid = true;
+        store().WriteInt("PrivacyPolicy", 1);
+        Open("MainMenu");
+        Frames(1);
+        Press("mainCanvas/Rateus");
+    }
+    std::string Lit() {
+        std::string lit;
+        for (const auto& star : Component<RateUsStarManager>().stars)
+            lit += star->GetComponent<gh::Image>()->color.a == 1 ? '*' : '.';
+        return lit;
+    }
+};
+
+TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStore) {
+    OpenDialog();
+    EXPECT_EQ(Lit(), ".....");
+    EXPECT_FALSE(Active("RateusCanvas/Rateus"));
+    EXPECT_FALSE(Active("RateusCanvas/SendEmail"));
+
+    const char* lit[] = {"*....", "**...", "***..", "****.", "*****"};
+    for (int i = 0; i < 5; ++i) {
+        Press("stars[" + std::to_string(i) + "]");
+        EXPECT_EQ(Lit(), lit[i]);
+        EXPECT_EQ(Active("RateusCanvas/Rateus"), i == 4) << i;
+        EXPECT_EQ(Active("RateusCanvas/SendEmail"), i != 4) << i;
+    }
+    // Down again: the fourth and fifth go dark and the buttons swap.
+    Press("stars[2]");
+    EXPECT_EQ(Lit(), "***..");
+    EXPECT_FALSE(Active("RateusCanvas/Rateus"));
+    EXPECT_TRUE(Active("RateusCanvas/SendEmail"));
+
+    // Hidden and shown again in the same scene, the dialog keeps its state.
+    Press("RateusCanvas/HideRateus");
+    Press("mainCanvas/Rateus");
+    EXPECT_EQ(Lit(), "***..");
+
+    ClearEvents();
+    Press("RateusCanvas/SendEmail");
+    ASSERT_EQ(Count("link"), 1u);
+    EXPECT_EQ(Events("link")[0].FieldText("url"), "mailto:support@vornak.games?subject=Grimhollow "
+                                                  "feedback&body=Hello Vornak team, here is what I think "
+                                                  "of Grimhollow: ");
+    Press("stars[4]");
+    ClearEvents();
+    Press("RateusCanvas/Rateus");
+    ASSERT_EQ(Count("link"), 1u);
+    EXPECT_EQ(Events("link")[0].FieldText("url"), "market://details?id=com.vornak.grimhollow");
+}
+
+// A dialog of our own making: any number of entries, any texts.
+class RatingDialog : public FrontEndTest {
+  protected:
+    RateUsStarManager* dialog = nullptr;
+
+    void Build(int entries, std::string subject = {}, std::string body = {}) {
+        engine().scenes().Register("Dialog", [=, this](gh::Scene& s) {
+            gh::Object& root = s.CreateObject("Dialog");
+            auto& d = root.AddComponent<RateUsStarManager>();
+            for (int i = 0; i < entries; ++i) {
+                gh::Object& star = root.AddChild("stars[" + std::to_string(i) + "]");
+                star.AddComponent<gh::Image>(gh::Color{0.9f, 0.7f, 0.2f, 1});
+                d.stars.emplace_back(&star);
+            }
+            d.buttonRateUs = &root.AddChild("Rateus");
+            d.buttonWriteUs = &root.AddChild("SendEmail");
+            d.mailto = "makers@example.org";
+            d.subject = subject;
+            d.body = body;
+            dialog = &d;
+        });
+        Open("Dialog");
+    }
+    bool StoreOffered() { return dialog->buttonRateUs->activeSelf() && !dialog->buttonWriteUs->activeSelf(); }
+};
+
+// Each entry is half a star; the store needs a rating of at least the threshold.
+TEST_F(RatingDialog, ThresholdIncludesEquality) {
+    struct Case {
+        int entries;
+        int tapped;
+        float threshold;
+        bool store;
+    };
+    const Case cases[] = {
+        {10, 3, 2.5f, false}, {10, 4, 2.5f, true}, {10, 9, 2.5f, true}, {5, 3, 2.5f, false},
+        {5, 4, 2.5f, true},   {5, 0, 0.5f, true},  {5, 4, 3.0f, false},
+    };
+    for (const Case& c : cases) {
+        Build(c.entries);
+        dialog->numberOfStarsToAcceptReview = c.threshold;
+        dialog->OnClicked(c.tapped);
+        EXPECT_EQ(StoreOffered(), c.store) << c.entries << " entries, tapped " << c.tapped;
+        EXPECT_NE(dialog->buttonRateUs->activeSelf(), dialog->buttonWriteUs->activeSelf());
+    }
+}
+
+TEST_F(RatingDialog, AlphaKeepsTheColourAndBadTapsChangeNothing) {
+    Build(3);
+    dialog->OnClicked(1);
+    const gh::Color lit = dialog->stars[1]->GetComponent<gh::Image>()->color;
+    EXPECT_EQ(lit, (gh::Color{0.9f, 0.7f, 0.2f, 1}));
+    EXPECT_EQ(dialog->stars[2]->GetComponent<gh::Image>()->color, (gh::Color{0.9f, 0.7f, 0.2f, 0}));
+    for (int bad : {-1, 3}) {
+        ClearEvents();
+        dialog->OnClicked(bad);
+        EXPECT_EQ(dialog->stars[1]->GetComponent<gh::Image>()->color.a, 1) << bad;
+        EXPECT_EQ(dialog->stars[2]->GetComponent<gh::Image>()->color.a, 0) << bad;
+        EXPECT_EQ(Count("log", "text", "RateUsStarManager: no star " + std::to_string(bad)), 1u);
+        EXPECT_TRUE(dialog->buttonWriteUs->activeSelf()) << bad;
+        EXPECT_FALSE(dialog->buttonRateUs->activeSelf()) << bad;
+    }
+}
+
+TEST_F(RatingDialog, EmptySubjectAndBodyStillMakeTheirParts) {
+    Build(5);
+    dialog->SendEmail();
+    EXPECT_EQ(Count("log", "text", "url to open : mailto:makers@example.org?subject=&body="), 1u);
+    ASSERT_EQ(Count("link"), 1u);
+    EXPECT_EQ(Events("link")[0].FieldText("url"), "mailto:makers@example.org?subject=&body=");
+}
+
+} // namespace
