@@ -104,8 +104,7 @@ void Autoplayer::BeforeFrame() {
 
     if (std::string wanted = WantedButton(*scene); !wanted.empty()) {
         // Both thumbs leave the fight for the panel.
-        ReleaseControls();
-        policy_.Reset();
+        Rest();
         if (wanted != pending_) {
             pending_ = wanted;
             pendingSince_ = now;
@@ -117,7 +116,7 @@ void Autoplayer::BeforeFrame() {
     }
     pending_.clear();
     if (tally_.scene() == "Battle" && now - lastProgress_ > kStuckAfter) {
-        ReleaseControls();
+        Rest();
         engine_.input().keyboard.Set(kThumb, gh::KeyCode::Escape, true);
         escapeHeld_ = true;
         lastProgress_ = now;
@@ -200,19 +199,12 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
     const bool controlsShown = controls_ && gh::IsShownOnCanvas(*controls_);
     const gh::Animator* playerAnim = player ? player->GetComponent<gh::Animator>() : nullptr;
     const gh::Animator* opponentAnim = opponent ? opponent->GetComponent<gh::Animator>() : nullptr;
-    if (!controlsShown || !playerAnim || !opponentAnim || engine_.time().timeScale() <= 0) {
-        ReleaseControls();
-        return;
-    }
+    if (!controlsShown || !playerAnim || !opponentAnim || engine_.time().timeScale() <= 0) return Rest();
     const gh::StateInfo mine = playerAnim->currentState();
     const gh::StateInfo theirs = opponentAnim->currentState();
     // A fighter down or celebrating: the bout is over, the thumbs rest.
     for (std::string_view over : {"Die", "Dead", "Win"})
-        if (mine.name == over || theirs.name == over) {
-            ReleaseControls();
-            policy_.Reset();
-            return;
-        }
+        if (mine.name == over || theirs.name == over) return Rest();
     FightView view;
     view.now = now;
     view.playerX = player->transform().position().x;
@@ -248,6 +240,11 @@ void Autoplayer::Hold(float horizontal, std::string_view button) {
 
 void Autoplayer::ReleaseControls() {
     Hold(0, {});
+}
+
+void Autoplayer::Rest() {
+    ReleaseControls();
+    policy_.Reset();
 }
 
 void Autoplayer::Finish(Outcome outcome) {

@@ -77,6 +77,8 @@ class Autoplayer {
     std::optional<float> IncomingBolt(const gh::Scene& scene, const gh::Object& player);
     void Hold(float horizontal, std::string_view button);
     void ReleaseControls();
+    /// Lets go of the controls and forgets the fight in hand.
+    void Rest();
     void Finish(Outcome outcome);
 
     gh::Engine& engine_;

@@ -8,7 +8,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,23 +35,35 @@ class AutoplayRun : public ::testing::Test {
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    /// One run from a fresh data directory.
-    Played Play(const std::string& args) {
-        const auto run = dir / std::to_string(runs++);
-        std::filesystem::create_directories(run);
-        const std::string cmd = std::string(GH_GAME_BINARY) + " --headless --autoplay --data-dir " +
-                                (run / "data").string() + " --trace " + (run / "trace.jsonl").string() + " " +
-                                args + " >" + (run / "out.txt").string() + " 2>" + (run / "err.txt").string();
-        Played p;
-        const int status = std::system(cmd.c_str());
-        if (WIFEXITED(status)) p.exitCode = WEXITSTATUS(status);
-        p.summary = ReadAll(run / "out.txt");
-        p.trace = ReadAll(run / "trace.jsonl");
-        std::istringstream lines(p.trace);
-        for (std::string line; std::getline(lines, line);)
-            p.lines.push_back(line);
-        return p;
+    /// Runs from fresh data directories, side by side, one for each set of arguments.
+    std::vector<Played> PlayAll(const std::vector<std::string>& argsOfEach) {
+        std::string cmd;
+        std::vector<std::filesystem::path> dirs;
+        for (const std::string& args : argsOfEach) {
+            const auto run = dir / std::to_string(runs++);
+            std::filesystem::create_directories(run);
+            dirs.push_back(run);
+            cmd += "(" + std::string(GH_GAME_BINARY) + " --headless --autoplay --data-dir " +
+                   (run / "data").string() + " --trace " + (run / "trace.jsonl").string() + " " + args +
+                   " >" + (run / "out.txt").string() + " 2>" + (run / "err.txt").string() + "; echo $? >" +
+                   (run / "code").string() + ") & ";
+        }
+        cmd += "wait";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<Played> out;
+        for (const auto& run : dirs) {
+            Played p;
+            std::istringstream(ReadAll(run / "code")) >> p.exitCode;
+            p.summary = ReadAll(run / "out.txt");
+            p.trace = ReadAll(run / "trace.jsonl");
+            std::istringstream lines(p.trace);
+            for (std::string line; std::getline(lines, line);)
+                p.lines.push_back(line);
+            out.push_back(std::move(p));
+        }
+        return out;
     }
+    Played Play(const std::string& args) { return PlayAll({args}).front(); }
 };
 
 /// The numbers of a summary line such as "stages: cleared 3, skipped 1".
@@ -139,9 +150,8 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
 INSTANTIATE_TEST_SUITE_P(Fighters, EveryFighter, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(AutoplayRun, TheSameSeedPlaysTheSameRunTraceForTrace) {
-    const Played first = Play("--seed 7");
-    const Played again = Play("--seed 7");
-    const Played other = Play("--seed 8");
+    const auto played = PlayAll({"--seed 7", "--seed 7", "--seed 8"});
+    const Played &first = played[0], &again = played[1], &other = played[2];
     ASSERT_EQ(first.exitCode, 0) << first.summary;
     ASSERT_GT(first.lines.size(), 1000u);
     EXPECT_TRUE(first.trace == again.trace) << "two runs of seed 7 differ";
