@@ -5,7 +5,7 @@ namespace {
 // Distances along the arena, in world units, between the two fighters' positions.
 constexpr float kStrikeGap = 4.0f; // close enough for the blade
 constexpr float kThreatGap = 6.5f; // an opponent's swing from farther away cannot land
-constexpr float kBoltRange = 9.0f; // farther than this, a bolt is worth more than walking in
+constexpr float kBoltRange = 7.5f; // farther than this, a bolt is worth more than walking in
 constexpr float kBoltGuard = 5.0f; // an incoming bolt this close is blocked
 // Seconds of the player's own clock.
 constexpr double kReaction = 0.12;   // from seeing a swing start to raising the guard
