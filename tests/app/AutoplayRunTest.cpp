@@ -43,10 +43,12 @@ class AutoplayRun : public ::testing::Test {
             const auto run = dir / std::to_string(runs++);
             std::filesystem::create_directories(run);
             dirs.push_back(run);
-            cmd += "(" + std::string(GH_GAME_BINARY) + " --headless --autoplay --data-dir " +
-                   (run / "data").string() + " --trace " + (run / "trace.jsonl").string() + " " + args +
-                   " >" + (run / "out.txt").string() + " 2>" + (run / "err.txt").string() + "; echo $? >" +
-                   (run / "code").string() + ") & ";
+            // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
+            cmd.append("(").append(GH_GAME_BINARY).append(" --headless --autoplay --data-dir ");
+            cmd.append((run / "data").string()).append(" --trace ").append((run / "trace.jsonl").string());
+            cmd.append(" ").append(args).append(" >").append((run / "out.txt").string());
+            cmd.append(" 2>").append((run / "err.txt").string());
+            cmd.append("; echo $? >").append((run / "code").string()).append(") & ");
         }
         cmd += "wait";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
