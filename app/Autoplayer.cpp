@@ -20,11 +20,6 @@ constexpr double kStuckAfter = 30;
 // What a bolt in flight is called (the fighters' projectile template).
 constexpr std::string_view kBoltName = "SpecialProjectile";
 
-bool Names(std::string_view path, std::string_view suffix) {
-    if (!path.ends_with(suffix)) return false;
-    return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
-}
-
 void CollectPressable(const gh::Object& object, std::vector<std::string>& paths) {
     if (!object.activeSelf()) return;
     if (const auto* button = object.GetComponent<gh::Button>(); button && button->IsPressable())
@@ -148,7 +143,7 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
     for (std::string_view want : order) {
         int matches = 0;
         for (const std::string& path : shown)
-            matches += Names(path, want) ? 1 : 0;
+            matches += PathNames(path, want) ? 1 : 0;
         if (matches == 1) return std::string(want);
     }
     return {};

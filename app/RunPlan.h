@@ -3,6 +3,9 @@
 // timer, and the second loss in a row brings the offer to skip the stage for a rewarded video.
 // On another stage the first bout is lost and the next one won on the timer before the stage
 // is cleared. Bouts past a stage's plan are fought to win.
+//
+//   RunPlan::CharacterFor - the fighter a seed picks
+//   RunPlan::ForBout      - the plan for one bout of one stage of the run
 #pragma once
 
 #include <cstdint>

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+#include "app/Commands.h"
 
-// A path names `suffix` when it ends with it at a '/' boundary (as the script's `press` reads paths).
-bool Names(std::string_view path, std::string_view suffix) {
-    if (!path.ends_with(suffix)) return false;
-    return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
-}
+namespace {
 
 const std::string* Text(const gh::TraceEvent& ev, std::string_view key) {
     const gh::TraceValue* v = ev.Find(key);
@@ -40,7 +36,7 @@ void RunTally::Observe(const gh::TraceEvent& ev) {
             clearedSinceArena_ = false;
         }
         if (scene_ == "CharacterSelection" && battleSeen_) backOnSelection_ = true;
-    } else if (ev.kind == "trigger" && path && Names(*path, "banner")) {
+    } else if (ev.kind == "trigger" && path && PathNames(*path, "banner")) {
         const std::string* name = Text(ev, "name");
         if (!name) return;
         if (*name == "ShowFight") {
@@ -51,16 +47,16 @@ void RunTally::Observe(const gh::TraceEvent& ev) {
         }
     } else if (ev.kind == "press" && path) {
         // The instruction panel's OK lets play go, and so does leaving the pause panel over it.
-        if ((Names(*path, "instructionPannel/StartOk") || Names(*path, "pausePannel/resume")) &&
+        if ((PathNames(*path, "instructionPannel/StartOk") || PathNames(*path, "pausePannel/resume")) &&
             !bouts_.empty() && !bouts_.back().over)
             bouts_.back().released = true;
     } else if (ev.kind == "text" && path) {
         const std::string* text = Text(ev, "text");
         if (!text) return;
-        if (Names(*path, "timerText") && *text == "0" && !bouts_.empty()) bouts_.back().timedOut = true;
-        if (Names(*path, "Player1Text") && !text->empty()) fighterName_ = *text;
+        if (PathNames(*path, "timerText") && *text == "0" && !bouts_.empty()) bouts_.back().timedOut = true;
+        if (PathNames(*path, "Player1Text") && !text->empty()) fighterName_ = *text;
     } else if (ev.kind == "active" && path && On(ev) && scene_ == "Battle") {
-        if (Names(*path, "successPannel")) clearedSinceArena_ = true;
+        if (PathNames(*path, "successPannel")) clearedSinceArena_ = true;
         // A new arena coming up is the next stage: cleared if the stage-cleared panel came first.
         if (path->starts_with("Stages[") && path->find('/') == std::string::npos) {
             ++(clearedSinceArena_ ? stagesCleared_ : stagesSkipped_);

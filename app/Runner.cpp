@@ -50,10 +50,7 @@ bool Runner::Matches(const gh::TraceEvent& ev, const ScriptCommand& c) const {
         if (!ev.Find(f.key)) return false;
         std::string actual = ev.FieldText(f.key);
         if (f.key == "path") {
-            if (actual.size() < f.value.size()) return false;
-            std::size_t at = actual.size() - f.value.size();
-            if (actual.compare(at, std::string::npos, f.value) != 0) return false;
-            if (at != 0 && actual[at - 1] != '/') return false;
+            if (!PathNames(actual, f.value)) return false;
         } else if (actual != f.value) {
             return false;
         }

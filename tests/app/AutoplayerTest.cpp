@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/Commands.h"
 #include "app/Options.h"
 #include "app/RunTally.h"
 #include "app/Runner.h"
@@ -259,6 +260,24 @@ TEST(AutoplayHandOver, ThePlayerTakesOverOnceTheScriptHasRunOut) {
     EXPECT_EQ(runner.Run(), ExitCode::Finished);
     EXPECT_EQ(seenAt, (std::vector<std::int64_t>{5, 6, 7}));
     EXPECT_EQ(engine.frame(), 7) << "a quit before a frame stops the run before that frame";
+}
+
+TEST(AutoplayHandOver, PathsNameTheirEndsAtASlash) {
+    struct Case {
+        const char* path;
+        const char* suffix;
+        bool names;
+    };
+    const Case cases[] = {
+        {"Panels/failPannel/gmRestart", "gmRestart", true},
+        {"Panels/failPannel/gmRestart", "failPannel/gmRestart", true},
+        {"Panels/failPannel/gmRestart", "Panels/failPannel/gmRestart", true},
+        {"Panels/failPannel/gmRestart", "restart", false},
+        {"Panels/failPannel/gmRestart", "Pannel/gmRestart", false},
+        {"Stages[2]", "Stages[2]/Floor", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathNames(c.path, c.suffix), c.names) << c.path << " " << c.suffix;
 }
 
 TEST(AutoplayHandOver, TheLimitFlagTakesPositiveSeconds) {
