@@ -94,6 +94,19 @@ void Autoplayer::BeforeFrame() {
         engine_.input().keyboard.Set(kThumb, gh::KeyCode::Escape, false);
         escapeHeld_ = false;
     }
+    // An advert over the screen: a video is watched to its end, then it is closed like any other.
+    if (const auto overlay = engine_.adverts().overlay()) {
+        Rest();
+        pending_.clear();
+        if (overlay->remainingSeconds > 0) return;
+        if (!coveredSince_) coveredSince_ = now;
+        if (now - *coveredSince_ >= kReadTime) {
+            engine_.adverts().CloseOverlay();
+            coveredSince_.reset();
+        }
+        return;
+    }
+    coveredSince_.reset();
     gh::Scene* scene = engine_.scene();
     if (!scene) return;
 

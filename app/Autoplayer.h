@@ -2,8 +2,9 @@
 // screen (the loaded scene, the buttons that could be pressed, where the two fighters stand
 // and which pose each shows, bolts in flight, the health bars, the banner and the timer) and
 // acts only the way a person acts: it presses buttons through the UI's press path, the one the
-// script's `press` uses, and works the touch controls' stick and buttons like a thumb. When a
-// bout is over and nothing leads on, it taps the back key, which brings up the pause panel.
+// script's `press` uses, works the touch controls' stick and buttons like a thumb, and closes
+// an advert that covers the screen (a video once it has played out). When a bout is over and
+// nothing leads on, it taps the back key, which brings up the pause panel.
 //
 // A run: accept the privacy policy, play, pick the fighter, fight every bout (RunPlan chooses
 // from the seed which ones to give away), answer the panels (the instruction panel's OK, the
@@ -100,6 +101,7 @@ class Autoplayer {
 
     std::string pending_; // the button about to be pressed
     double pendingSince_ = 0;
+    std::optional<double> coveredSince_; // when an advert that may be closed came over the screen
     double lastProgress_ = 0;
     bool escapeHeld_ = false;
     float heldAxis_ = 0;

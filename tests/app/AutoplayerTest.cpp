@@ -9,6 +9,7 @@
 #include "app/RunTally.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "platform/Adverts.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -236,6 +237,35 @@ TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
     controlsObject->GetComponent<gh::Canvas>()->SetEnabled(false);
     EXPECT_EQ(run(30), 0) << "hidden controls cannot be touched";
     EXPECT_FALSE(touch.ButtonHeld("Slash") || touch.ButtonHeld("Launcher") || touch.ButtonHeld("Defend"));
+}
+
+TEST(AutoplayerOnAdverts, WatchesAVideoToItsEndInAWindowThenClosesIt) {
+    gh::EngineConfig windowed;
+    windowed.headless = false;
+    gh::Engine engine(windowed);
+    engine.scenes().Register("Battle", [](gh::Scene&) {});
+    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    gh::AdvertService& ads = engine.adverts();
+    ads.SetVideoSeconds(1);
+    ads.videoNetwork().initialise("1234567", false);
+    for (int i = 0; i <= gh::AdvertService::kDefaultLoadFrames; ++i)
+        engine.RunFrame(kFrame);
+    std::optional<gh::VideoResult> result;
+    auto owner = std::make_shared<gh::LifeToken>();
+    ads.videoNetwork().show(std::nullopt,
+                            gh::VideoShowOptions{owner, [&](gh::VideoResult r) { result = r; }});
+    ASSERT_TRUE(ads.covering());
+    Autoplayer player(engine, AutoplayConfig{});
+    const double shownAt = engine.time().unscaledTime();
+    double closedAt = 0;
+    for (int i = 0; i < 300 && !result; ++i) {
+        player.BeforeFrame();
+        if (!closedAt && !ads.covering()) closedAt = engine.time().unscaledTime();
+        engine.RunFrame(kFrame);
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, gh::VideoResult::Finished);
+    EXPECT_NEAR(closedAt - shownAt, 1.25, 0.05) << "played out, then a moment to find the close button";
 }
 
 TEST(AutoplayHandOver, ThePlayerTakesOverOnceTheScriptHasRunOut) {
