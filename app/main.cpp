@@ -6,6 +6,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/Options.h"
+#include "app/RunPlan.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     if (!options->adsSpec.empty())
         if (std::string bad = engine.adverts().ConfigureFromSpec(options->adsSpec); !bad.empty())
             return Fail("--ads: " + bad);
+    // The player's fighter is the seed's choice unless one is given; preset it too for a run that
+    // starts past the selection screen.
+    if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
