@@ -223,6 +223,21 @@ TEST_F(Combat, HumanInputThresholds) {
     EXPECT_FALSE(a.GetBool("Defend"));
 }
 
+TEST_F(Combat, AWalkKeepsABoundedPaceAndEndsWithTheStick) {
+    Open();
+    Fight();
+    p2().enabled = false;
+    anim(p2()).SetBool("WalkForward", false); // a standing opponent, out of the way
+    touch().SetAxis(gh::InputSource::Script, "Horizontal", -1);
+    game->Frames(40);
+    const float pace = p1().body()->velocity().x;
+    EXPECT_LT(pace, -1);
+    EXPECT_GT(pace, -8);
+    touch().SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    game->Frames(60);
+    EXPECT_NEAR(p1().body()->velocity().x, 0, 0.1);
+}
+
 TEST_F(Combat, KickIsTheCrouchKickOrTheSpecialAndJumpWaitsOutAnAttack) {
     Open();
     Fighter& f = p1();
