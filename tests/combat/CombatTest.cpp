@@ -77,9 +77,13 @@ TEST_F(Combat, HitBoxDealsDamageOnlyWhileItsOwnerAttacksAnother) {
     p1().SetCurrentState(ATTACK);
     p1().health = 100;
     Blade(p1()).OnTriggerEnter(Capsule(p1()));
-    EXPECT_FLOAT_EQ(p1().health, 100);                                                    // its own fighter
-    Blade(p1()).OnTriggerEnter(*p2().object().GetComponentInChildren<gh::BoxCollider>()); // an untagged part
-    EXPECT_FLOAT_EQ(p1().health, 100);
+    EXPECT_FLOAT_EQ(p1().health, 100); // its own fighter
+    // A fighter that carries neither fighter tag is not struck.
+    p2().SetCurrentState(IDLE);
+    p2().health = 100;
+    p2().object().SetTag("Untagged");
+    Blade(p1()).OnTriggerEnter(Capsule(p2()));
+    EXPECT_FLOAT_EQ(p2().health, 100);
 }
 
 TEST_F(Combat, TwoHitsApartDealTwiceAndShowOneEffect) {
