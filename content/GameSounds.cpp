@@ -78,11 +78,6 @@ gh::ClipPtr BattleMusic() {
         return gh::synth::MusicLoop({128, 40, {{0, true}, {5, true}, {3, false}, {7, false}}, 0.55f, 23});
     });
 }
-gh::ClipPtr MenuMusic() {
-    return Cached("menuMusic", [] {
-        return gh::synth::MusicLoop({84, 45, {{0, true}, {8, false}, {3, false}, {7, false}}, 0.45f, 24});
-    });
-}
 
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation() {
     return {[] { BattleMusic(); }, [] { Slash(); },      [] { HeavySlash(); },  [] { Kick(); },

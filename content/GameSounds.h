@@ -21,7 +21,6 @@ gh::ClipPtr VoiceFight();
 gh::ClipPtr VoiceYouWin();
 gh::ClipPtr VoiceYouLose();
 gh::ClipPtr BattleMusic();
-gh::ClipPtr MenuMusic();
 
 /// One preparation step per battle sound, for a background load of the battle scene.
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation();

@@ -266,5 +266,5 @@ void BuildMainMenu(gh::Scene& scene) {
 } // namespace
 
 void RegisterMainMenuScene(gh::SceneManager& scenes) {
-    scenes.Register("MainMenu", BuildMainMenu, {[] { sounds::Click(); }, [] { sounds::MenuMusic(); }});
+    scenes.Register("MainMenu", BuildMainMenu, {[] { sounds::Click(); }});
 }

@@ -31,9 +31,8 @@ class LogoPresetation : public gh::Behaviour {
     void OnStart() override;
     void OnUpdate() override;
 
-    /// Reveals the menu: shows its canvases and hides the logo screen.
-    void StartMainCanvas();
-
   private:
+    /// Reveals the menu: shows its canvases and hides the logo screen (a delayed call by name).
+    void StartMainCanvas();
     gh::FillImage* Bar() const;
 };

@@ -86,20 +86,16 @@ TEST_F(Loader, UnknownSceneEndsAtOnceLeavingTheScreen) {
     }
 }
 
-// The real loading screen loads the battle scene; until there is one, it stays with the error line.
+// The real loading screen loads the battle scene: entered from a paused fight (time scale 0) while
+// the battle's assets are still to prepare, and again once they are ready.
 TEST_F(Loader, LoadingSceneLoadsTheBattle) {
-    Open("Loading");
-    EXPECT_EQ(Component<loadingscene>().levelName, "Battle");
-    ASSERT_TRUE(RunUntil([&] { return scene().name() != "Loading" || Count("log") > 0; }, 60, 600));
-    if (engine().scenes().Has("Battle")) {
-        EXPECT_TRUE(RunUntil([&] { return scene().name() == "Battle"; }, 60, 600));
-        EXPECT_EQ(Count("log", "text", "Loading complete"), 1u);
-    } else {
-        Frames(10);
-        EXPECT_EQ(scene().name(), "Loading");
-        EXPECT_EQ(Count("log", "text",
-                        "Scene 'Battle' couldn't be loaded because it has not been added to the game"),
-                  1u);
+    for (float timeScale : {0.0f, 1.0f}) {
+        engine().time().SetTimeScale(timeScale);
+        Open("Loading");
+        EXPECT_EQ(Component<loadingscene>().levelName, "Battle");
+        EXPECT_TRUE(RunUntil([&] { return scene().name() == "Battle"; }, 60, 600)) << timeScale;
+        EXPECT_EQ(Count("log", "text", "Loading complete"), 1u) << timeScale;
+        ClearEvents();
     }
 }
 
