@@ -3,6 +3,11 @@
 #include "platform/Engine.h"
 #include "platform/UI.h"
 
+bool PathNames(std::string_view path, std::string_view suffix) {
+    if (!path.ends_with(suffix)) return false;
+    return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
+}
+
 bool PressButton(gh::Engine& engine, const std::string& path, std::string& error) {
     std::vector<gh::Button*> found;
     if (gh::Scene* scene = engine.scene()) found = gh::FindPressableButtons(*scene, path);

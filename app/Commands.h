@@ -2,10 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace gh {
 class Engine;
 }
+
+/// True when `path` ends with `suffix` at a '/' boundary: how `press PATH` and `until ... path=X` read paths.
+bool PathNames(std::string_view path, std::string_view suffix);
 
 /// Presses the one active, interactable button whose path ends with `path`. False with a reason
 /// when there is none or more than one.

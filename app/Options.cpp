@@ -25,6 +25,7 @@ std::string UsageText() {
            "  --script FILE         commands to run, one a line\n"
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
+           "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
            "  --max-frames N        stop after N frames\n"
            "  --ads SPEC            advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
@@ -72,6 +73,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
              o.maxFrames = n;
              return true;
          }},
+        {"--autoplay-limit",
+         [&](const std::string& v) { return ParseNumber(v, o.autoplayLimit) && o.autoplayLimit > 0; }},
         {"--ads",
          [&](const std::string& v) {
              o.adsSpec = v;

@@ -21,6 +21,8 @@ struct Options {
     std::string scriptPath;
     std::string tracePath;
     bool autoplay = false;
+    /// Seconds of unscaled game time after which an unfinished autoplay run gives up (exit 3).
+    double autoplayLimit = 7200;
     std::optional<std::int64_t> maxFrames;
     std::string adsSpec;
     std::vector<ScreenshotRequest> screenshots;

@@ -15,7 +15,10 @@ Runner::Step Runner::RunFrame() {
         stopped_ = true;
         return Step::Stop;
     }
-    if (beforeFrame_) beforeFrame_();
+    if (beforeFrame_ && scriptDone_) {
+        beforeFrame_();
+        if (engine_.quitRequested()) return Step::Stop;
+    }
     if (!frame_()) {
         stopped_ = true;
         return Step::Stop;
@@ -47,10 +50,7 @@ bool Runner::Matches(const gh::TraceEvent& ev, const ScriptCommand& c) const {
         if (!ev.Find(f.key)) return false;
         std::string actual = ev.FieldText(f.key);
         if (f.key == "path") {
-            if (actual.size() < f.value.size()) return false;
-            std::size_t at = actual.size() - f.value.size();
-            if (actual.compare(at, std::string::npos, f.value) != 0) return false;
-            if (at != 0 && actual[at - 1] != '/') return false;
+            if (!PathNames(actual, f.value)) return false;
         } else if (actual != f.value) {
             return false;
         }
@@ -144,6 +144,7 @@ int Runner::Run() {
         if (code != ExitCode::Finished) return code;
         if (stop) return ExitCode::Finished;
     }
+    scriptDone_ = true;
     // A script that runs out ends the run, unless the frame budget or the autoplayer carries it on.
     if (!options_.scriptPath.empty() && !options_.maxFrames && !options_.autoplay) return ExitCode::Finished;
     while (RunFrame() == Step::Ran) {

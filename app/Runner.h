@@ -16,6 +16,8 @@ namespace ExitCode {
 inline constexpr int Finished = 0;
 inline constexpr int BadInput = 2;
 inline constexpr int UntilTimedOut = 3;
+/// An autoplay run that did not end within its bound.
+inline constexpr int RunTooLong = 3;
 inline constexpr int PressNotFound = 4;
 } // namespace ExitCode
 
@@ -29,7 +31,7 @@ class Runner {
 
     /// Runs to the end and returns the exit code.
     int Run();
-    /// Extra work done before every frame (the autoplay player).
+    /// Work done before every frame once the script has run out (the autoplay player).
     void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
 
   private:
@@ -53,4 +55,5 @@ class Runner {
     std::function<void()> beforeFrame_;
     std::vector<Hold> holds_;
     bool stopped_ = false;
+    bool scriptDone_ = false;
 };

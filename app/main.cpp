@@ -1,11 +1,14 @@
 // grimhollow: the game, in a window or headless.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "app/Autoplayer.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
 #include "app/Options.h"
+#include "app/RunPlan.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
@@ -60,12 +63,30 @@ int main(int argc, char** argv) {
     if (!options->adsSpec.empty())
         if (std::string bad = engine.adverts().ConfigureFromSpec(options->adsSpec); !bad.empty())
             return Fail("--ads: " + bad);
+    // The player's fighter is the seed's choice unless one is given; preset it too for a run that
+    // starts past the selection screen.
+    if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
+    // The player watches from the first frame on, the script's part of the run included.
+    std::optional<Autoplayer> autoplayer;
+    if (options->autoplay)
+        autoplayer.emplace(engine, AutoplayConfig{.seed = options->seed,
+                                                  .character = options->character,
+                                                  .giveUpAfter = options->autoplayLimit});
     engine.scenes().StartWith(options->scene);
 
     FrameLoop frames(engine, display, *options);
     Runner runner(engine, *options, std::move(script), [&] { return frames.Step(); });
-    return frames.Finish(runner.Run());
+    if (autoplayer) runner.SetBeforeFrame([&] { autoplayer->BeforeFrame(); });
+    const auto started = std::chrono::steady_clock::now();
+    int code = frames.Finish(runner.Run());
+    if (autoplayer) {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+        std::fputs(autoplayer->Summary(wall.count()).c_str(), options->tracePath == "-" ? stderr : stdout);
+        if (code == ExitCode::Finished && autoplayer->outcome() == Autoplayer::Outcome::GaveUp)
+            code = ExitCode::RunTooLong;
+    }
+    return code;
 }

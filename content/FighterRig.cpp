@@ -286,7 +286,7 @@ StateBehaviour& Hook(gh::Animator& animator, const char* state, FighterStates re
 }
 
 void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets) {
-    constexpr float kJumpForce = 420;
+    constexpr float kJumpForce = 900; // about 2.4 units high against the body's drag
     Hook(animator, "Intro", INTRO);
     Hook(animator, "Idle", IDLE);
     Hook(animator, "WalkForward", WALKFORWARD).HorizontalForce = look.walkForce;
@@ -412,7 +412,8 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     auto& body = root.AddComponent<gh::RigidBody>();
     body.SetMass(1);
     body.SetRotationLock(gh::RotationLock::All());
-    body.SetDrag(5);
+    // Drag, not friction, bounds a walk and ends a push: nearly all speed is lost within a second.
+    body.SetDrag(0.99f);
     body.SetFriction(0);
     auto& capsule = root.AddComponent<gh::CapsuleCollider>();
     capsule.SetCenter({0, 1.95f, 0});

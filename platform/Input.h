@@ -31,7 +31,7 @@ constexpr int Letter(char c) {
 } // namespace KeyCode
 
 /// Where an input comes from; each source keeps its own state and the kit combines them.
-enum class InputSource { Keyboard, Screen, Gamepad, Script, Count };
+enum class InputSource { Keyboard, Screen, Gamepad, Script, Autoplay, Count };
 
 class Keyboard {
   public:

@@ -77,9 +77,13 @@ TEST_F(Combat, HitBoxDealsDamageOnlyWhileItsOwnerAttacksAnother) {
     p1().SetCurrentState(ATTACK);
     p1().health = 100;
     Blade(p1()).OnTriggerEnter(Capsule(p1()));
-    EXPECT_FLOAT_EQ(p1().health, 100);                                                    // its own fighter
-    Blade(p1()).OnTriggerEnter(*p2().object().GetComponentInChildren<gh::BoxCollider>()); // an untagged part
-    EXPECT_FLOAT_EQ(p1().health, 100);
+    EXPECT_FLOAT_EQ(p1().health, 100); // its own fighter
+    // A fighter that carries neither fighter tag is not struck.
+    p2().SetCurrentState(IDLE);
+    p2().health = 100;
+    p2().object().SetTag("Untagged");
+    Blade(p1()).OnTriggerEnter(Capsule(p2()));
+    EXPECT_FLOAT_EQ(p2().health, 100);
 }
 
 TEST_F(Combat, TwoHitsApartDealTwiceAndShowOneEffect) {
@@ -221,6 +225,21 @@ TEST_F(Combat, HumanInputThresholds) {
     EXPECT_TRUE(a.GetBool("Defend"));
     input(0, 0);
     EXPECT_FALSE(a.GetBool("Defend"));
+}
+
+TEST_F(Combat, AWalkKeepsABoundedPaceAndEndsWithTheStick) {
+    Open();
+    Fight();
+    p2().enabled = false;
+    anim(p2()).SetBool("WalkForward", false); // a standing opponent, out of the way
+    touch().SetAxis(gh::InputSource::Script, "Horizontal", -1);
+    game->Frames(40);
+    const float pace = p1().body()->velocity().x;
+    EXPECT_LT(pace, -1);
+    EXPECT_GT(pace, -8);
+    touch().SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    game->Frames(60);
+    EXPECT_NEAR(p1().body()->velocity().x, 0, 0.1);
 }
 
 TEST_F(Combat, KickIsTheCrouchKickOrTheSpecialAndJumpWaitsOutAnAttack) {

@@ -1,0 +1,180 @@
+// The whole game played by the built-in player through the executable, from a fresh install
+// to the return to the character selection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Played {
+    int exitCode = -1;
+    std::string summary;
+    std::string trace;
+    std::vector<std::string> lines;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class AutoplayRun : public ::testing::Test {
+  protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("gh_autoplay_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    int runs = 0;
+
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    /// Runs from fresh data directories, side by side, one for each set of arguments.
+    std::vector<Played> PlayAll(const std::vector<std::string>& argsOfEach) {
+        std::string cmd;
+        std::vector<std::filesystem::path> dirs;
+        for (const std::string& args : argsOfEach) {
+            const auto run = dir / std::to_string(runs++);
+            std::filesystem::create_directories(run);
+            dirs.push_back(run);
+            // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
+            cmd.append("(").append(GH_GAME_BINARY).append(" --headless --autoplay --data-dir ");
+            cmd.append((run / "data").string()).append(" --trace ").append((run / "trace.jsonl").string());
+            cmd.append(" ").append(args).append(" >").append((run / "out.txt").string());
+            cmd.append(" 2>").append((run / "err.txt").string());
+            cmd.append("; echo $? >").append((run / "code").string()).append(") & ");
+        }
+        cmd += "wait";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<Played> out;
+        for (const auto& run : dirs) {
+            Played p;
+            std::istringstream(ReadAll(run / "code")) >> p.exitCode;
+            p.summary = ReadAll(run / "out.txt");
+            p.trace = ReadAll(run / "trace.jsonl");
+            std::istringstream lines(p.trace);
+            for (std::string line; std::getline(lines, line);)
+                p.lines.push_back(line);
+            out.push_back(std::move(p));
+        }
+        return out;
+    }
+    Played Play(const std::string& args) { return PlayAll({args}).front(); }
+};
+
+/// The numbers of a summary line such as "stages: cleared 3, skipped 1".
+std::vector<int> Numbers(const std::string& summary, const std::string& label) {
+    std::vector<int> out;
+    const auto at = summary.find("\n" + label + ": ");
+    if (at == std::string::npos) return out;
+    const std::string line = summary.substr(at + 1, summary.find('\n', at + 1) - at - 1);
+    const std::regex number("\\b[0-9]+\\b");
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator(); ++it)
+        out.push_back(std::stoi(it->str()));
+    return out;
+}
+
+int Count(const Played& p, const std::string& part) {
+    int n = 0;
+    for (const std::string& line : p.lines)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
+
+class EveryFighter : public AutoplayRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
+    const int character = GetParam();
+    const Played p =
+        Play("--seed " + std::to_string(20 + character) + " --character " + std::to_string(character));
+    ASSERT_EQ(p.exitCode, 0) << p.summary;
+    EXPECT_EQ(p.summary.rfind("autoplay: run finished\ncharacter: " + std::to_string(character) + " ", 0), 0u)
+        << p.summary;
+
+    // Four stages passed: every cleared one took two won bouts; the stage the player gave in on
+    // was skipped with the rewarded video after two bouts lost in a row, one of them on the timer.
+    const auto stages = Numbers(p.summary, "stages");
+    const auto bouts = Numbers(p.summary, "bouts");
+    ASSERT_EQ(stages.size(), 2u) << p.summary;
+    ASSERT_EQ(bouts.size(), 4u) << p.summary;
+    EXPECT_EQ(stages[0] + stages[1], 4) << p.summary;
+    EXPECT_GE(stages[1], 1) << p.summary;
+    EXPECT_GE(bouts[0], 2 * stages[0]) << p.summary;
+    EXPECT_GE(bouts[1], 1) << "a bout won on the timer\n" << p.summary;
+    EXPECT_GE(bouts[2], 3) << p.summary;
+    EXPECT_GE(bouts[3], 1) << "a bout lost on the timer\n" << p.summary;
+    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/skipPannel/skipLevel\""), stages[1]);
+    EXPECT_EQ(Count(p, "\"ev\":\"adshow\",\"role\":\"VideoNetwork\",\"placement\":\"rewardedVideo\""),
+              stages[1]);
+    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/successPannel/gmRestart\""), stages[0]);
+    EXPECT_EQ(Count(p, "\"path\":\"Players[" + std::to_string(character) + "]\""),
+              Count(p, "\"path\":\"Players["))
+        << "every bout is fought with the chosen fighter";
+
+    // The tutorial comes once, before the first fight after installation.
+    EXPECT_EQ(Count(p, "\"ev\":\"store\",\"op\":\"int\",\"key\":\"Tutorial\",\"value\":1"), 1);
+    EXPECT_EQ(Count(p, "\"ev\":\"store\",\"op\":\"int\",\"key\":\"Tutorial\",\"value\":0"), 1);
+    EXPECT_EQ(Count(p, "\"ev\":\"store\",\"op\":\"int\",\"key\":\"PrivacyPolicy\",\"value\":1"), 1);
+
+    // The run ends on the character selection, reached once on the way in and once at the end.
+    std::vector<std::string> scenes;
+    const std::regex scene("\"ev\":\"scene\",\"name\":\"([^\"]+)\"");
+    for (const std::string& line : p.lines)
+        if (std::smatch m; std::regex_search(line, m, scene)) scenes.push_back(m[1]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "CharacterSelection", "Loading", "Battle",
+                                                "CharacterSelection"}));
+    ASSERT_FALSE(p.lines.empty());
+    EXPECT_NE(p.lines.back().find("\"ev\":\"quit\""), std::string::npos);
+
+    // Every panel that came up was closed again by its button; only the instruction panel of
+    // the bout set up after the last stage is still up when the battle gives way.
+    // (The panels are built hidden, before the battle scene comes up.)
+    std::map<std::string, int> open;
+    const std::regex panel("\"ev\":\"active\",\"path\":\"Panels/([A-Za-z]+)\",\"on\":(true|false)");
+    bool inBattle = false;
+    for (const std::string& line : p.lines) {
+        inBattle = inBattle || line.find("\"ev\":\"scene\",\"name\":\"Battle\"") != std::string::npos;
+        if (std::smatch m; inBattle && std::regex_search(line, m, panel))
+            open[m[1]] += m[2] == "true" ? 1 : -1;
+    }
+    EXPECT_EQ(open["instructionPannel"], 1);
+    for (const char* name : {"tutorialPanel", "successPannel", "failPannel", "skipPannel", "pausePannel"})
+        EXPECT_EQ(open[name], 0) << name;
+    EXPECT_EQ(Count(p, "\"ev\":\"active\",\"path\":\"Panels/tutorialPanel\",\"on\":true"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fighters, EveryFighter, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(AutoplayRun, TheSameSeedPlaysTheSameRunTraceForTrace) {
+    const auto played = PlayAll({"--seed 7", "--seed 7", "--seed 8"});
+    const Played &first = played[0], &again = played[1], &other = played[2];
+    ASSERT_EQ(first.exitCode, 0) << first.summary;
+    ASSERT_GT(first.lines.size(), 1000u);
+    EXPECT_TRUE(first.trace == again.trace) << "two runs of seed 7 differ";
+    EXPECT_FALSE(first.trace == other.trace) << "the seed makes no difference";
+    // The fighter comes from the seed when none is given.
+    EXPECT_NE(first.summary.find("\ncharacter: 3 "), std::string::npos) << first.summary;
+    EXPECT_NE(other.summary.find("\ncharacter: 0 "), std::string::npos) << other.summary;
+}
+
+TEST_F(AutoplayRun, GivesUpWithExitCodeThreeWhenTheRunOutlastsItsLimit) {
+    const Played p = Play("--seed 2 --autoplay-limit 60 --trace -");
+    EXPECT_EQ(p.exitCode, 3);
+    EXPECT_EQ(p.summary.find("autoplay: gave up"), std::string::npos)
+        << "the summary goes to standard error when the trace takes standard output";
+    const std::string err = ReadAll(dir / "0" / "err.txt");
+    EXPECT_NE(err.find("autoplay: gave up: the run did not end within 60 s of game time\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("\nstages: cleared 0, skipped 0\n"), std::string::npos) << err;
+    EXPECT_NE(p.summary.find("\"ev\":\"scene\",\"name\":\"Battle\""), std::string::npos)
+        << "the trace went to standard output";
+}
+
+} // namespace

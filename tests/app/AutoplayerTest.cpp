@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Autoplayer.h"
+#include "app/Commands.h"
+#include "app/Options.h"
+#include "app/RunTally.h"
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "platform/Adverts.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+gh::TraceEvent Ev(std::string kind, std::vector<gh::TraceField> fields) {
+    return {0, 0, std::move(kind), std::move(fields)};
+}
+
+TEST(RunTally, CountsStagesBoutsTimeOutsAndAdvertsAsTheScreenShowsThem) {
+    RunTally t;
+    auto bout = [&](const char* result, bool onTime) {
+        t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowFight"}}));
+        t.Observe(Ev("press", {{"path", "Panels/instructionPannel/StartOk"}}));
+        t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "37"}}));
+        if (std::string(result) == "ShowLoose" && onTime)
+            t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "0"}}));
+        t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", result}}));
+        // The timer's last tick may reach the screen a frame after the banner.
+        if (std::string(result) == "ShowWin" && onTime)
+            t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "0"}}));
+    };
+    t.Observe(Ev("scene", {{"name", "CharacterSelection"}}));
+    EXPECT_FALSE(t.backOnSelection()) << "the way into the fight is not its end";
+    t.Observe(Ev("scene", {{"name", "Battle"}}));
+    t.Observe(Ev("text", {{"path", "HUD/Player1Text"}, {"text", "Vyra"}}));
+    bout("ShowWin", false);
+    bout("ShowLoose", true);
+    EXPECT_EQ(t.stage(), 0);
+    EXPECT_EQ(t.boutsOverOnStage(), 2);
+    bout("ShowWin", true);
+    t.Observe(Ev("active", {{"path", "Panels/successPannel"}, {"on", true}}));
+    t.Observe(Ev("adshow", {{"role", "LocationNetwork"}, {"placement", "Default"}}));
+    t.Observe(Ev("active", {{"path", "Stages[2]/Floor"}, {"on", true}})); // a part of an arena, not a new one
+    t.Observe(Ev("active", {{"path", "Stages[2]"}, {"on", false}}));
+    t.Observe(Ev("active", {{"path", "Stages[3]"}, {"on", true}}));
+    EXPECT_EQ(t.stage(), 1);
+    EXPECT_EQ(t.boutsOverOnStage(), 0);
+    bout("ShowLoose", false);
+    bout("ShowLoose", true);
+    t.Observe(Ev("adshow", {{"role", "VideoNetwork"}, {"placement", "rewardedVideo"}}));
+    t.Observe(Ev("adshow", {{"role", "Nobody"}, {"placement", "x"}}));
+    t.Observe(Ev("active", {{"path", "Stages[0]"}, {"on", true}})); // no stage-cleared panel: skipped
+    // The bout set up after the last stage ends before play is let go: it was never fought.
+    t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowFight"}}));
+    t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowWin"}}));
+    t.Observe(Ev("scene", {{"name", "CharacterSelection"}}));
+
+    EXPECT_TRUE(t.backOnSelection());
+    EXPECT_EQ(t.stagesCleared(), 1);
+    EXPECT_EQ(t.stagesSkipped(), 1);
+    EXPECT_EQ(t.Bouts(true), 2);
+    EXPECT_EQ(t.Bouts(true, true), 1);
+    EXPECT_EQ(t.Bouts(false), 3);
+    EXPECT_EQ(t.Bouts(false, true), 2);
+    EXPECT_EQ(t.advertsShown(gh::AdRole::Video), 1);
+    EXPECT_EQ(t.advertsShown(gh::AdRole::Location), 1);
+    EXPECT_EQ(t.advertsShown(gh::AdRole::Keyed), 0);
+
+    const std::string report = t.Report("run finished", 1, 600.25, 450.5, 3.0);
+    for (const char* line :
+         {"autoplay: run finished\n", "character: 1 Vyra\n", "stages: cleared 1, skipped 1\n",
+          "bouts: won 2 (1 on time), lost 3 (2 on time)\n",
+          "adverts: VideoNetwork 1, KeyedNetwork 0, AdUnitNetwork 0, PlacementNetwork 0, LocationNetwork 1, "
+          "AutoNetwork 0\n",
+          "game time: 600.2 s (450.5 s unscaled)\n", "wall time: 3.00 s (150x)\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << " in\n" << report;
+}
+
+// A small stand-in for the game's screens, built from the engine alone.
+class AutoplayerOnScreens : public ::testing::Test {
+  protected:
+    gh::Engine engine;
+    std::vector<std::string> pressed;
+    std::vector<double> pressedAt; // unscaled seconds
+    std::vector<double> shownAt;   // when each pressed button's screen came up
+
+    gh::Button& AddButton(gh::Object& parent, const std::string& name, std::function<void()> action = {}) {
+        auto& button = parent.AddChild(name).AddComponent<gh::Button>();
+        button.AddListener([this, name, action] {
+            pressed.push_back(name);
+            pressedAt.push_back(engine.time().unscaledTime());
+            if (action) action();
+        });
+        return button;
+    }
+    gh::Object& Canvas(gh::Scene& s, const std::string& name) {
+        gh::Object& canvas = s.CreateObject(name);
+        canvas.AddComponent<gh::Canvas>();
+        return canvas;
+    }
+    int RunUntilQuit(Autoplayer& player, int maxFrames) {
+        int frames = 0;
+        while (!engine.quitRequested() && frames < maxFrames) {
+            player.BeforeFrame();
+            if (engine.quitRequested()) break;
+            engine.RunFrame(kFrame);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(AutoplayerOnScreens, PressesItsWayToTheFightAfterReadingEachScreenAndStopsBackOnSelection) {
+    engine.scenes().Register("MainMenu", [this](gh::Scene& s) {
+        gh::Object& menu = Canvas(s, "mainCanvas");
+        menu.SetActive(false);
+        AddButton(menu, "PlayLevel", [this] { engine.scenes().LoadNow("CharacterSelection"); });
+        AddButton(menu, "Exiitscreen");
+        gh::Object& privacy = Canvas(s, "PrivacyPolicy");
+        gh::Object* menuObject = &menu;
+        gh::Object* privacyObject = &privacy;
+        AddButton(privacy, "AcceptPolicy", [menuObject, privacyObject] {
+            privacyObject->SetActive(false);
+            menuObject->SetActive(true);
+        });
+        AddButton(privacy, "Exit");
+    });
+    engine.scenes().Register("CharacterSelection", [this](gh::Scene& s) {
+        gh::Object& screen = Canvas(s, "Selection");
+        // The chosen fighter's button stays locked, fighter 0 being chosen at first.
+        for (int i = 0; i < 4; ++i) {
+            auto& b = AddButton(screen, "btns[" + std::to_string(i) + "]");
+            b.AddListener([&b] { b.SetInteractable(false); });
+            b.SetInteractable(i != 0);
+        }
+        AddButton(screen, "LoadLevel", [this] { engine.scenes().LoadNow("Battle"); });
+    });
+    engine.scenes().Register("Battle", [this](gh::Scene& s) {
+        gh::Object& panels = Canvas(s, "Panels");
+        gh::Object& instruction = panels.AddChild("instructionPannel");
+        AddButton(instruction, "StartOk", [this] { engine.scenes().LoadNow("CharacterSelection"); });
+        AddButton(instruction, "home");
+    });
+    ASSERT_TRUE(engine.scenes().StartWith("MainMenu"));
+    Autoplayer player(engine, {.seed = 9, .character = 2});
+    EXPECT_EQ(player.character(), 2);
+    RunUntilQuit(player, 2000);
+
+    EXPECT_EQ(pressed,
+              (std::vector<std::string>{"AcceptPolicy", "PlayLevel", "btns[2]", "LoadLevel", "StartOk"}));
+    ASSERT_EQ(pressedAt.size(), 5u);
+    // Every screen is read a moment before its button is pressed.
+    for (std::size_t i = 1; i < pressedAt.size(); ++i)
+        EXPECT_GE(pressedAt[i] - pressedAt[i - 1], 0.25) << i;
+    EXPECT_GE(pressedAt[0], 0.25);
+    EXPECT_LT(pressedAt.back(), 3.0);
+    EXPECT_EQ(player.outcome(), Autoplayer::Outcome::Finished);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_NE(player.Summary(0.5).find("autoplay: run finished\ncharacter: 2\n"), std::string::npos);
+}
+
+TEST_F(AutoplayerOnScreens, ReachesForTheBackKeyWhenABattleShowsNothingNewAndGivesUpAtItsBound) {
+    engine.scenes().Register("Battle", [this](gh::Scene& s) {
+        gh::Object& panels = Canvas(s, "Panels");
+        gh::Object& pause = panels.AddChild("pausePannel");
+        gh::Object* panel = &pause;
+        AddButton(pause, "resume", [panel] { panel->SetActive(false); });
+        AddButton(pause, "home");
+        pause.SetActive(false);
+        // The back key raises the pause panel, as the battle does.
+        struct Back : gh::Behaviour {
+            gh::Object* panel = nullptr;
+            void OnUpdate() override {
+                if (input().keyboard.Held(gh::KeyCode::Escape)) panel->SetActive(true);
+            }
+        };
+        s.CreateObject("Controller").AddComponent<Back>().panel = &pause;
+    });
+    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    Autoplayer player(engine, {.seed = 1, .character = 0, .giveUpAfter = 40});
+    const int frames = RunUntilQuit(player, 5000);
+
+    EXPECT_EQ(pressed, std::vector<std::string>{"resume"});
+    ASSERT_EQ(pressedAt.size(), 1u);
+    EXPECT_GT(pressedAt[0], 30.0);
+    EXPECT_LT(pressedAt[0], 31.0);
+    EXPECT_EQ(player.outcome(), Autoplayer::Outcome::GaveUp);
+    EXPECT_NEAR(frames * kFrame, 40, 0.1);
+    EXPECT_FALSE(engine.input().keyboard.Held(gh::KeyCode::Escape)) << "the key is let go again";
+    EXPECT_NE(player.Summary(1).find("autoplay: gave up"), std::string::npos);
+}
+
+TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
+    gh::AnimatorControllerDef def;
+    def.name = "Still";
+    def.states = {{"Idle", nullptr, 1, true, {}}};
+    std::string error;
+    auto controller = gh::AnimatorController::Create(def, &error);
+    ASSERT_TRUE(controller) << error;
+    gh::Object* opponentObject = nullptr;
+    gh::Object* controlsObject = nullptr;
+    engine.scenes().Register("Battle", [&](gh::Scene& s) {
+        controlsObject = &Canvas(s, "cfpp");
+        for (auto [name, tag, x] : {std::tuple{"Me", "Player1", 0.0f}, std::tuple{"Them", "Player2", 9.0f}}) {
+            gh::Object& f = s.CreateObject(name);
+            f.SetTag(tag);
+            f.transform().SetPosition({x, 0, 0});
+            f.AddComponent<gh::Animator>(controller);
+            if (std::string(tag) == "Player2") opponentObject = &f;
+        }
+    });
+    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    Autoplayer player(engine, {.seed = 4, .character = 0});
+    auto& touch = engine.input().touch;
+    auto run = [&](int frames) {
+        int slashes = 0;
+        for (int i = 0; i < frames; ++i) {
+            player.BeforeFrame();
+            engine.RunFrame(kFrame);
+            slashes += touch.ButtonPressed("Slash") || touch.ButtonPressed("Launcher");
+        }
+        return slashes;
+    };
+    run(30);
+    EXPECT_EQ(touch.Axis("Horizontal"), 1) << "walks in from afar";
+    opponentObject->transform().SetPosition({3, 0, 0});
+    EXPECT_GE(run(60), 5) << "strikes once in reach";
+    EXPECT_EQ(touch.Axis("Horizontal"), 0);
+    controlsObject->GetComponent<gh::Canvas>()->SetEnabled(false);
+    EXPECT_EQ(run(30), 0) << "hidden controls cannot be touched";
+    EXPECT_FALSE(touch.ButtonHeld("Slash") || touch.ButtonHeld("Launcher") || touch.ButtonHeld("Defend"));
+}
+
+TEST(AutoplayerOnAdverts, WatchesAVideoToItsEndInAWindowThenClosesIt) {
+    gh::EngineConfig windowed;
+    windowed.headless = false;
+    gh::Engine engine(windowed);
+    engine.scenes().Register("Battle", [](gh::Scene&) {});
+    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    gh::AdvertService& ads = engine.adverts();
+    ads.SetVideoSeconds(1);
+    ads.videoNetwork().initialise("1234567", false);
+    for (int i = 0; i <= gh::AdvertService::kDefaultLoadFrames; ++i)
+        engine.RunFrame(kFrame);
+    std::optional<gh::VideoResult> result;
+    auto owner = std::make_shared<gh::LifeToken>();
+    ads.videoNetwork().show(std::nullopt,
+                            gh::VideoShowOptions{owner, [&](gh::VideoResult r) { result = r; }});
+    ASSERT_TRUE(ads.covering());
+    Autoplayer player(engine, AutoplayConfig{});
+    const double shownAt = engine.time().unscaledTime();
+    double closedAt = 0;
+    for (int i = 0; i < 300 && !result; ++i) {
+        player.BeforeFrame();
+        if (!closedAt && !ads.covering()) closedAt = engine.time().unscaledTime();
+        engine.RunFrame(kFrame);
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, gh::VideoResult::Finished);
+    EXPECT_NEAR(closedAt - shownAt, 1.25, 0.05) << "played out, then a moment to find the close button";
+}
+
+TEST(AutoplayHandOver, ThePlayerTakesOverOnceTheScriptHasRunOut) {
+    gh::Engine engine;
+    engine.scenes().Register("Empty", [](gh::Scene&) {});
+    ASSERT_TRUE(engine.scenes().StartWith("Empty"));
+    Options options;
+    options.autoplay = true;
+    options.scriptPath = "run.txt";
+    std::string error;
+    auto script = ParseScript("frames 5\n", "run.txt", error);
+    ASSERT_TRUE(script) << error;
+    Runner runner(engine, options, *script, [&] {
+        engine.RunFrame(kFrame);
+        return true;
+    });
+    std::vector<std::int64_t> seenAt;
+    runner.SetBeforeFrame([&] {
+        seenAt.push_back(engine.frame());
+        if (engine.frame() == 7) engine.RequestQuit();
+    });
+    EXPECT_EQ(runner.Run(), ExitCode::Finished);
+    EXPECT_EQ(seenAt, (std::vector<std::int64_t>{5, 6, 7}));
+    EXPECT_EQ(engine.frame(), 7) << "a quit before a frame stops the run before that frame";
+}
+
+TEST(AutoplayHandOver, PathsNameTheirEndsAtASlash) {
+    struct Case {
+        const char* path;
+        const char* suffix;
+        bool names;
+    };
+    const Case cases[] = {
+        {"Panels/failPannel/gmRestart", "gmRestart", true},
+        {"Panels/failPannel/gmRestart", "failPannel/gmRestart", true},
+        {"Panels/failPannel/gmRestart", "Panels/failPannel/gmRestart", true},
+        {"Panels/failPannel/gmRestart", "restart", false},
+        {"Panels/failPannel/gmRestart", "Pannel/gmRestart", false},
+        {"Stages[2]", "Stages[2]/Floor", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathNames(c.path, c.suffix), c.names) << c.path << " " << c.suffix;
+}
+
+TEST(AutoplayHandOver, TheLimitFlagTakesPositiveSeconds) {
+    std::string error;
+    auto o = ParseOptions({"--autoplay", "--autoplay-limit", "90.5"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayLimit, 90.5);
+    EXPECT_EQ(ParseOptions({"--autoplay"}, error)->autoplayLimit, 7200);
+    for (const char* bad : {"0", "-3", "soon"}) {
+        EXPECT_FALSE(ParseOptions({"--autoplay-limit", bad}, error)) << bad;
+        EXPECT_NE(error.find("--autoplay-limit"), std::string::npos) << error;
+    }
+}
+
+} // namespace

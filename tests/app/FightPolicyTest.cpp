@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/FightPolicy.h"
+#include "app/RunPlan.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+FightView View(float gap, std::string_view opponentPose = "Idle", std::string_view playerPose = "Idle") {
+    FightView v;
+    v.playerX = 10;
+    v.opponentX = 10 + gap;
+    v.playerPose = playerPose;
+    v.opponentPose = opponentPose;
+    return v;
+}
+
+struct Frame {
+    float horizontal;
+    std::string button;
+};
+
+// Runs `frames` frames of the same view, the clock going on from `view.now`.
+std::vector<Frame> Play(FightPolicy& policy, FightView view, BoutPlan plan, int frames) {
+    std::vector<Frame> out;
+    for (int i = 0; i < frames; ++i) {
+        FightControls c = policy.Decide(view, plan);
+        out.push_back({c.horizontal, std::string(c.button)});
+        view.now += kFrame;
+    }
+    return out;
+}
+
+int Presses(const std::vector<Frame>& frames, const std::string& button) {
+    int presses = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        presses += frames[i].button == button && (i == 0 || frames[i - 1].button != button);
+    return presses;
+}
+
+TEST(FightPolicy, ClosesInAndStrikesWithTapsAThumbCouldMake) {
+    struct Case {
+        float gap;
+        float stick;         // on every frame
+        const char* buttons; // which taps may appear
+    };
+    const Case cases[] = {
+        {6, 1, ""},               // walking in, nothing to press yet
+        {3, 0, "Slash Launcher"}, // in reach: blade strikes
+        {-2, -1, ""},             // pushed past the opponent: walk back to face it
+    };
+    for (const Case& c : cases) {
+        FightPolicy policy(7);
+        auto frames = Play(policy, View(c.gap), BoutPlan::Win, 120);
+        int taps = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].horizontal, c.stick) << c.gap;
+            if (!frames[i].button.empty()) {
+                EXPECT_NE(std::string(c.buttons).find(frames[i].button), std::string::npos)
+                    << frames[i].button;
+            }
+            taps += !frames[i].button.empty() && (i == 0 || frames[i - 1].button.empty());
+        }
+        if (*c.buttons) {
+            // A tap is a short hold with a release after it: every press is a new edge.
+            EXPECT_GE(taps, 10) << c.gap;
+            EXPECT_LE(taps, 20) << c.gap;
+        } else {
+            EXPECT_EQ(taps, 0) << c.gap;
+        }
+    }
+}
+
+TEST(FightPolicy, ThrowsABoltFromAfarThenWaitsBeforeTheNext) {
+    FightPolicy policy(3);
+    auto frames = Play(policy, View(14), BoutPlan::Win, 240); // four seconds
+    EXPECT_EQ(frames[0].button, "Kick");
+    EXPECT_EQ(Presses(frames, "Kick"), 2); // the second after the cool-down
+    EXPECT_EQ(frames[30].horizontal, 1) << "walks in between bolts";
+}
+
+TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
+    struct Case {
+        FightView view;
+        bool guards;
+    };
+    FightView bolt = View(8);
+    bolt.incomingBolt = 3;
+    FightView farBolt = View(8);
+    farBolt.incomingBolt = 12;
+    const Case cases[] = {
+        {View(3, "swordHorizontalSlash"), true},
+        {View(5, "Launcher"), true},
+        {View(12, "swordVerticalSlash"), false}, // too far to reach the player
+        {bolt, true},
+        {farBolt, false},
+    };
+    for (const Case& c : cases) {
+        FightPolicy policy(1);
+        auto frames = Play(policy, c.view, BoutPlan::Win, 30);
+        EXPECT_NE(frames[0].button, "Defend") << "a player needs a moment to react";
+        EXPECT_EQ(frames[29].button == "Defend", c.guards) << c.view.opponentPose;
+    }
+    // The guard stays up a moment after the swing, then the player strikes back.
+    FightPolicy policy(1);
+    Play(policy, View(3, "swordHorizontalSlash"), BoutPlan::Win, 30);
+    FightView after = View(3);
+    after.now = 30 * kFrame;
+    auto frames = Play(policy, after, BoutPlan::Win, 60);
+    EXPECT_EQ(frames[5].button, "Defend");
+    EXPECT_GE(Presses(frames, "Slash") + Presses(frames, "Launcher"), 1);
+}
+
+TEST(FightPolicy, FollowsAHorizontalSlashWithOneMore) {
+    FightPolicy policy(5);
+    FightView v = View(3, "Idle", "swordHorizontalSlash");
+    std::vector<Frame> frames;
+    for (float t : {0.1f, 0.2f, 0.32f, 0.36f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f}) {
+        v.playerPoseTime = t;
+        FightControls c = policy.Decide(v, BoutPlan::Win);
+        frames.push_back({c.horizontal, std::string(c.button)});
+        v.now += kFrame;
+    }
+    EXPECT_EQ(frames[0].button, "");
+    EXPECT_EQ(frames[1].button, "");
+    EXPECT_EQ(frames[2].button, "Slash");
+    EXPECT_EQ(Presses(frames, "Slash"), 1);
+}
+
+TEST(FightPolicy, EachPlanPlaysItsWay) {
+    // Yield walks in and never presses; Stall only guards; Edge guards once ahead and fights while behind.
+    FightPolicy yield(2);
+    auto walk = Play(yield, View(7, "swordHorizontalSlash"), BoutPlan::Yield, 60);
+    auto stand = Play(yield, View(3, "swordHorizontalSlash"), BoutPlan::Yield, 60);
+    for (auto& f : walk)
+        EXPECT_TRUE(f.horizontal == 1 && f.button.empty());
+    for (auto& f : stand)
+        EXPECT_TRUE(f.horizontal == 0 && f.button.empty());
+
+    FightPolicy stall(2);
+    for (auto& f : Play(stall, View(3), BoutPlan::Stall, 60))
+        EXPECT_EQ(f.button, "Defend");
+
+    FightView ahead = View(3);
+    ahead.opponentHealth = 0.9f;
+    FightView behind = View(3);
+    behind.playerHealth = 0.8f;
+    FightPolicy edge(2);
+    for (auto& f : Play(edge, ahead, BoutPlan::Edge, 60))
+        EXPECT_EQ(f.button, "Defend");
+    FightPolicy edgeBehind(2);
+    auto fighting = Play(edgeBehind, behind, BoutPlan::Edge, 60);
+    EXPECT_GE(Presses(fighting, "Slash") + Presses(fighting, "Launcher"), 2);
+}
+
+TEST(RunPlan, GivesInOnOneStageAndPlaysForTimeOnAnother) {
+    bool givenUpSeen[4] = {}, timedSeen[4] = {};
+    for (std::uint64_t seed = 0; seed < 64; ++seed) {
+        RunPlan plan(seed);
+        const int g = plan.givenUpStage(), t = plan.timedStage();
+        ASSERT_TRUE(g >= 0 && g < 4 && t >= 0 && t < 4 && g != t) << seed;
+        givenUpSeen[g] = timedSeen[t] = true;
+        for (int stage = 0; stage < 4; ++stage) {
+            std::vector<BoutPlan> bouts;
+            for (int bout = 0; bout < 4; ++bout)
+                bouts.push_back(plan.ForBout(stage, bout));
+            const std::vector<BoutPlan> expected =
+                stage == g   ? std::vector{BoutPlan::Yield, BoutPlan::Stall, BoutPlan::Win, BoutPlan::Win}
+                : stage == t ? std::vector{BoutPlan::Yield, BoutPlan::Edge, BoutPlan::Win, BoutPlan::Win}
+                             : std::vector{BoutPlan::Win, BoutPlan::Win, BoutPlan::Win, BoutPlan::Win};
+            EXPECT_EQ(bouts, expected) << "seed " << seed << " stage " << stage;
+        }
+        EXPECT_EQ(RunPlan::CharacterFor(seed), static_cast<int>(seed % 4));
+    }
+    for (int s = 0; s < 4; ++s)
+        EXPECT_TRUE(givenUpSeen[s] && timedSeen[s]) << "seeds vary the plan: " << s;
+}
+
+} // namespace
