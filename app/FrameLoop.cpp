@@ -29,7 +29,10 @@ bool FrameLoop::Step() {
         engine_.RunFrame(fixedSeconds_);
         return true;
     }
-    if (!window_->BeginFrame()) return false;
+    if (!window_->BeginFrame()) {
+        engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
+        return false;
+    }
     engine_.RunFrame(window_->frameSeconds());
     window_->EndFrame();
     return true;
