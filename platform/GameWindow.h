@@ -6,7 +6,6 @@
 //   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame and keeps to the display's refresh rate
-//   input        - the input router the events go to
 //
 // Pausing: while the window is in the background (focus lost or minimised), BeginFrame waits there
 // with the sound muted and no frames run, as a phone app pauses when it leaves the screen; all
@@ -42,9 +41,6 @@ class GameWindow {
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     void EndFrame();
-
-    InputRouter& input() { return input_; }
-    bool soundOpen() const { return audio_.isOpen(); }
 
   private:
     struct Devices; // the game controllers, kept as SDL handles

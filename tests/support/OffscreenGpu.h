@@ -33,7 +33,6 @@ class Frame {
     double MeanBrightness(const gh::Rect& area) const;
     /// Distinct colours in the whole frame, up to `cap`.
     int DistinctColours(int cap = 4096) const;
-    const gh::RgbaImage& image() const { return image_; }
 
   private:
     gh::RgbaImage image_;
