@@ -124,8 +124,8 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
         const std::string f = "Brazier" + std::to_string(i);
         Solid(arena, f.c_str(), {x, 10.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent), gh::MeshShape::Sphere);
     }
-    Solid(arena, "RockA", {-18, 0.8f, -8}, {3, 2, 2.5f}, Stone(look.prop), gh::MeshShape::Sphere);
-    Solid(arena, "RockB", {21, 1, -9}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
+    Solid(arena, "RockA", {-18, 0.8f, 7}, {3, 2, 2.5f}, Stone(look.prop), gh::MeshShape::Sphere);
+    Solid(arena, "RockB", {21, 1, 8}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
     return arena;
 }
 
@@ -394,9 +394,15 @@ void BuildBattle(gh::Scene& scene) {
     }
 
     gh::Object& camera = scene.CreateObject("Main Camera");
-    camera.AddComponent<gh::Camera>().fieldOfView = 48;
+    camera.AddComponent<gh::Camera>().fieldOfView = 44;
     camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
-    camera.AddComponent<FighterCamera>().bc = &bc;
+    auto& framing = camera.AddComponent<FighterCamera>();
+    framing.bc = &bc;
+    // The authored framing serves the first bout of the one fighter whose opening framing is not
+    // set by code (the third, who opens on the last arena): the same shot that arena gets later.
+    framing.yOffset = 4.85f;
+    framing.minDistance = 7.3f;
+    framing.distanceOffset = 23.95f;
 
     gh::Object& music = scene.CreateObject("MusicPlayer");
     auto& player = music.AddComponent<gh::AudioPlayer>();

@@ -358,6 +358,9 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
     gh::Object& head = Bone(torso, "Head", {0, 1.25f, 0});
     Mesh(head, "Face", gh::MeshShape::Sphere, {0.62f, 0.62f, 0.62f}, {0, 0.36f, 0}, skin);
     Mesh(head, "Hood", gh::MeshShape::Sphere, {0.68f, 0.5f, 0.66f}, {0, 0.5f, -0.06f}, trim);
+    const gh::Material eyes{{0.08f, 0.07f, 0.09f, 1}, {0, 0, 0, 1}, 0.6f};
+    Mesh(head, "EyeR", gh::MeshShape::Sphere, {0.09f, 0.09f, 0.06f}, {0.12f, 0.38f, 0.28f}, eyes);
+    Mesh(head, "EyeL", gh::MeshShape::Sphere, {0.09f, 0.09f, 0.06f}, {-0.12f, 0.38f, 0.28f}, eyes);
     gh::Object& armR = Bone(torso, "ArmR", {0.62f, 1.05f, 0});
     Limb(armR, "UpperArmR", 0.3f, 0.85f, body);
     gh::Object& foreR = Bone(armR, "ForearmR", {0, -0.82f, 0}, {-80, 0, 0});
