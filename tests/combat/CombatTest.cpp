@@ -360,8 +360,10 @@ TEST_F(Combat, CameraFramesByCharacterThenByStage) {
 TEST_F(Combat, CharacterTwoKeepsTheAuthoredFramingAndStageThreeHasANegativeMinimum) {
     Open(2);
     auto* camera = game->scene().FindObjectOfType<FighterCamera>();
-    EXPECT_FLOAT_EQ(camera->yOffset, 2);
-    EXPECT_FLOAT_EQ(camera->minDistance, 7.5f);
+    // The battle scene authors 4.85 / 7.3 / 23.95; the third fighter's first bout keeps them.
+    EXPECT_FLOAT_EQ(camera->yOffset, 4.85f);
+    EXPECT_FLOAT_EQ(camera->minDistance, 7.3f);
+    EXPECT_FLOAT_EQ(camera->distanceOffset, 23.95f);
     bc().palayer1Instance->Destroy();
     game->Frames(2);
     EXPECT_FLOAT_EQ(camera->minDistance, -7.2f);
