@@ -69,14 +69,18 @@ void BattleControler::SpawnPlayer(int stage) {
     copy.SetTag("Player1");
 }
 
-void BattleControler::OnCreate() {
-    const int c = Manager::CharacterIndex;
-    StageIndex = c == 3 ? 0 : c + 1;
+void BattleControler::ShowOnlyStage(int stage) {
     for (std::size_t i = 0; i < Stages.size(); ++i) {
-        bool current = static_cast<int>(i) == StageIndex;
+        bool current = static_cast<int>(i) == stage;
         SetActive(Stages[i], current);
         SetActive(Enemies[i], current);
     }
+}
+
+void BattleControler::OnCreate() {
+    const int c = Manager::CharacterIndex;
+    StageIndex = c == 3 ? 0 : c + 1;
+    ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
     palayer2Instance = Enemies[StageIndex];
     Player2 = palayer2Instance->GetComponent<Fighter>();
@@ -108,11 +112,7 @@ void BattleControler::StageAdvance() {
     palayer2Instance = nullptr;
     LoadNextStage = false;
     StageIndex = StageIndex == 3 ? 0 : StageIndex + 1;
-    for (std::size_t i = 0; i < Stages.size(); ++i) {
-        bool current = static_cast<int>(i) == StageIndex;
-        SetActive(Stages[i], current);
-        SetActive(Enemies[i], current);
-    }
+    ShowOnlyStage(StageIndex);
     BoutSetUp(false);
 }
 
@@ -240,6 +240,11 @@ void BattleControler::showSkip() {
 
 // ---- between bouts ----
 
+void BattleControler::CelebrateWinner() {
+    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
+    SetBodiesKinematic(true);
+}
+
 void BattleControler::SetBodiesKinematic(bool on) {
     SetKinematic(palayer1Instance, on);
     SetKinematic(palayer2Instance, on);
@@ -248,8 +253,7 @@ void BattleControler::SetBodiesKinematic(bool on) {
 gh::Routine BattleControler::Restart() {
     ++routinesRunning;
     co_await gh::WaitSeconds{3};
-    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
-    SetBodiesKinematic(true);
+    CelebrateWinner();
     co_await gh::WaitSeconds{5};
     if (Player1->health <= 0) showFail();
     co_await gh::WaitSeconds{0.1f};
@@ -260,8 +264,7 @@ gh::Routine BattleControler::Restart() {
 gh::Routine BattleControler::loadNext() {
     ++routinesRunning;
     co_await gh::WaitSeconds{3};
-    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
-    SetBodiesKinematic(true);
+    CelebrateWinner();
     co_await gh::WaitSeconds{5};
     showSuccess();
     co_await gh::WaitSeconds{0.1f};
@@ -314,12 +317,16 @@ void BattleControler::OfferAWayOn() {
         RefightSetUp();
 }
 
-void BattleControler::resume() {
-    time().SetTimeScale(kPlaySpeed);
-    Player2->pause = false;
+void BattleControler::ReleaseFight(float timeScale) {
+    time().SetTimeScale(timeScale);
     SetOpponentAnimation(true);
     HideAllFour();
     SetActive(cfpp, true);
+}
+
+void BattleControler::resume() {
+    Player2->pause = false;
+    ReleaseFight(kPlaySpeed);
     OfferAWayOn();
 }
 
@@ -332,10 +339,7 @@ void BattleControler::StartOk() {
         return;
     }
     if (gm) gm->startOk();
-    time().SetTimeScale(kPlaySpeed);
-    SetOpponentAnimation(true);
-    HideAllFour();
-    SetActive(cfpp, true);
+    ReleaseFight(kPlaySpeed);
 }
 
 void BattleControler::restart() {
@@ -345,11 +349,8 @@ void BattleControler::restart() {
 
 void BattleControler::gmRestart() {
     if (gm) gm->restart();
-    time().SetTimeScale(1);
     Player2->pause = false;
-    SetOpponentAnimation(true);
-    HideAllFour();
-    SetActive(cfpp, true);
+    ReleaseFight(1);
     OfferAWayOn();
 }
 

@@ -98,6 +98,10 @@ class BattleControler : public gh::Behaviour {
   private:
     const std::vector<gh::Ref<gh::Transform>>& StartList(int stage) const;
     void SpawnPlayer(int stage);
+    /// Activates the arena and opponent of `stage` and deactivates every other one.
+    void ShowOnlyStage(int stage);
+    /// Back to the fight from a panel: the time scale, the opponent's animation, the panels, the controls.
+    void ReleaseFight(float timeScale);
     void BoutSetUp(bool refight);
     void StageAdvance();
     void RefightSetUp();
@@ -105,6 +109,8 @@ class BattleControler : public gh::Behaviour {
     void LossOutcome();
     void SetOpponentAnimation(bool on);
     void SetBodiesKinematic(bool on);
+    /// The last bout's winner celebrates; both fighters stop being moved by physics.
+    void CelebrateWinner();
     void HideAllFour();
     void OfferAWayOn();
     void SetWinText(int value);
