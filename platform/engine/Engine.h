@@ -3,8 +3,6 @@
 //   1 sample input            4 per-frame steps           7 after-all-work steps (camera)
 //   2 first-frame steps       5 routines and due calls    8 render (not headless)
 //   3 fixed physics steps     6 animation controllers     9 destructions, then a scene change
-//
-// The engine is the scenes' runtime (its base) plus the services above it.
 #pragma once
 
 #include <cstdint>
