@@ -5,14 +5,15 @@
 
 #include "adverts/GameManager.h"
 #include "battle/BannerControler.h"
+#include "battle/RunRecord.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
 #include "frontend/Manager.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/SettingsStore.h"
 
@@ -82,6 +83,7 @@ void BattleControler::OnCreate() {
     StageIndex = c == 3 ? 0 : c + 1;
     ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
+    RunRecord::Begin(Player1->FighterName);
     palayer2Instance = Enemies[StageIndex];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     palayer2Instance->SetActive(true);
@@ -135,6 +137,7 @@ void BattleControler::OnStart() {
 
 void BattleControler::OnUpdate() {
     if (counter == kStageCount) {
+        RunRecord::End();
         time().SetTimeScale(1);
         engine().scenes().LoadNow("CharacterSelection");
     }
@@ -173,6 +176,7 @@ void BattleControler::OnUpdate() {
 void BattleControler::LossOutcome() {
     ifwin = false;
     ++looseCounter;
+    RunRecord::BoutLost();
     banner->showYouLoose();
     battleEnded = true;
     Player1->enabled = false;
@@ -189,6 +193,7 @@ void BattleControler::WinOutcome() {
     time().SetTimeScale(1);
     ++wincounter;
     looseCounter = 0;
+    RunRecord::BoutWon();
     banner->showYouWin();
     battleEnded = true;
     Player1->enabled = false;
@@ -198,6 +203,7 @@ void BattleControler::WinOutcome() {
         SetWinText(kWinsPerStage - wincounter);
     } else {
         wincounter = 0;
+        RunRecord::StageCleared();
         if (gm) gm->win = true;
         LoadNextStage = true;
     }
@@ -276,6 +282,7 @@ gh::Routine BattleControler::loadNext() {
 
 gh::Routine BattleControler::skipLoadNext() {
     ++routinesRunning;
+    RunRecord::StageSkipped();
     looseCounter = 0;
     wincounter = 0;
     SetWinText(kWinsPerStage);
