@@ -65,6 +65,15 @@ class Battle : public ::testing::Test {
         EndBout(100, 0);
         WaitForInstruction();
     }
+    /// Two won bouts, then on from the stage-cleared panel to the next stage.
+    void ClearStage() {
+        WinBout();
+        Fight();
+        EndBout(100, 0);
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
+        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
+        WaitForInstruction();
+    }
 };
 
 TEST_F(Battle, DamageRuleTable) {
@@ -322,25 +331,17 @@ TEST_F(Battle, TutorialOncePerInstallation) {
 TEST_F(Battle, StageClearAdvertsFollowTheCount) {
     Open(0, "all-ready");
     game->Frames(60);
-    auto clearStage = [&] {
-        WinBout();
-        Fight();
-        EndBout(100, 0);
-        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
-        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
-        WaitForInstruction();
-    };
     auto loggedCount = [&](const std::string& line) {
         auto logs = game->Logs();
         return std::count(logs.begin(), logs.end(), line);
     };
-    clearStage();
+    ClearStage();
     EXPECT_EQ(loggedCount("0"), 1);
     bool videoShown = false;
     for (auto& e : game->EventsOf("ad"))
         videoShown |= e.FieldText("role") == "VideoNetwork" && e.FieldText("op") == "show";
     EXPECT_TRUE(videoShown);
-    clearStage();
+    ClearStage();
     EXPECT_EQ(loggedCount("1"), 1);
     EXPECT_EQ(loggedCount("Add1"), 1);
     bool autoShown = false;
@@ -351,14 +352,6 @@ TEST_F(Battle, StageClearAdvertsFollowTheCount) {
 
 TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {
     Open(1, "all-ready,VideoNetwork=Finished");
-    auto clearStage = [&] {
-        WinBout();
-        Fight();
-        EndBout(100, 0);
-        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
-        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
-        WaitForInstruction();
-    };
     auto refight = [&] {
         ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
         ASSERT_TRUE(game->Press("failPannel/gmRestart"));
@@ -368,12 +361,12 @@ TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {
     Fight();
     EndBout(0, 100);
     refight();
-    clearStage();
+    ClearStage();
     game->Frames(60); // the video has loaded
     LoseTwice();
     ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
     WaitForInstruction();
-    clearStage();
+    ClearStage();
     LoseTwice();
     ASSERT_TRUE(game->Press("skipPannel/skipNo"));
     refight();
