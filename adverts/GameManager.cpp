@@ -6,11 +6,11 @@
 #include "adverts/watchvideo.h"
 #include "battle/BattleControler.h"
 #include "content/GameNames.h"
-#include "platform/Adverts.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/Scene.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/PlacementInterstitial.h"
 
 namespace {
 // Each stage-clear advert comes this long after the clear is seen, inside the pause before the celebration.

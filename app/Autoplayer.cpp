@@ -5,11 +5,11 @@
 
 #include "app/Commands.h"
 #include "content/GameNames.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

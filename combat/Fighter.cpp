@@ -3,9 +3,9 @@
 #include "battle/BattleControler.h"
 #include "combat/GameUtilities.h"
 #include "content/GameNames.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 float Fighter::MaxHealth = 100;
 

@@ -2,7 +2,7 @@
 
 #include "combat/Fighter.h"
 #include "content/GameNames.h"
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 constexpr float kEffectSeconds = 0.5f;

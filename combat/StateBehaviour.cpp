@@ -4,8 +4,8 @@
 
 #include "combat/Fighter.h"
 #include "content/GameNames.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
+#include "platform/visuals/Particles.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;

@@ -1,8 +1,8 @@
 #include "combat/controls.h"
 
 #include "content/GameNames.h"
-#include "platform/Animation.h"
-#include "platform/Input.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Input.h"
 
 namespace {
 constexpr float kMoveThreshold = 0.9f;

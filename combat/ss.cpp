@@ -1,10 +1,10 @@
 #include "combat/ss.h"
 
 #include "content/GameNames.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
+#include "platform/core/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/visuals/Particles.h"
 
 namespace {
 void PlayEffect(gh::Animator& animator) {
