@@ -8,6 +8,7 @@
 #include "battle/RunRecord.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
+#include "content/GameNames.h"
 #include "frontend/Manager.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
@@ -67,7 +68,7 @@ void BattleControler::SpawnPlayer(int stage) {
     Player1 = copy.GetComponent<Fighter>();
     Player1->playerType = Fighter::Player;
     copy.SetActive(true);
-    copy.SetTag("Player1");
+    copy.SetTag(std::string(Tags::Player1));
 }
 
 void BattleControler::ShowOnlyStage(int stage) {
@@ -139,7 +140,7 @@ void BattleControler::OnUpdate() {
     if (counter == kStageCount) {
         RunRecord::End();
         time().SetTimeScale(1);
-        engine().scenes().LoadNow("CharacterSelection");
+        engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
     }
     if (input().keyboard.Held(gh::KeyCode::Escape)) showPause();
     if (LoadNextStage) {
@@ -247,7 +248,8 @@ void BattleControler::showSkip() {
 // ---- between bouts ----
 
 void BattleControler::CelebrateWinner() {
-    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
+    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance))
+        winner->SetTrigger(FighterParams::Celeb);
     SetBodiesKinematic(true);
 }
 
@@ -351,7 +353,7 @@ void BattleControler::StartOk() {
 
 void BattleControler::restart() {
     if (gm) gm->restart();
-    engine().scenes().LoadNow("Loading");
+    engine().scenes().LoadNow(std::string(SceneNames::Loading));
 }
 
 void BattleControler::gmRestart() {
@@ -364,7 +366,7 @@ void BattleControler::gmRestart() {
 void BattleControler::home() {
     if (gm) gm->Home();
     time().SetTimeScale(1);
-    engine().scenes().LoadNow("MainMenu");
+    engine().scenes().LoadNow(std::string(SceneNames::MainMenu));
 }
 
 void BattleControler::skipLevel() {
