@@ -17,8 +17,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/services/SettingsStore.h"
 
-int BattleControler::StageIndex = 0;
-
 namespace {
 
 constexpr int kStageCount = 4;
