@@ -5,9 +5,9 @@
 
 #include "app/Commands.h"
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -56,6 +56,8 @@ std::string_view PlanName(BoutPlan plan) {
         return "stall";
     case BoutPlan::Edge:
         return "edge";
+    case BoutPlan::Loop:
+        return "loop";
     }
     return "?";
 }
@@ -223,7 +225,8 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
     view.playerHealth = playerBar_ ? playerBar_->size() : 1;
     view.opponentHealth = opponentBar_ ? opponentBar_->size() : 1;
     view.incomingBolt = IncomingBolt(scene, *player);
-    const BoutPlan plan = plan_.ForBout(tally_.stage(), tally_.boutsOverOnStage());
+    const BoutPlan plan =
+        config_.fixedLoop ? BoutPlan::Loop : plan_.ForBout(tally_.stage(), tally_.boutsOverOnStage());
     if (const std::pair bout{tally_.stage(), tally_.boutsOverOnStage()}; bout != lastPlanned_) {
         lastPlanned_ = bout;
         gh::Log("autoplay: stage " + std::to_string(bout.first) + ", bout " + std::to_string(bout.second) +
