@@ -26,7 +26,7 @@ struct Options {
     /// The autoplayer fights every bout with one fixed loop of blows (a difficulty probe).
     bool autoplayLoop = false;
     std::optional<std::int64_t> maxFrames;
-    std::string adsSpec;
+    std::string adsSetting;
     std::vector<ScreenshotRequest> screenshots;
     bool verbose = false;
     bool help = false;
