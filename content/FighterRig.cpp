@@ -12,6 +12,7 @@
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
 #include "content/AbsorbTrigger.h"
+#include "content/GameNames.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
@@ -330,8 +331,8 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     hurt.HorizontalForce = -8;
     // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
     // walking in spends itself there: it must not stagger the fighter again once that state ends.
-    for (const char* state : {"Hurt", "DefendHit", "Intro"})
-        animator.AddHook<AbsorbTrigger>(state, "Hurt");
+    for (std::string_view state : {FighterPoses::Hurt, FighterPoses::DefendHit, FighterPoses::Intro})
+        animator.AddHook<AbsorbTrigger>(state, std::string(FighterParams::Hurt));
     Hook(animator, "Die", DIE).SoundEffect = assets.fall;
     Hook(animator, "Dead", DEAD);
     Hook(animator, "Win", WIN);
