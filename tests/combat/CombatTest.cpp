@@ -375,7 +375,7 @@ TEST_F(Combat, ABlowDuringAStaggerStaggersNoMoreOnceItEnds) {
 TEST_F(Combat, TheOpponentSeesAndStrikesACrouchingPlayer) {
     Open();
     Fight();
-    touch().SetAxis(gh::InputSource::Script, Controls::Vertical, -1);
+    touch().SetAxis(gh::InputSource::Script, std::string(Controls::Vertical), -1);
     game->Frames(10);
     ASSERT_EQ(p1().currentState, CROUCH);
     p2().transform().SetPosition(p1().transform().position() + gh::Vec3{4, 0, 0});
@@ -403,7 +403,7 @@ TEST_F(Combat, ACrouchDucksTheBoltAndAStandingFighterTakesIt) {
         Open();
         Fight();
         p2().enabled = false;
-        touch().SetAxis(gh::InputSource::Script, Controls::Vertical, crouching ? -1.0f : 0.0f);
+        touch().SetAxis(gh::InputSource::Script, std::string(Controls::Vertical), crouching ? -1.0f : 0.0f);
         game->Frames(10);
         auto bolt = MakeProjectile(kFighterLooks[1], true, nullptr);
         // Where the opponent's special state puts it, 3 units in front of the player.
