@@ -3,9 +3,13 @@
 // with --screenshot are taken at the end of their frame in either kind of run (headless, only
 // those frames are drawn at all).
 //
+// The loop also keeps the run's outputs: a screenshot that cannot be written, or a trace the
+// output refuses, ends the run, and Finish turns it into ExitCode::OutputFailed.
+//
 //   FrameLoop - takes over the engine's render step for the life of the loop
-//   Step      - runs one frame; false once the player has closed the window
-//   Finish    - the run's exit code, after reporting screenshots whose frame never came
+//   Step      - runs one frame; false once the player has closed the window or an output failed
+//   Finish    - the run's exit code, after reporting screenshots whose frame never came and
+//               closing the trace
 #pragma once
 
 #include <cstdint>
@@ -31,10 +35,13 @@ class FrameLoop {
 
   private:
     void TakeScreenshots(gh::Scene& scene);
+    void ScreenshotFailed(const std::string& path, const std::string& why);
+    bool OutputFailed() const { return outputFailed_ || !engine_.trace().outputError().empty(); }
 
     gh::Engine& engine_;
     Display& display_;
     float fixedSeconds_;
     std::unique_ptr<gh::GameWindow> window_;
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
+    bool outputFailed_ = false;
 };

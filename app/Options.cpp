@@ -1,18 +1,9 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 
-namespace {
-
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-} // namespace
+#include "app/InputText.h"
 
 std::string UsageText() {
     return "Usage: grimhollow [options]\n"
@@ -108,7 +99,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         auto h = withValue.find(arg);
         if (h == withValue.end()) {
-            error = "unknown option '" + arg + "' (see --help)";
+            error = "unknown option " + QuoteInput(arg) + " (see --help)";
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {
@@ -117,7 +108,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         const std::string& value = args[++i];
         if (!h->second(value)) {
-            error = "bad value '" + value + "' for " + arg;
+            error = "bad value " + QuoteInput(value) + " for " + arg;
             return std::nullopt;
         }
     }
