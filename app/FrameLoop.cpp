@@ -15,34 +15,33 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
         window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer());
         gh::Log("window: " + display_.window().glDescription());
     }
-    if (!window_ && (screenshots_.empty() || !display_.canDraw())) return;
-    engine_.SetRenderer([this](gh::Scene& scene) {
-        if (window_) window_->Draw(scene);
-        TakeScreenshots(scene);
-    });
-}
-
-FrameLoop::~FrameLoop() {
-    engine_.SetRenderer({});
+    draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }
 
 bool FrameLoop::Step() {
-    if (!window_) {
-        engine_.RunFrame(fixedSeconds_);
-        return !OutputFailed();
+    float seconds = fixedSeconds_;
+    if (window_) {
+        if (!window_->BeginFrame()) {
+            engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
+            return false;
+        }
+        seconds = window_->frameSeconds();
     }
-    if (!window_->BeginFrame()) {
-        engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
-        return false;
-    }
-    engine_.RunFrame(window_->frameSeconds());
-    window_->EndFrame();
+    gh::Scene* scene = engine_.Update(seconds);
+    if (scene && draws_) Draw(*scene);
+    engine_.EndFrame();
+    if (window_) window_->EndFrame();
     return !OutputFailed();
 }
 
 void FrameLoop::ScreenshotFailed(const std::string& path, const std::string& why) {
     std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", EscapeInput(path).c_str(), why.c_str());
     outputFailed_ = true;
+}
+
+void FrameLoop::Draw(gh::Scene& scene) {
+    if (window_) window_->Draw(scene);
+    TakeScreenshots(scene);
 }
 
 void FrameLoop::TakeScreenshots(gh::Scene& scene) {

@@ -18,10 +18,13 @@ std::string UsageText() {
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
            "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
            "  --max-frames N        stop after N frames\n"
-           "  --ads SPEC            advert networks: all-ready, none-ready or ROLE=STATE,...\n"
+           "  --ads SETTING         advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
            "  --verbose             log lines to standard error too\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "Exit codes: 0 finished, 2 bad flag or script line, 3 an 'until' that timed out (or an autoplay\n"
+           "run given up), 4 a 'press' that found no button or more than one, 5 an output that could not\n"
+           "be written (the trace, a screenshot).\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -68,7 +71,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
          [&](const std::string& v) { return ParseNumber(v, o.autoplayLimit) && o.autoplayLimit > 0; }},
         {"--ads",
          [&](const std::string& v) {
-             o.adsSpec = v;
+             o.adsSetting = v;
              return !v.empty();
          }},
         {"--screenshot",

@@ -109,7 +109,7 @@ Trace::~Trace() {
     if (ownsOut_ && out_) std::fclose(out_);
 }
 
-bool Trace::OpenOutput(const std::string& path, std::string* error) {
+Status Trace::OpenOutput(const std::string& path) {
     if (ownsOut_ && out_) std::fclose(out_);
     out_ = nullptr;
     ownsOut_ = false;
@@ -117,16 +117,13 @@ bool Trace::OpenOutput(const std::string& path, std::string* error) {
     if (path == "-") {
         out_ = stdout;
         outputName_ = "standard output";
-        return true;
+        return Status::Ok();
     }
     outputName_ = "the trace file " + TraceValueJson(path);
     out_ = std::fopen(path.c_str(), "w");
-    if (!out_) {
-        if (error) *error = "cannot write " + outputName_ + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!out_) return Status::Fail("cannot write " + outputName_ + ": " + std::strerror(errno));
     ownsOut_ = true;
-    return true;
+    return Status::Ok();
 }
 
 void Trace::FailOutput() {

@@ -57,8 +57,8 @@ class Trace {
         frame_ = frame;
         time_ = time;
     }
-    /// Writes every event to `path` ("-" for standard output). False with a reason when it cannot open.
-    bool OpenOutput(const std::string& path, std::string* error);
+    /// Writes every event to `path` ("-" for standard output). Fails when it cannot open.
+    Status OpenOutput(const std::string& path);
     /// Flushes and closes the output; fails with the reason when any of it was not written.
     Status CloseOutput();
     /// Empty until a write to the output fails; then why, naming the output.

@@ -202,9 +202,9 @@ TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
     gh::AnimatorControllerDef def;
     def.name = "Still";
     def.states = {{"Idle", nullptr, 1, true, {}}};
-    std::string error;
-    auto controller = gh::AnimatorController::Create(def, &error);
-    ASSERT_TRUE(controller) << error;
+    auto made = gh::AnimatorController::Create(def);
+    ASSERT_TRUE(made) << made.reason();
+    auto controller = *made;
     gh::Object* opponentObject = nullptr;
     gh::Object* controlsObject = nullptr;
     engine.scenes().Register("Battle", [&](gh::Scene& s) {

@@ -71,7 +71,10 @@ TEST(Script, UntilKeepsQuotedValuesAndTheFrameLimit) {
 
 TEST(Script, MessagesQuoteBadInputWithControlBytesEscaped) {
     std::string error;
-    EXPECT_FALSE(ParseScript(std::string("jump\x01\x7f\xff\0x\x1b" "q", 11), "dir\n/s.txt", error));
+    EXPECT_FALSE(ParseScript(std::string("jump\x01\x7f\xff\0x\x1b"
+                                         "q",
+                                         11),
+                             "dir\n/s.txt", error));
     EXPECT_EQ(error, "dir\\n/s.txt:1: unknown command 'jump\\x01\\x7f\\xff\\x00x\\x1bq'");
     EXPECT_FALSE(ParseOptions({"--fps", "6\n0"}, error));
     EXPECT_EQ(error, "bad value '6\\n0' for --fps");

@@ -14,8 +14,8 @@ TEST(Trace, LinesStayValidUtf8WhateverTheTextHolds) {
 
 TEST(Trace, AWriteTheOutputRefusesIsKeptAndReported) {
     gh::Trace trace;
-    std::string error;
-    ASSERT_TRUE(trace.OpenOutput("/dev/full", &error)) << error;
+    gh::Status opened = trace.OpenOutput("/dev/full");
+    ASSERT_TRUE(opened) << opened.reason();
     // Enough to pass the stream's buffer, so a write fails before the close.
     for (int i = 0; i < 2000 && trace.outputError().empty(); ++i)
         trace.Log("a line of the run's log that goes nowhere");
