@@ -23,7 +23,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnUpdate() {
-    if (input().keyboard.Held(gh::KeyCode::Letter('l'))) win = true;
+    if (developerKeys && input().keyboard.Held(gh::KeyCode::Letter('l'))) win = true;
     if (!bc) return;
     const int count = bc->counter;
     if (!win || count < 0 || count > 3) return;

@@ -29,6 +29,7 @@ std::string UsageText() {
            "  --max-frames N        stop after N frames\n"
            "  --ads SPEC            advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
+           "  --dev-keys            developer shortcuts: holding L clears the stage for the advert schedule\n"
            "  --verbose             log lines to standard error too\n"
            "  --help, --version\n";
 }
@@ -95,6 +96,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     const std::map<std::string, std::function<void()>> flags = {
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
+        {"--dev-keys", [&] { o.devKeys = true; }},
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},
         {"-h", [&] { o.help = true; }},

@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/RunPlan.h"
 #include "app/Runner.h"
+#include "adverts/GameManager.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/Engine.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
+    GameManager::developerKeys = options->devKeys;
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
     // The player watches from the first frame on, the script's part of the run included.
