@@ -94,12 +94,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
          }},
     };
     const std::map<std::string, std::function<void()>> flags = {
-        {"--headless", [&] { o.headless = true; }},
-        {"--autoplay", [&] { o.autoplay = true; }},
-        {"--dev-keys", [&] { o.devKeys = true; }},
-        {"--verbose", [&] { o.verbose = true; }},
-        {"--help", [&] { o.help = true; }},
-        {"-h", [&] { o.help = true; }},
+        {"--headless", [&] { o.headless = true; }}, {"--autoplay", [&] { o.autoplay = true; }},
+        {"--dev-keys", [&] { o.devKeys = true; }},  {"--verbose", [&] { o.verbose = true; }},
+        {"--help", [&] { o.help = true; }},         {"-h", [&] { o.help = true; }},
         {"--version", [&] { o.version = true; }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {

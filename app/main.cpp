@@ -4,13 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "adverts/GameManager.h"
 #include "app/Autoplayer.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
 #include "app/Options.h"
 #include "app/RunPlan.h"
 #include "app/Runner.h"
-#include "adverts/GameManager.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/Engine.h"
