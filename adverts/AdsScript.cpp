@@ -3,8 +3,8 @@
 #include <string>
 
 #include "adverts/AdvertSettings.h"
-#include "platform/Engine.h"
-#include "platform/Trace.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Trace.h"
 
 namespace {
 std::string Text(std::string_view s) {

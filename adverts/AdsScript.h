@@ -12,8 +12,8 @@
 // Readiness lives in the networks and is asked at the moment of each placement.
 #pragma once
 
-#include "platform/Adverts.h"
-#include "platform/Behaviour.h"
+#include "platform/services/Adverts.h"
+#include "platform/core/Behaviour.h"
 
 using VideoResult = gh::VideoResult;
 

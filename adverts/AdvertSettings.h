@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-#include "platform/Adverts.h"
+#include "platform/services/Adverts.h"
 
 namespace AdvertSettings {
 

@@ -2,7 +2,7 @@
 // advert hooks of the battle panels.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace gh {
 class PlacementInterstitial;

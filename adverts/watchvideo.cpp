@@ -2,8 +2,8 @@
 
 #include "adverts/AdvertSettings.h"
 #include "battle/BattleControler.h"
-#include "platform/Engine.h"
-#include "platform/Phone.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Phone.h"
 
 void watchvideo::OnStart() {
     if (!engine().phone().IsAndroid()) return;

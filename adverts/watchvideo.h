@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Adverts.h"
-#include "platform/Behaviour.h"
+#include "platform/services/Adverts.h"
+#include "platform/core/Behaviour.h"
 
 class BattleControler;
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "app/Commands.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

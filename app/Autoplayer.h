@@ -27,7 +27,7 @@
 #include "app/FightPolicy.h"
 #include "app/RunPlan.h"
 #include "app/RunTally.h"
-#include "platform/Handle.h"
+#include "platform/core/Handle.h"
 
 namespace gh {
 class Engine;

@@ -1,7 +1,7 @@
 #include "app/Commands.h"
 
-#include "platform/Engine.h"
-#include "platform/UI.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UI.h"
 
 bool PathNames(std::string_view path, std::string_view suffix) {
     if (!path.ends_with(suffix)) return false;

@@ -1,6 +1,6 @@
 #include "app/Display.h"
 
-#include "platform/Trace.h"
+#include "platform/core/Trace.h"
 
 Display::Display(const Options& options) {
     gh::WindowConfig config;
@@ -17,7 +17,7 @@ Display::Display(const Options& options) {
 }
 
 bool Display::Open(const gh::WindowConfig& config, const char* what) {
-    gh::GfxStatus status = window_.Open(config);
+    gh::Status status = window_.Open(config);
     if (status) status = renderer_.Init();
     if (!status) {
         gh::Log(std::string(what) + ": " + status.reason());

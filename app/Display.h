@@ -10,8 +10,8 @@
 #pragma once
 
 #include "app/Options.h"
-#include "platform/SceneRenderer.h"
-#include "platform/Window.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
 
 class Display {
   public:

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 enum class BoutPlan {
     Win,   // fight: close in, slash, guard when the opponent strikes, bolts from afar

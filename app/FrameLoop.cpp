@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/Png.h"
-#include "platform/Trace.h"
+#include "platform/image/Png.h"
+#include "platform/core/Trace.h"
 
 FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& options)
     : engine_(engine), display_(display), fixedSeconds_(1.0f / static_cast<float>(options.fps)) {
@@ -42,10 +42,10 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
     auto due = screenshots_.find(engine_.frame());
     if (due == screenshots_.end()) return;
     gh::RgbaImage image;
-    gh::GfxStatus status =
+    gh::Status status =
         display_.renderer().Capture(scene, &engine_.adverts(), Display::kWidth, Display::kHeight, &image);
     for (const std::string& path : due->second) {
-        gh::GfxStatus written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;
+        gh::Status written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;
         if (written)
             gh::Log("screenshot of frame " + std::to_string(due->first) + " in " + path);
         else

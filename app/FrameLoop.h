@@ -16,8 +16,8 @@
 
 #include "app/Display.h"
 #include "app/Options.h"
-#include "platform/Engine.h"
-#include "platform/GameWindow.h"
+#include "platform/engine/Engine.h"
+#include "platform/shell/GameWindow.h"
 
 class FrameLoop {
   public:

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Adverts.h"
-#include "platform/Trace.h"
+#include "platform/services/Adverts.h"
+#include "platform/core/Trace.h"
 
 class RunTally {
   public:

@@ -10,7 +10,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace ExitCode {
 inline constexpr int Finished = 0;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/Input.h"
+#include "platform/core/Input.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/Runner.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

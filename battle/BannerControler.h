@@ -2,9 +2,9 @@
 // Each animation ends with an event that calls animationEnded; voice cues call PlayVoice.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
+#include "platform/animation/Animation.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Behaviour.h"
 
 class BannerControler : public gh::Behaviour {
     gh::Ref<gh::Animator> animator;

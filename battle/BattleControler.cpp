@@ -10,11 +10,11 @@
 #include "frontend/Manager.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Physics.h"
-#include "platform/SettingsStore.h"
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/SettingsStore.h"
 
 int BattleControler::StageIndex = 0;
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 class Fighter;
 class BannerControler;

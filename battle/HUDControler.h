@@ -2,8 +2,8 @@
 // drain toward the fighters' health a fixed step per frame.
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/UI.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UI.h"
 
 class Fighter;
 class BattleControler;

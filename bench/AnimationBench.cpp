@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Synth.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Synth.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "app/Commands.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
-#include "platform/Engine.h"
-#include "platform/GfxDevice.h"
-#include "platform/Scene.h"
-#include "platform/SceneRenderer.h"
-#include "platform/Window.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/GfxDevice.h"
+#include "platform/core/Scene.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ struct Battle {
         config.height = kHeight;
         config.offscreen = true;
         config.vsync = false;
-        gh::GfxStatus s = window.Open(config);
+        gh::Status s = window.Open(config);
         if (s) s = renderer.Init();
         if (s) s = target.Create(kWidth, kHeight);
         if (!s) return s.reason();
@@ -89,7 +89,7 @@ void BareFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    gh::Scene empty(*b->engine, "Empty"); // no camera, no UI: the frame is a clear
+    gh::Scene empty(*b->engine, *b->engine, "Empty"); // no camera, no UI: the frame is a clear
     b->target.Bind();
     for (auto _ : state) {
         b->renderer.Draw(empty, nullptr, kWidth, kHeight);

@@ -1,8 +1,8 @@
 // Frame cost of the engine core: many behaviours with trivial per-frame work, and many waiting routines.
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/GfxDevice.h"
-#include "platform/GfxRenderer2D.h"
-#include "platform/GfxRenderer3D.h"
-#include "platform/Window.h"
+#include "platform/render/GfxDevice.h"
+#include "platform/render/GfxRenderer2D.h"
+#include "platform/render/GfxRenderer3D.h"
+#include "platform/render/Window.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ struct Gpu {
     gh::Renderer2D ui;
     gh::GpuMesh meshes[4], ground;
 
-    gh::GfxStatus Start() {
+    gh::Status Start() {
         gh::WindowConfig config;
         config.width = kWidth;
         config.height = kHeight;
         config.offscreen = true;
-        gh::GfxStatus s = window.Open(config);
+        gh::Status s = window.Open(config);
         if (s) s = world.Init();
         if (s) s = ui.Init();
         if (s) s = meshes[0].Upload(gh::Mesh::Box({1, 1, 1}));

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
 struct BusyScreen {
     gh::Engine engine;
-    gh::Scene scene{engine, "Bench"};
+    gh::Scene scene{engine, engine, "Bench"};
     gh::UISystem& ui = scene.System<gh::UISystem>();
 
     BusyScreen() {

@@ -1,6 +1,6 @@
 // A marker behaviour with no behaviour of its own; scenes use it to tag objects.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class DelayOn : public gh::Behaviour {};

@@ -1,7 +1,7 @@
 // Removes its object four seconds after it starts (short-lived effects).
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class Destroy : public gh::Behaviour {
   public:

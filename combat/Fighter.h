@@ -6,10 +6,10 @@
 #include <string>
 
 #include "combat/FighterStates.h"
-#include "platform/Animation.h"
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
-#include "platform/Physics.h"
+#include "platform/animation/Animation.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Behaviour.h"
+#include "platform/physics/Physics.h"
 
 class BattleControler;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class BattleControler;
 

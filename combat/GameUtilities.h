@@ -1,7 +1,7 @@
 // Small helpers shared by the fighters, the banner and the battle music.
 #pragma once
 
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 class GameUtilities {
   public:

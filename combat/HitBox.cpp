@@ -1,7 +1,7 @@
 #include "combat/HitBox.h"
 
 #include "combat/Fighter.h"
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 constexpr float kEffectSeconds = 0.5f;

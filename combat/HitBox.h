@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Scene.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Scene.h"
 
 class Fighter;
 

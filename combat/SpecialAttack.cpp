@@ -1,7 +1,7 @@
 #include "combat/SpecialAttack.h"
 
 #include "combat/Fighter.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace {
 const gh::Vec3 kEffectOffset{0, 4, 0};

@@ -2,9 +2,9 @@
 // the first fighter other than its caster that it hits and disappears, or disappears after its lifetime.
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/core/Behaviour.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
 
 class Fighter;
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "combat/Fighter.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;

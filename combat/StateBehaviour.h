@@ -5,9 +5,9 @@
 #pragma once
 
 #include "combat/FighterStates.h"
-#include "platform/Animation.h"
-#include "platform/Audio.h"
-#include "platform/Scene.h"
+#include "platform/animation/Animation.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Scene.h"
 
 class Fighter;
 

@@ -1,7 +1,7 @@
 // A trigger volume that moves one object to another's position when anything enters it.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class Teleportation : public gh::Behaviour {
   public:

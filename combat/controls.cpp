@@ -1,7 +1,7 @@
 #include "combat/controls.h"
 
-#include "platform/Animation.h"
-#include "platform/Input.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Input.h"
 
 namespace {
 constexpr float kMoveThreshold = 0.9f;

@@ -1,9 +1,9 @@
 #include "combat/ss.h"
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
+#include "platform/core/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 void PlayEffect(gh::Animator& animator) {

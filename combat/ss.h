@@ -2,7 +2,7 @@
 // its character mover, and clears the rig's parameters when a state ends.
 #pragma once
 
-#include "platform/Animation.h"
+#include "platform/animation/Animation.h"
 
 class ss : public gh::StateHook {
   public:

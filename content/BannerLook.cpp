@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Animation.h"
+#include "platform/animation/Animation.h"
 
 void BannerLook::OnLateUpdate() {
     auto* animator = GetComponent<gh::Animator>();

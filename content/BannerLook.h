@@ -2,8 +2,8 @@
 // state, popping in and fading out with the state's time.
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/UI.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UI.h"
 
 class BannerLook : public gh::Behaviour {
   public:

@@ -18,12 +18,12 @@
 #include "content/GameSounds.h"
 #include "content/UiKit.h"
 #include "frontend/Tutorials.h"
-#include "platform/Input.h"
-#include "platform/Physics.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/TouchWidgets.h"
-#include "platform/Trace.h"
-#include "platform/Visuals.h"
+#include "platform/core/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/PlacementInterstitial.h"
+#include "platform/ui/TouchWidgets.h"
+#include "platform/core/Trace.h"
+#include "platform/visuals/Visuals.h"
 
 namespace {
 

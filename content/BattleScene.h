@@ -2,6 +2,6 @@
 // the camera, the HUD, the banner, the on-screen controls, the panels and the advert objects.
 #pragma once
 
-#include "platform/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 void RegisterBattleScene(gh::SceneManager& scenes);

@@ -9,9 +9,9 @@
 #include "content/FrontEndScenes.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/SceneManager.h"
-#include "platform/Visuals.h"
+#include "platform/services/PlacementInterstitial.h"
+#include "platform/core/SceneManager.h"
+#include "platform/visuals/Visuals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 struct FighterLook {
     std::string_view name;

@@ -11,10 +11,10 @@
 #include "combat/SpecialAttack.h"
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
-#include "platform/Trace.h"
-#include "platform/Visuals.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Trace.h"
+#include "platform/visuals/Visuals.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "content/FighterLooks.h"
-#include "platform/Animation.h"
-#include "platform/Audio.h"
-#include "platform/Scene.h"
+#include "platform/animation/Animation.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Scene.h"
 
 class BattleControler;
 

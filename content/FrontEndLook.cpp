@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Visuals.h"
+#include "platform/visuals/Visuals.h"
 
 namespace frontlook {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace frontlook {
 

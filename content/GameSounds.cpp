@@ -1,6 +1,6 @@
 #include "content/GameSounds.h"
 
-#include "platform/Synth.h"
+#include "platform/audio/Synth.h"
 
 namespace sounds {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/SceneManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/SceneManager.h"
 
 namespace sounds {
 

@@ -6,7 +6,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/UiKit.h"
 #include "frontend/loadingscene.h"
-#include "platform/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "frontend/vidmngr.h"
-#include "platform/Audio.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/SceneManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/services/PlacementInterstitial.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "content/FighterLooks.h"
 #include "content/FighterRig.h"
 #include "content/UiKit.h"
-#include "platform/Animation.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
-#include "platform/TouchWidgets.h"
-#include "platform/Trace.h"
-#include "platform/Visuals.h"
+#include "platform/animation/Animation.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/TouchWidgets.h"
+#include "platform/core/Trace.h"
+#include "platform/visuals/Visuals.h"
 
 namespace {
 

@@ -2,6 +2,6 @@
 // character mover and its own animation vocabulary. Escape returns to the main menu.
 #pragma once
 
-#include "platform/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 void RegisterRigScene(gh::SceneManager& scenes);

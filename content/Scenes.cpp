@@ -3,8 +3,8 @@
 #include "content/BattleScene.h"
 #include "content/FrontEndScenes.h"
 #include "content/RigScene.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 
 void RegisterGameScenes(gh::SceneManager& scenes) {
     RegisterMainMenuScene(scenes);

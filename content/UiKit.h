@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
 #include "frontend/LoadingCanvasMenu.h"
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Trace.h"
-#include "platform/UI.h"
+#include "platform/core/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UI.h"
 
 namespace {
 constexpr float kStepSeconds = 0.1f;

@@ -2,7 +2,7 @@
 // small timed steps, then hides itself and shows the main canvas.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace gh {
 class Canvas;

@@ -1,10 +1,10 @@
 #include "frontend/LogoPresetation.h"
 
 #include "frontend/SettingsKeys.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/UI.h"
+#include "platform/core/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/UI.h"
 
 bool LogoPresetation::firstLaunch = true;
 

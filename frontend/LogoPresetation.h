@@ -3,7 +3,7 @@
 // menu at once. It also seeds the default player name in the stored settings.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace gh {
 class FillImage;

@@ -1,7 +1,7 @@
 #include "frontend/MainMenu.h"
 
 #include "adverts/AdsScript.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 void MainMenu::OnStart() {
     AdsObj = scene().FindObjectOfType<AdsScript>();

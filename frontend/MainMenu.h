@@ -2,7 +2,7 @@
 // glue; without an AdsScript in the scene they do nothing.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class AdsScript;
 

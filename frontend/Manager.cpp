@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/Adverts.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/Scene.h"
-#include "platform/Trace.h"
+#include "platform/services/Adverts.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/services/PlacementInterstitial.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 
 int Manager::CharacterIndex = 0;
 

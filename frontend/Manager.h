@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/UI.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UI.h"
 
 namespace gh {
 class PlacementInterstitial;

@@ -1,8 +1,8 @@
 #include "frontend/PrivacyPolicy.h"
 
 #include "frontend/SettingsKeys.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/SettingsStore.h"
 
 void PrivacyPolicy::OnCreate() {
     if (SettingsKeys::IsYes(engine().settings().ReadInt(SettingsKeys::PrivacyPolicy))) HandOver();

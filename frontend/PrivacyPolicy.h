@@ -2,7 +2,7 @@
 // once; the acceptance is stored, and every later creation hides the screen at once.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class PrivacyPolicy : public gh::Behaviour {
   public:

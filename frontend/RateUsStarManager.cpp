@@ -2,9 +2,9 @@
 
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
-#include "platform/Engine.h"
-#include "platform/Trace.h"
-#include "platform/UI.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UI.h"
 
 namespace {
 /// Each entry of the row is half a star.

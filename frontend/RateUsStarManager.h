@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class RateUsStarManager : public gh::Behaviour {
   public:

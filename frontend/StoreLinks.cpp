@@ -1,6 +1,6 @@
 #include "frontend/StoreLinks.h"
 
-#include "platform/Phone.h"
+#include "platform/services/Phone.h"
 
 namespace StoreLinks {
 

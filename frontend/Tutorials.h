@@ -1,8 +1,8 @@
 // The tutorial pages shown before the first fight after installation, stepped through with one button.
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/UI.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UI.h"
 
 class Tutorials : public gh::Behaviour {
   public:

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/Trace.h"
-#include "platform/UI.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UI.h"
 
 namespace {
 /// Past this share the bar shows full: the last part of a load is quick and need not be watched.

@@ -5,13 +5,13 @@
 #include "frontend/SettingsKeys.h"
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
-#include "platform/Adverts.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/Scene.h"
-#include "platform/SettingsStore.h"
-#include "platform/UI.h"
+#include "platform/services/Adverts.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/services/PlacementInterstitial.h"
+#include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/UI.h"
 
 namespace {
 constexpr float kClickVolume = 0.7f;

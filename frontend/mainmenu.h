@@ -4,8 +4,8 @@
 // `startGame` do not.
 #pragma once
 
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Behaviour.h"
 
 namespace gh {
 class Button;

@@ -2,8 +2,8 @@
 
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
-#include "platform/Engine.h"
-#include "platform/Phone.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Phone.h"
 
 sharetext::sharetext()
     : subject(Trendids::GAME_FULLNAME),

@@ -2,7 +2,7 @@
 // only then the loading canvas; later it shows the loading canvas at once.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class vidmngr : public gh::Behaviour {
   public:

@@ -2,8 +2,8 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/AdvertSettings.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

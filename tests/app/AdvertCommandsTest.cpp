@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "app/Commands.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

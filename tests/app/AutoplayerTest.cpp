@@ -9,12 +9,12 @@
 #include "app/RunTally.h"
 #include "app/Runner.h"
 #include "app/Script.h"
-#include "platform/Adverts.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/services/Adverts.h"
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

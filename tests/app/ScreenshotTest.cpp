@@ -14,8 +14,8 @@
 
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
-#include "platform/Png.h"
-#include "platform/UI.h"
+#include "platform/image/Png.h"
+#include "platform/ui/UI.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/OffscreenGpu.h"
 

@@ -5,9 +5,9 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
-#include "platform/Animation.h"
-#include "platform/Scene.h"
-#include "platform/SettingsStore.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "combat/Teleportation.h"
 #include "content/FighterLooks.h"
 #include "content/FighterRig.h"
-#include "platform/Animation.h"
-#include "platform/Input.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Input.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/Manager.h"
-#include "platform/Input.h"
-#include "platform/UI.h"
+#include "platform/core/Input.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

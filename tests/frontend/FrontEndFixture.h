@@ -17,9 +17,9 @@
 
 #include "frontend/LogoPresetation.h"
 #include "frontend/vidmngr.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/SettingsStore.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
 #include "tests/support/GameHarness.h"
 
 class FrontEndTest : public ::testing::Test {

@@ -6,9 +6,9 @@
 #include "frontend/MainMenu.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
-#include "platform/Audio.h"
-#include "platform/Input.h"
-#include "platform/UI.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Input.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

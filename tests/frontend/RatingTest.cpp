@@ -1,7 +1,7 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/RateUsStarManager.h"
-#include "platform/UI.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/Adverts.h"
-#include "platform/Engine.h"
-#include "platform/PlacementInterstitial.h"
-#include "platform/Scene.h"
+#include "platform/services/Adverts.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/PlacementInterstitial.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

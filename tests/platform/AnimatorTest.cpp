@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/animation/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

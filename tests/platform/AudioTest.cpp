@@ -6,10 +6,10 @@
 #include <limits>
 #include <thread>
 
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/Synth.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/audio/Synth.h"
 
 namespace {
 

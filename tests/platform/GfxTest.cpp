@@ -1,8 +1,8 @@
-#include "platform/GfxDevice.h"
-#include "platform/GfxMath.h"
-#include "platform/GfxRenderer2D.h"
-#include "platform/GfxRenderer3D.h"
-#include "platform/Window.h"
+#include "platform/render/GfxDevice.h"
+#include "platform/render/GfxMath.h"
+#include "platform/render/GfxRenderer2D.h"
+#include "platform/render/GfxRenderer3D.h"
+#include "platform/render/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@ struct Gpu {
     Framebuffer target;
     GpuMesh box, plane;
 
-    GfxStatus Start() {
+    Status Start() {
         WindowConfig config;
         config.width = kW;
         config.height = kH;
         config.offscreen = true;
-        GfxStatus s = window.Open(config);
+        Status s = window.Open(config);
         if (s) s = renderer3d.Init();
         if (s) s = renderer2d.Init();
         if (s) s = target.Create(kW, kH);
@@ -466,7 +466,7 @@ TEST_F(Gfx, BadResourcesFailWithAReason) {
     broken.indices.push_back(1);
     struct Case {
         const char* name;
-        GfxStatus status;
+        Status status;
     } cases[] = {
         {"empty mesh", mesh.Upload(Mesh{})},
         {"index past the vertices", mesh.Upload(broken)},

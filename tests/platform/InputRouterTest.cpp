@@ -1,14 +1,14 @@
-#include "platform/InputRouter.h"
+#include "platform/shell/InputRouter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/AdvertOverlay.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/TouchWidgets.h"
-#include "platform/UI.h"
+#include "platform/services/AdvertOverlay.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/TouchWidgets.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

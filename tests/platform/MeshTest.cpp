@@ -1,4 +1,4 @@
-#include "platform/Mesh.h"
+#include "platform/render/Mesh.h"
 
 #include <gtest/gtest.h>
 

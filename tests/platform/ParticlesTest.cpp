@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Particles.h"
-#include "platform/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/visuals/Particles.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/Phone.h"
+#include "platform/services/Phone.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

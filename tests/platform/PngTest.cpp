@@ -1,4 +1,4 @@
-#include "platform/Png.h"
+#include "platform/image/Png.h"
 
 #include <gtest/gtest.h>
 

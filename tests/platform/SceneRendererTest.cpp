@@ -1,4 +1,4 @@
-#include "platform/SceneRenderer.h"
+#include "platform/render/SceneRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/AdvertOverlay.h"
-#include "platform/Engine.h"
-#include "platform/GfxMath.h"
-#include "platform/Particles.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
-#include "platform/TouchWidgets.h"
-#include "platform/UI.h"
-#include "platform/Visuals.h"
+#include "platform/services/AdvertOverlay.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/GfxMath.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/TouchWidgets.h"
+#include "platform/ui/UI.h"
+#include "platform/visuals/Visuals.h"
 #include "tests/support/OffscreenGpu.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,7 +19,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using gh::UILayout;
 
 struct UITest : ::testing::Test {
     gh::Engine engine;
-    gh::Scene scene{engine, "UI"};
+    gh::Scene scene{engine, engine, "UI"};
     std::vector<gh::TraceEvent> events;
 
     UITest() {

@@ -6,8 +6,8 @@
 #include "app/Commands.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
-#include "platform/Adverts.h"
-#include "platform/Scene.h"
+#include "platform/services/Adverts.h"
+#include "platform/core/Scene.h"
 
 namespace {
 std::filesystem::path FreshDir() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Trace.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Trace.h"
 
 class GameHarness {
   public:

@@ -56,7 +56,7 @@ OffscreenGpu::OffscreenGpu() {
     config.height = 180;
     config.offscreen = true;
     config.vsync = false;
-    gh::GfxStatus s = window_.Open(config);
+    gh::Status s = window_.Open(config);
     if (s) s = renderer_.Init();
     if (!s) failure_ = s.reason();
 }

@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Png.h"
-#include "platform/SceneRenderer.h"
-#include "platform/Window.h"
+#include "platform/engine/Engine.h"
+#include "platform/image/Png.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;

@@ -1,0 +1,450 @@
+#include "platform/audio/Audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+
+namespace gh {
+
+namespace {
+
+constexpr float kRampStep = 1.0f / (AudioMixer::kRampSeconds * AudioMixer::kSampleRate);
+// Peak follower of the limiter: it reaches a new peak within about a millisecond, holds it for 10 ms
+// (longer than a cycle of anything but the deepest bass) and lets go over about 150 ms, so that loud
+// passages are turned down smoothly rather than squashed.
+const float kLimiterAttack = std::exp(-1.0f / (0.001f * AudioMixer::kSampleRate));
+constexpr std::uint32_t kLimiterHoldFrames = AudioMixer::kSampleRate / 100;
+const float kLimiterRelease = std::exp(-1.0f / (0.15f * AudioMixer::kSampleRate));
+// Above this the output bends smoothly toward 1 instead of clipping: it only catches what gets past
+// the follower in its first millisecond.
+constexpr float kSoftKnee = 0.9f;
+// Of a longer frame (a stall) only the last second is rendered; the rest is only moved over.
+constexpr std::size_t kMaxRenderFrames = AudioMixer::kSampleRate;
+constexpr double kMaxAdvanceSeconds = 3600;
+
+// Clamped to 0..1; NaN counts as 0.
+float Unit(float v) {
+    return !(v > 0) ? 0.0f : (v < 1 ? v : 1.0f);
+}
+
+float Approach(float value, float target, float step) {
+    if (value < target) return std::min(value + step, target);
+    return std::max(value - step, target);
+}
+
+float SoftClip(float v) {
+    float a = std::fabs(v);
+    if (a <= kSoftKnee) return v;
+    float bent = kSoftKnee + (1 - kSoftKnee) * std::tanh((a - kSoftKnee) / (1 - kSoftKnee));
+    return std::copysign(bent, v);
+}
+
+std::size_t ToSamples(float seconds, std::size_t clipSize) {
+    if (!(seconds > 0)) return 0;
+    double s = std::round(static_cast<double>(seconds) * AudioMixer::kSampleRate);
+    return s >= static_cast<double>(clipSize) ? clipSize : static_cast<std::size_t>(s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ClipCache
+
+ClipPtr ClipCache::Get(const std::string& name, const Maker& make) {
+    std::shared_ptr<Entry> entry;
+    {
+        std::lock_guard lock(mutex_);
+        auto& slot = entries_[name];
+        if (!slot) slot = std::make_shared<Entry>();
+        entry = slot;
+    }
+    // Outside the lock: making a clip takes a while and other names need not wait for it.
+    std::call_once(entry->made, [&] {
+        SoundClip clip = make();
+        clip.name = name;
+        entry->clip = std::make_shared<const SoundClip>(std::move(clip));
+    });
+    return entry->clip;
+}
+
+ClipCache& ClipCache::Shared() {
+    static ClipCache cache;
+    return cache;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioMixer
+
+VoiceId AudioMixer::Play(ClipPtr clip, const VoiceSettings& settings, const std::weak_ptr<LifeToken>& owner) {
+    if (!clip || clip->samples.empty()) return 0;
+    std::size_t start = ToSamples(settings.startSeconds, clip->samples.size());
+    if (start == clip->samples.size()) {
+        if (!settings.loop) return 0;
+        start = 0;
+    }
+    MakeRoom();
+    Voice v;
+    v.id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    v.clip = std::move(clip);
+    v.position = start;
+    v.target = Unit(settings.volume);
+    // A clip begins at silence; a voice that starts inside it fades in instead of clicking.
+    v.gain = start == 0 ? v.target : 0;
+    v.loop = settings.loop;
+    v.owned = !owner.expired();
+    v.owner = owner;
+    voices_.push_back(std::move(v));
+    return voices_.back().id;
+}
+
+AudioMixer::Voice* AudioMixer::Find(VoiceId voice) {
+    if (voice == 0) return nullptr;
+    for (auto& v : voices_)
+        if (v.id == voice) return &v;
+    return nullptr;
+}
+
+const AudioMixer::Voice* AudioMixer::Find(VoiceId voice) const {
+    return const_cast<AudioMixer*>(this)->Find(voice);
+}
+
+void AudioMixer::MakeRoom() {
+    if (voices_.size() < kMaxVoices) return;
+    // The voices are in starting order: prefer one already fading out, then the oldest that would end
+    // by itself, and only then the oldest of all.
+    auto victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; });
+    if (victim == voices_.end())
+        victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+    if (victim == voices_.end()) victim = voices_.begin();
+    voices_.erase(victim);
+}
+
+void AudioMixer::Stop(VoiceId voice) {
+    if (Voice* v = Find(voice)) {
+        v->id = 0;
+        v->target = 0;
+    }
+}
+
+void AudioMixer::StopAll() {
+    for (auto& v : voices_) {
+        v.id = 0;
+        v.target = 0;
+    }
+}
+
+bool AudioMixer::IsPlaying(VoiceId voice) const {
+    return Find(voice) != nullptr;
+}
+
+float AudioMixer::Position(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v ? static_cast<float>(static_cast<double>(v->position) / kSampleRate) : 0.0f;
+}
+
+void AudioMixer::Seek(VoiceId voice, float seconds) {
+    Voice* v = Find(voice);
+    if (!v) return;
+    std::size_t size = v->clip->samples.size();
+    v->position = ToSamples(seconds, size);
+    if (v->position == size) {
+        if (v->loop)
+            v->position = 0;
+        else
+            voices_.erase(voices_.begin() + (v - voices_.data()));
+    }
+}
+
+void AudioMixer::SetVolume(VoiceId voice, float volume) {
+    if (Voice* v = Find(voice)) v->target = Unit(volume);
+}
+
+void AudioMixer::SetLoop(VoiceId voice, bool loop) {
+    if (Voice* v = Find(voice)) v->loop = loop;
+}
+
+std::size_t AudioMixer::playingCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
+}
+
+void AudioMixer::SetMasterVolume(float volume) {
+    master_ = Unit(volume);
+}
+
+void AudioMixer::Step(float* mono, std::size_t frames) {
+    for (auto& v : voices_) {
+        if (v.owned && v.owner.expired()) {
+            // Its player is gone: let it fade like a stopped voice.
+            v.owned = false;
+            v.id = 0;
+            v.target = 0;
+        }
+        const float* samples = v.clip->samples.data();
+        const std::size_t size = v.clip->samples.size();
+        std::size_t done = 0;
+        while (done < frames && v.clip) {
+            const std::size_t left = frames - done;
+            // Only moving on: whole turns of a loop need no walking.
+            const bool wholeTurns = !mono && v.loop;
+            const std::size_t run = wholeTurns ? left : std::min(left, size - v.position);
+            if (mono) {
+                float* out = mono + done;
+                const float* in = samples + v.position;
+                for (std::size_t k = 0; k < run; ++k) {
+                    if (v.gain != v.target) v.gain = Approach(v.gain, v.target, kRampStep);
+                    out[k] += in[k] * v.gain;
+                }
+            } else {
+                v.gain = Approach(v.gain, v.target, kRampStep * static_cast<float>(run));
+            }
+            v.position = wholeTurns ? (v.position + run) % size : v.position + run;
+            done += run;
+            if (v.position == size) {
+                if (!v.loop) {
+                    v.clip.reset();
+                    break;
+                }
+                v.position = 0;
+            }
+            if (v.id == 0 && v.gain == 0) v.clip.reset();
+        }
+    }
+    std::erase_if(voices_, [](const Voice& v) { return !v.clip; });
+}
+
+void AudioMixer::Render(std::span<float> stereo) {
+    const std::size_t frames = stereo.size() / kChannels;
+    if (stereo.size() % kChannels) stereo.back() = 0;
+    if (muted_) {
+        Step(nullptr, frames);
+        std::fill(stereo.begin(), stereo.begin() + static_cast<std::ptrdiff_t>(frames * kChannels), 0.0f);
+        return;
+    }
+    mono_.assign(frames, 0.0f);
+    Step(mono_.data(), frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        float x = mono_[i] * master_;
+        float peak = std::fabs(x);
+        if (peak > envelope_) {
+            envelope_ = peak + (envelope_ - peak) * kLimiterAttack;
+            hold_ = kLimiterHoldFrames;
+        } else if (hold_ > 0) {
+            --hold_;
+        } else {
+            envelope_ = peak + (envelope_ - peak) * kLimiterRelease;
+        }
+        float gain = envelope_ > kLimitLevel ? kLimitLevel / envelope_ : 1.0f;
+        float y = SoftClip(x * gain);
+        stereo[i * kChannels] = y;
+        stereo[i * kChannels + 1] = y;
+    }
+}
+
+void AudioMixer::Render(std::span<std::int16_t> stereo) {
+    mixed_.resize(stereo.size());
+    Render(std::span<float>(mixed_));
+    for (std::size_t i = 0; i < stereo.size(); ++i)
+        stereo[i] = static_cast<std::int16_t>(std::lrint(mixed_[i] * 32767.0f));
+}
+
+void AudioMixer::Advance(float seconds) {
+    if (!(seconds > 0)) return;
+    carry_ += std::min(static_cast<double>(seconds), kMaxAdvanceSeconds) * kSampleRate;
+    double whole = std::floor(carry_);
+    carry_ -= whole;
+    auto frames = static_cast<std::size_t>(whole);
+    if (frames == 0) return;
+    std::size_t rendered = output_ ? std::min(frames, kMaxRenderFrames) : 0;
+    if (frames > rendered) Step(nullptr, frames - rendered);
+    if (rendered == 0) return;
+    outBuffer_.resize(rendered * kChannels);
+    Render(std::span<std::int16_t>(outBuffer_));
+    output_(outBuffer_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioDevice
+
+namespace {
+constexpr Uint32 kBytesPerFrame = AudioMixer::kChannels * sizeof(std::int16_t);
+// The queue is topped up once a frame with that frame's sound. It starts (and restarts after running
+// dry) with this much silence ahead, enough to ride out an uneven frame: about 46 ms.
+constexpr Uint32 kLeadFrames = 2048;
+constexpr Uint32 kLowFrames = 256;
+// More than this queued means the game has run ahead of the sound card: drop it and start again.
+constexpr Uint32 kHighFrames = AudioMixer::kSampleRate / 4;
+} // namespace
+
+AudioDevice::~AudioDevice() {
+    Close();
+}
+
+bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no sound output: ") + SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = AudioMixer::kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = AudioMixer::kChannels;
+    want.samples = 512;
+    want.callback = nullptr; // queued from the main thread: the mixer never runs on SDL's thread
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (id == 0) {
+        if (error) *error = std::string("no sound output: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    device_ = id;
+    mixer_ = &mixer;
+    reportedFailure_ = false;
+    mixer.SetOutput([this](std::span<const std::int16_t> stereo) { Submit(stereo); });
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (device_ == 0) return;
+    mixer_->SetOutput({});
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
+    mixer_ = nullptr;
+}
+
+float AudioDevice::queuedSeconds() const {
+    if (device_ == 0) return 0;
+    return static_cast<float>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame) / AudioMixer::kSampleRate;
+}
+
+void AudioDevice::Submit(std::span<const std::int16_t> stereo) {
+    Uint32 queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
+    if (queued > kHighFrames) {
+        SDL_ClearQueuedAudio(device_);
+        queued = 0;
+    }
+    bool ok = true;
+    if (queued < kLowFrames) {
+        std::vector<std::int16_t> silence((kLeadFrames - queued) * AudioMixer::kChannels, 0);
+        ok = SDL_QueueAudio(device_, silence.data(),
+                            static_cast<Uint32>(silence.size() * sizeof(std::int16_t))) == 0;
+    }
+    if (ok) ok = SDL_QueueAudio(device_, stereo.data(), static_cast<Uint32>(stereo.size_bytes())) == 0;
+    if (!ok && !reportedFailure_) {
+        reportedFailure_ = true; // once: a failing device would otherwise fill the log every frame
+        Log(std::string("sound output failed: ") + SDL_GetError());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioPlayer
+
+AudioMixer& AudioPlayer::mixer() const {
+    return runtime().audio();
+}
+
+bool AudioPlayer::CanPlay(const char* what) const {
+    if (IsActiveAndEnabled()) return true;
+    Log("sound player " + object().Path() + ": " + what + " ignored, the player is inactive");
+    return false;
+}
+
+void AudioPlayer::SetClip(ClipPtr clip) {
+    if (clip == clip_) return;
+    Stop();
+    clip_ = std::move(clip);
+}
+
+bool AudioPlayer::isPlaying() const {
+    return main_ != 0 && mixer().IsPlaying(main_);
+}
+
+float AudioPlayer::time() const {
+    return isPlaying() ? mixer().Position(main_) : startTime_;
+}
+
+void AudioPlayer::SetTime(float seconds) {
+    if (std::isnan(seconds)) {
+        Log("sound player " + object().Path() + ": position is not a number, using 0");
+        seconds = 0;
+    }
+    seconds = std::clamp(seconds, 0.0f, clip_ ? clip_->length() : 0.0f);
+    if (isPlaying())
+        mixer().Seek(main_, seconds);
+    else
+        startTime_ = seconds;
+}
+
+void AudioPlayer::Play() {
+    if (!CanPlay("Play")) return;
+    if (!clip_ || clip_->samples.empty()) {
+        Log("sound player " + object().Path() + ": Play without a clip");
+        return;
+    }
+    float from = time();
+    mixer().Stop(main_);
+    main_ = mixer().Play(clip_, {volume_, loop_, from}, life());
+    // Positions are the voice's now; once it stops or ends the player reads 0 again.
+    startTime_ = 0;
+}
+
+void AudioPlayer::Stop() {
+    if (main_ != 0) mixer().Stop(main_);
+    main_ = 0;
+    startTime_ = 0;
+}
+
+void AudioPlayer::PlayOneShot(ClipPtr clip, float volumeScale) {
+    if (!CanPlay("PlayOneShot")) return;
+    if (!clip || clip->samples.empty()) {
+        Log("sound player " + object().Path() + ": PlayOneShot without a clip");
+        return;
+    }
+    AudioMixer& m = mixer();
+    std::erase_if(oneShots_, [&](const OneShot& s) { return !m.IsPlaying(s.voice); });
+    float scale = Unit(volumeScale);
+    if (VoiceId id = m.Play(std::move(clip), {volume_ * scale, false, 0}, life()))
+        oneShots_.push_back({id, scale});
+}
+
+void AudioPlayer::SetLoop(bool loop) {
+    loop_ = loop;
+    if (main_ != 0) mixer().SetLoop(main_, loop);
+}
+
+void AudioPlayer::SetVolume(float volume) {
+    volume_ = Unit(volume);
+    if (main_ == 0 && oneShots_.empty()) return;
+    AudioMixer& m = mixer();
+    m.SetVolume(main_, volume_);
+    for (const auto& s : oneShots_)
+        m.SetVolume(s.voice, volume_ * s.scale);
+}
+
+void AudioPlayer::StopAll() {
+    Stop();
+    if (oneShots_.empty()) return;
+    AudioMixer& m = mixer();
+    for (const auto& s : oneShots_)
+        m.Stop(s.voice);
+    oneShots_.clear();
+}
+
+void AudioPlayer::OnEnabledChanged() {
+    if (!IsEnabled()) StopAll();
+}
+
+void AudioPlayer::OnActivationChanged(bool activeInHierarchy) {
+    if (!activeInHierarchy) StopAll();
+}
+
+} // namespace gh

@@ -1,0 +1,223 @@
+// Sound: clips, the mixer, the sound output and the sound player component.
+//
+//   SoundClip   - mono float samples at 44100 Hz, made by the synthesiser (platform/Synth.h)
+//   ClipCache   - clips made once per process and shared by name; safe to use from any thread
+//   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master volume and mute
+//   AudioDevice - the system's sound output, fed by a mixer (window runs only)
+//   AudioPlayer - the component that plays clips for a scene object
+//
+// Timing: the engine advances the mixer once a frame by the unscaled frame time, so sound goes on
+// while the game is paused (time scale 0), and a run without an output device moves every voice
+// exactly as a run with one does. Everything here except ClipCache belongs to the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Object.h"
+
+namespace gh {
+
+struct SoundClip {
+    static constexpr int kSampleRate = 44100;
+
+    std::string name;
+    /// Mono samples in -1..1.
+    std::vector<float> samples;
+    /// Made to repeat without a seam (music); players loop only when told to.
+    bool loop = false;
+
+    /// Length in seconds.
+    float length() const { return static_cast<float>(samples.size()) / kSampleRate; }
+};
+
+using ClipPtr = std::shared_ptr<const SoundClip>;
+
+class ClipCache {
+  public:
+    using Maker = std::function<SoundClip()>;
+
+    /// The clip named `name`, made by `make` on the first request only (the clip takes `name` as its
+    /// name); a request made while another thread is making that clip waits for it.
+    ClipPtr Get(const std::string& name, const Maker& make);
+    bool Has(const std::string& name) const;
+
+    /// The process-wide cache that scenes take their clips from.
+    static ClipCache& Shared();
+
+  private:
+    struct Entry {
+        std::once_flag made;
+        ClipPtr clip;
+    };
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries_;
+};
+
+/// A voice of the mixer; 0 is none. Ids are never reused within a mixer.
+using VoiceId = std::uint32_t;
+
+struct VoiceSettings {
+    /// 0..1.
+    float volume = 1;
+    bool loop = false;
+    /// Where in the clip the voice starts, in seconds (clamped to the clip).
+    float startSeconds = 0;
+};
+
+class AudioMixer {
+  public:
+    static constexpr int kSampleRate = SoundClip::kSampleRate;
+    static constexpr int kChannels = 2;
+    /// Beyond this a new voice takes the place of the oldest one that does not loop.
+    static constexpr std::size_t kMaxVoices = 64;
+    /// The limiter keeps the mix near this level; short overshoots are rounded off below 1.
+    static constexpr float kLimitLevel = 0.8f;
+    /// Stops, fades and volume changes ramp over this many seconds so that they do not click.
+    static constexpr float kRampSeconds = 0.005f;
+
+    using Output = std::function<void(std::span<const std::int16_t>)>;
+
+    /// Starts `clip` and returns its voice (0 for a missing or empty clip). While `owner` is given, the
+    /// voice ends when that token expires (its component is destroyed).
+    VoiceId Play(ClipPtr clip, const VoiceSettings& settings, const std::weak_ptr<LifeToken>& owner = {});
+    /// Ends a voice; it fades out over kRampSeconds but counts as stopped at once.
+    void Stop(VoiceId voice);
+    void StopAll();
+    bool IsPlaying(VoiceId voice) const;
+    /// Seconds into the voice's clip; 0 for a voice that is not playing.
+    float Position(VoiceId voice) const;
+    /// Moves a voice within its clip (clamped); a non-looping voice moved to its end ends.
+    void Seek(VoiceId voice, float seconds);
+    void SetVolume(VoiceId voice, float volume);
+    void SetLoop(VoiceId voice, bool loop);
+    /// Voices that are playing (not those fading out after a stop).
+    std::size_t playingCount() const;
+
+    /// 0..1, applied to the whole mix.
+    void SetMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+    /// A muted mixer renders silence while its voices go on (the window loop mutes on focus loss).
+    void SetMuted(bool muted) { muted_ = muted; }
+    bool muted() const { return muted_; }
+
+    /// Mixes the next frames into `stereo` (interleaved left, right; its size must be even) and moves
+    /// every voice on by as many samples.
+    void Render(std::span<float> stereo);
+    void Render(std::span<std::int16_t> stereo);
+    /// Moves playback on by `seconds` (the engine calls this once a frame with the unscaled frame time):
+    /// with an output the frames are rendered and handed to it, without one the voices only move on.
+    void Advance(float seconds);
+    /// Where rendered frames go (the AudioDevice); an empty function removes it.
+    void SetOutput(Output output) { output_ = std::move(output); }
+    bool hasOutput() const { return static_cast<bool>(output_); }
+
+  private:
+    struct Voice {
+        VoiceId id = 0; // 0 while fading out after a stop
+        ClipPtr clip;
+        std::size_t position = 0; // next sample
+        float gain = 0;           // ramps toward target
+        float target = 0;
+        bool loop = false;
+        bool owned = false;
+        std::weak_ptr<LifeToken> owner;
+    };
+    Voice* Find(VoiceId voice);
+    const Voice* Find(VoiceId voice) const;
+    void MakeRoom();
+    /// Moves the voices on by `frames`, adding them into `mono` when it is given; drops finished voices.
+    void Step(float* mono, std::size_t frames);
+
+    std::vector<Voice> voices_;
+    VoiceId nextId_ = 1;
+    float master_ = 1;
+    bool muted_ = false;
+    float envelope_ = 0; // the limiter's peak follower
+    std::uint32_t hold_ = 0;
+    double carry_ = 0; // fraction of a frame not yet advanced
+    std::vector<float> mono_;
+    std::vector<float> mixed_;
+    std::vector<std::int16_t> outBuffer_;
+    Output output_;
+};
+
+class AudioDevice {
+  public:
+    AudioDevice() = default;
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    /// Opens the default sound output and plays what `mixer` renders from now on. False, with the
+    /// reason in `*error`, when no device opens (no sound card): the game then runs silent and the
+    /// mixer goes on without output. Close the device (or destroy it) before the mixer goes.
+    [[nodiscard]] bool Open(AudioMixer& mixer, std::string* error);
+    void Close();
+    bool isOpen() const { return device_ != 0; }
+    /// Seconds of sound queued and not yet played.
+    float queuedSeconds() const;
+
+  private:
+    void Submit(std::span<const std::int16_t> stereo);
+
+    std::uint32_t device_ = 0;
+    AudioMixer* mixer_ = nullptr;
+    bool reportedFailure_ = false;
+};
+
+class AudioPlayer final : public Component {
+  public:
+    /// Changes the clip: a player that was playing another clip stops and rewinds to 0.
+    void SetClip(ClipPtr clip);
+    const ClipPtr& clip() const { return clip_; }
+    /// Seconds into the clip: where it is playing, or where Play will start (0 after Stop or the end).
+    float time() const;
+    /// Clamped to the clip's length; moves the playing voice too.
+    void SetTime(float seconds);
+    /// Plays the clip from time(), cutting the player's own previous main voice. Does nothing on an
+    /// inactive or disabled player, or without a clip (both logged).
+    void Play();
+    /// Stops the main voice and rewinds to 0; one-shots play on.
+    void Stop();
+    /// Adds a voice of `clip` at volume() * `volumeScale` that cuts nothing and is cut by nothing but
+    /// the player's deactivation or destruction.
+    void PlayOneShot(ClipPtr clip, float volumeScale = 1);
+    /// Whether the main voice is playing (one-shots do not count).
+    bool isPlaying() const;
+
+    bool loop() const { return loop_; }
+    void SetLoop(bool loop);
+    /// 0..1, for every voice of this player.
+    float volume() const { return volume_; }
+    void SetVolume(float volume);
+
+  protected:
+    void OnEnabledChanged() override;
+    void OnActivationChanged(bool activeInHierarchy) override;
+
+  private:
+    struct OneShot {
+        VoiceId voice;
+        float scale;
+    };
+    AudioMixer& mixer() const;
+    bool CanPlay(const char* what) const;
+    void StopAll();
+
+    ClipPtr clip_;
+    float volume_ = 1;
+    bool loop_ = false;
+    float startTime_ = 0;
+    VoiceId main_ = 0;
+    std::vector<OneShot> oneShots_;
+};
+
+} // namespace gh

@@ -1,0 +1,84 @@
+// The trace: every observable event of a run as structured data, written as JSON Lines
+// ({"f":frame,"t":game time,"ev":kind,...}) and handed to listeners (the headless runner's
+// `until`, tests). Log lines are trace events of kind "log".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gh {
+
+using TraceValue = std::variant<std::nullptr_t, bool, std::int64_t, double, std::string>;
+
+struct TraceField {
+    std::string key;
+    TraceValue value;
+};
+
+struct TraceEvent {
+    std::int64_t frame = 0;
+    double time = 0;
+    std::string kind;
+    std::vector<TraceField> fields;
+
+    /// The field named `key`, or nullptr.
+    const TraceValue* Find(std::string_view key) const;
+    /// A field as the runner compares it: flags as true/false, numbers in their JSON form.
+    std::string FieldText(std::string_view key) const;
+    /// The whole event as one JSON line (no newline).
+    std::string ToJson() const;
+};
+
+/// The text of a value in its JSON form (strings quoted and escaped).
+std::string TraceValueJson(const TraceValue& v);
+
+class Trace {
+  public:
+    using Listener = std::function<void(const TraceEvent&)>;
+
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    /// Frame number and game time stamped on the events that follow.
+    void SetStamp(std::int64_t frame, double time) {
+        frame_ = frame;
+        time_ = time;
+    }
+    /// Writes every event to `path` ("-" for standard output). False with a reason when it cannot open.
+    bool OpenOutput(const std::string& path, std::string* error);
+    void SetVerbose(bool verbose) { verbose_ = verbose; }
+    /// Returns an id for RemoveListener.
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
+
+    /// True when anything would see an event; callers may skip building costly fields.
+    bool Wanted() const { return out_ != nullptr || !listeners_.empty(); }
+    void Emit(std::string kind, std::vector<TraceField> fields);
+    /// A log line: to the trace, and to standard error when verbose.
+    void Log(std::string_view text);
+
+    /// The process log (what gh::Log writes to): the first trace adopted, until it is released.
+    static void AdoptAsProcessLog(Trace& trace);
+    static void ReleaseProcessLog(Trace& trace);
+
+  private:
+    std::int64_t frame_ = 0;
+    double time_ = 0;
+    std::FILE* out_ = nullptr;
+    bool ownsOut_ = false;
+    bool verbose_ = false;
+    int nextListenerId_ = 1;
+    std::vector<std::pair<int, Listener>> listeners_;
+};
+
+/// Writes a log line to the process log (standard error when there is none).
+void Log(std::string_view text);
+
+} // namespace gh

@@ -1,0 +1,49 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
+
+namespace gh {
+
+Engine::Engine(EngineConfig config)
+    : Runtime(config.headless, config.seed), config_(std::move(config)),
+      adverts_(trace(), time(), frameCounter(), config_.headless) {
+    AttachMixer(mixer_);
+}
+
+Engine::~Engine() {
+    scenes_.Unload();
+    scheduler().Clear();
+}
+
+void Engine::RunFrame(float unscaledSeconds) {
+    BeginFrame(unscaledSeconds);
+    scenes_.PollBackgroundLoads(config_.headless);
+
+    input().Sample();
+    Scene* scene = scenes_.current();
+    if (scene) {
+        scene->RunStarts();
+        scene->StepPhysics(time().deltaTime());
+        scene->RunUpdates();
+    }
+    scheduler().Resume();
+    adverts_.Pump();
+    if (scene) {
+        scene->StepAnimation(time().deltaTime());
+        scene->RunLateUpdates();
+        if (render_) render_(*scene);
+        scene->ProcessDestroys();
+    }
+    mixer_.Advance(unscaledSeconds);
+    scenes_.SwapIfRequested();
+}
+
+SettingsStore& Engine::settings() {
+    if (!settings_)
+        settings_ = std::make_unique<SettingsStore>(
+            config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir, &trace());
+    return *settings_;
+}
+
+} // namespace gh

@@ -1,0 +1,94 @@
+// GPU resources: meshes, textures and offscreen render targets, and reading pixels back.
+//
+//   GpuMesh      - a gh::Mesh uploaded for drawing
+//   Texture      - an RGBA8 image on the GPU
+//   Framebuffer  - an offscreen target (colour texture + depth) to draw into and read back
+//   BindWindowFramebuffer - draw into the window again
+//   ReadPixels   - the bound target's pixels as RGBA8, rows top to bottom
+//
+// All of these need the window's GL context to be current (gh::Window::Open makes it so) and
+// must be destroyed before the window closes. They are move-only; a default-made one is empty.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/core/Status.h"
+#include "platform/render/Mesh.h"
+
+namespace gh {
+
+class GpuMesh {
+  public:
+    GpuMesh() = default;
+    ~GpuMesh();
+    GpuMesh(GpuMesh&& other) noexcept;
+    GpuMesh& operator=(GpuMesh&& other) noexcept;
+
+    /// Replaces the contents; fails on an empty mesh or an index past the vertices.
+    Status Upload(const Mesh& mesh);
+    bool empty() const { return indexCount_ == 0; }
+    int indexCount() const { return indexCount_; }
+    unsigned int vertexArray() const { return vao_; }
+
+  private:
+    void Release();
+    unsigned int vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int indexCount_ = 0;
+};
+
+class Texture {
+  public:
+    Texture() = default;
+    ~Texture();
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+
+    /// `rgba` holds width * height * 4 bytes, rows top to bottom, or nothing for storage to
+    /// render into. `smooth` filters linearly
+    /// when scaled, else takes the nearest texel (pixel art, masks).
+    Status Create(int width, int height, std::span<const std::uint8_t> rgba, bool smooth = true);
+    bool empty() const { return id_ == 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    unsigned int id() const { return id_; }
+
+  private:
+    friend class Framebuffer;
+    void Release();
+    unsigned int id_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+class Framebuffer {
+  public:
+    Framebuffer() = default;
+    ~Framebuffer();
+    Framebuffer(Framebuffer&& other) noexcept;
+    Framebuffer& operator=(Framebuffer&& other) noexcept;
+
+    Status Create(int width, int height);
+    bool empty() const { return fbo_ == 0; }
+    int width() const { return colour_.width(); }
+    int height() const { return colour_.height(); }
+    /// The colour image, to draw elsewhere (rows bottom to top, as GL renders them).
+    const Texture& colour() const { return colour_; }
+
+    /// Makes this the target of the draws that follow.
+    void Bind() const;
+    /// Binds this target and reads it whole.
+    std::vector<std::uint8_t> ReadPixels() const;
+
+  private:
+    void Release();
+    unsigned int fbo_ = 0, depth_ = 0;
+    Texture colour_;
+};
+
+void BindWindowFramebuffer();
+/// The bottom-left width x height pixels of the bound target as RGBA8, rows top to bottom
+/// (the order PNG files and images use). Waits for the GPU to finish drawing them.
+std::vector<std::uint8_t> ReadPixels(int width, int height);
+
+} // namespace gh

@@ -1,0 +1,79 @@
+#include "platform/render/GfxGl.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace gh {
+
+GlFunctions gl;
+
+namespace {
+
+bool loaded = false;
+
+GLuint CompileShader(const char* name, GLenum kind, const char* source, Status* status) {
+    GLuint shader = gl.CreateShader(kind);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    GLint length = 0;
+    gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    gl.GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    gl.DeleteShader(shader);
+    *status = Status::Fail(std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                              " shader does not compile: " + log.data());
+    return 0;
+}
+
+} // namespace
+
+Status LoadGlFunctions() {
+    loaded = false;
+#define GH_GL_LOAD(name, type)                                                                               \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                     \
+    if (!gl.name) return Status::Fail("the GL driver lacks gl" #name);
+    GH_GL_FUNCTIONS(GH_GL_LOAD)
+#undef GH_GL_LOAD
+    loaded = true;
+    return Status::Ok();
+}
+
+bool GlReady() {
+    return loaded;
+}
+
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    Status* status) {
+    GLuint vs = CompileShader(name, GL_VERTEX_SHADER, vertexSource, status);
+    if (!vs) return 0;
+    GLuint fs = CompileShader(name, GL_FRAGMENT_SHADER, fragmentSource, status);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs); // the program keeps them alive while attached
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) {
+        *status = Status::Ok();
+        return program;
+    }
+    GLint length = 0;
+    gl.GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    gl.GetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    gl.DeleteProgram(program);
+    *status = Status::Fail(std::string(name) + " shaders do not link: " + log.data());
+    return 0;
+}
+
+} // namespace gh

@@ -1,0 +1,100 @@
+// The GL ES 3.0 calls the renderer uses, loaded at run time through SDL, and the shader helpers
+// built on them. Private to platform/*.cpp: this header brings in GL's own, which game code
+// never sees.
+//
+//   gl                  - the function table (gl.Clear(...), gl.DrawElements(...))
+//   LoadGlFunctions     - fills it for the current context; names any call the driver lacks
+//   BuildProgram        - compiles and links a vertex and a fragment shader
+#pragma once
+
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+
+#include <string>
+
+#include "platform/core/Status.h"
+
+namespace gh {
+
+// One line a call: X(name, type), loaded from "gl" + name.
+#define GH_GL_FUNCTIONS(X)                                                                                   \
+    X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                                                                 \
+    X(AttachShader, PFNGLATTACHSHADERPROC)                                                                   \
+    X(BindBuffer, PFNGLBINDBUFFERPROC)                                                                       \
+    X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                                                             \
+    X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                           \
+    X(BindTexture, PFNGLBINDTEXTUREPROC)                                                                     \
+    X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)                                                             \
+    X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                                                         \
+    X(BufferData, PFNGLBUFFERDATAPROC)                                                                       \
+    X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                               \
+    X(Clear, PFNGLCLEARPROC)                                                                                 \
+    X(ClearColor, PFNGLCLEARCOLORPROC)                                                                       \
+    X(CompileShader, PFNGLCOMPILESHADERPROC)                                                                 \
+    X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                                                 \
+    X(CreateShader, PFNGLCREATESHADERPROC)                                                                   \
+    X(CullFace, PFNGLCULLFACEPROC)                                                                           \
+    X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                                                 \
+    X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)                                                       \
+    X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                                                                 \
+    X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                     \
+    X(DeleteShader, PFNGLDELETESHADERPROC)                                                                   \
+    X(DeleteTextures, PFNGLDELETETEXTURESPROC)                                                               \
+    X(DeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                                       \
+    X(DepthFunc, PFNGLDEPTHFUNCPROC)                                                                         \
+    X(DepthMask, PFNGLDEPTHMASKPROC)                                                                         \
+    X(Disable, PFNGLDISABLEPROC)                                                                             \
+    X(DrawArrays, PFNGLDRAWARRAYSPROC)                                                                       \
+    X(DrawElements, PFNGLDRAWELEMENTSPROC)                                                                   \
+    X(Enable, PFNGLENABLEPROC)                                                                               \
+    X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                             \
+    X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                             \
+    X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                                   \
+    X(FrontFace, PFNGLFRONTFACEPROC)                                                                         \
+    X(GenBuffers, PFNGLGENBUFFERSPROC)                                                                       \
+    X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                                                             \
+    X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                           \
+    X(GenTextures, PFNGLGENTEXTURESPROC)                                                                     \
+    X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                             \
+    X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                                         \
+    X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                                                   \
+    X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                                           \
+    X(GetShaderiv, PFNGLGETSHADERIVPROC)                                                                     \
+    X(GetString, PFNGLGETSTRINGPROC)                                                                         \
+    X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                                       \
+    X(LinkProgram, PFNGLLINKPROGRAMPROC)                                                                     \
+    X(PixelStorei, PFNGLPIXELSTOREIPROC)                                                                     \
+    X(PolygonOffset, PFNGLPOLYGONOFFSETPROC)                                                                 \
+    X(ReadPixels, PFNGLREADPIXELSPROC)                                                                       \
+    X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)                                                     \
+    X(ShaderSource, PFNGLSHADERSOURCEPROC)                                                                   \
+    X(TexImage2D, PFNGLTEXIMAGE2DPROC)                                                                       \
+    X(TexParameteri, PFNGLTEXPARAMETERIPROC)                                                                 \
+    X(Uniform1i, PFNGLUNIFORM1IPROC)                                                                         \
+    X(Uniform2f, PFNGLUNIFORM2FPROC)                                                                         \
+    X(Uniform3f, PFNGLUNIFORM3FPROC)                                                                         \
+    X(Uniform4f, PFNGLUNIFORM4FPROC)                                                                         \
+    X(UniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC)                                                           \
+    X(UniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)                                                           \
+    X(UseProgram, PFNGLUSEPROGRAMPROC)                                                                       \
+    X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                                     \
+    X(Viewport, PFNGLVIEWPORTPROC)
+
+struct GlFunctions {
+#define GH_GL_MEMBER(name, type) type name = nullptr;
+    GH_GL_FUNCTIONS(GH_GL_MEMBER)
+#undef GH_GL_MEMBER
+};
+
+extern GlFunctions gl;
+
+/// Loads every call for the context that is current; fails naming the first one missing.
+Status LoadGlFunctions();
+/// True once LoadGlFunctions has succeeded.
+bool GlReady();
+
+/// A linked program, or 0 with the compiler's log in `status`. `name` labels the log.
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    Status* status);
+
+} // namespace gh

@@ -1,0 +1,104 @@
+// Renderer2D: the UI layer drawn over the world — rectangles, images, fills and text.
+//
+//   Begin / End          - one frame into the bound target; End draws everything in order
+//   FillRect             - a solid rectangle
+//   FillRoundedRect      - with round corners (anti-aliased edges)
+//   FillGradient         - a rectangle, rounded or not, shaded from one colour at the top to another
+//   DrawImage            - a texture stretched over a rectangle, tinted
+//   FillHorizontal       - the left part of a rectangle or image, as a bar or fill image shows
+//   DrawText, MeasureText - one line of UTF-8 text in the DejaVu Sans font, regular or bold
+//
+// Coordinates are UI units from the top-left, y down; Begin's `scale` (the window's DPI scale)
+// turns them into pixels, and text is rasterised at the pixel size so it stays sharp. Each
+// label's texture is cached by its text and pixel size and tinted when drawn, so a label that
+// changes colour or fades reuses its texture; a texture unused for kTextEvictFrames frames is
+// let go. Needs the GL context current (see gh::Window).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/GfxDevice.h"
+#include "platform/core/Status.h"
+#include "platform/core/Math.h"
+
+namespace gh {
+
+enum class FontWeight { Regular, Bold };
+
+class Renderer2D {
+  public:
+    static constexpr int kTextEvictFrames = 180;
+
+    Renderer2D();
+    ~Renderer2D();
+    Renderer2D(const Renderer2D&) = delete;
+    Renderer2D& operator=(const Renderer2D&) = delete;
+
+    /// Builds the shader and opens the font; fails with a reason (no GL context, font missing).
+    Status Init();
+
+    /// `width` x `height` is the target in pixels; `scale` pixels a UI unit (at least 0.1).
+    void Begin(int width, int height, float scale = 1);
+    void FillRect(const Rect& rect, const Color& color);
+    /// `radius` in UI units, at most half the shorter side.
+    void FillRoundedRect(const Rect& rect, float radius, const Color& color);
+    /// `radius` as for FillRoundedRect (0 for square corners).
+    void FillGradient(const Rect& rect, float radius, const Color& top, const Color& bottom);
+    /// The texture must live until End.
+    void DrawImage(const Texture& image, const Rect& rect, const Color& tint = {});
+    /// The left `amount` (clamped to 0..1) of the rectangle, and of the image when one is given.
+    void FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image = nullptr);
+    /// `size` is the font's pixel height in UI units; y is the top of the line and x the point
+    /// `anchorX` of the way along it (0 its left end, 0.5 its centre, 1 its right end).
+    void DrawText(std::string_view text, float x, float y, float size, const Color& color, float anchorX = 0,
+                  FontWeight weight = FontWeight::Regular);
+    /// Width and height of the line in UI units.
+    Vec2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular);
+    void End();
+
+    /// Label textures alive now, and made since Init (a steady UI stops adding to the latter).
+    std::size_t cachedTextCount() const { return text_.size(); }
+    std::size_t textTexturesMade() const { return textMade_; }
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        Color color;
+        // Rounded corners: the pixel's offset from the rectangle's centre, its half size, radius.
+        float localX, localY, halfW, halfH, radius;
+    };
+    struct Batch {
+        unsigned int texture;
+        std::size_t first, count;
+    };
+    struct TextEntry {
+        Texture texture;
+        std::int64_t lastFrame = 0;
+    };
+    void Quad(const Rect& rect, float u1, float radius, const Color& top, const Color& bottom,
+              unsigned int texture);
+    const TextEntry& Text(std::string_view text, int pixels, FontWeight weight);
+    int PixelSize(float size) const;
+    void Release();
+
+    unsigned int program_ = 0, vao_ = 0, vbo_ = 0;
+    int screenUniform_ = -1, textureUniform_ = -1;
+    Texture white_;
+    struct Fonts; // the open font at each pixel size and weight
+    std::unique_ptr<Fonts> fonts_;
+    std::map<std::string, TextEntry, std::less<>> text_;
+    std::size_t textMade_ = 0;
+    std::int64_t frame_ = 0;
+
+    int width_ = 1, height_ = 1;
+    float scale_ = 1;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+};
+
+} // namespace gh

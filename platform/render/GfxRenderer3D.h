@@ -1,0 +1,131 @@
+// Renderer3D: the forward renderer for the world.
+//
+//   RenderCamera       - position, rotation, vertical field of view, clip planes; looks along its +Z
+//   RenderEnvironment  - sky gradient, one directional light, ambient light, distance fog
+//   RenderMaterial     - base colour or a vertical colour gradient, emissive colour, highlights
+//   RenderParticle     - a camera-facing, additively blended glint
+//   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
+//   WorldToScreen - where a world point lands in the last frame begun
+//
+// Draws are queued and drawn at End in a fixed order: opaque meshes (nearest first, depth
+// tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
+// particles. A submitted GpuMesh must live until End. Colours are
+// display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
+// its authored colour. Needs the GL context current (see gh::Window).
+#pragma once
+
+#include <vector>
+
+#include "platform/render/GfxDevice.h"
+#include "platform/render/GfxMath.h"
+#include "platform/core/Status.h"
+#include "platform/core/Math.h"
+
+namespace gh {
+
+struct RenderCamera {
+    Vec3 position;
+    Quat rotation;
+    /// Full vertical angle in degrees.
+    float fovDegrees = 60;
+    float nearPlane = 0.1f;
+    float farPlane = 300;
+};
+
+struct RenderEnvironment {
+    Color skyTop{0.30f, 0.45f, 0.75f, 1};
+    Color skyHorizon{0.78f, 0.84f, 0.92f, 1};
+    /// Below the horizon, seen where no ground covers it.
+    Color skyBottom{0.45f, 0.45f, 0.50f, 1};
+    /// The way the light travels (need not be unit length).
+    Vec3 lightDirection{-0.35f, -1.0f, 0.45f};
+    Color lightColor{1.0f, 0.96f, 0.88f, 1};
+    Color ambient{0.38f, 0.40f, 0.48f, 1};
+    /// Distance from the camera, world units, where fog starts and where it hides all behind
+    /// fogColor. fogEnd at or before fogStart turns fog off.
+    float fogStart = 40;
+    float fogEnd = 160;
+    /// Usually near the horizon colour, so that far things fade into the sky.
+    Color fogColor{0.78f, 0.84f, 0.92f, 1};
+};
+
+struct RenderMaterial {
+    Color baseColor{0.8f, 0.8f, 0.8f, 1};
+    /// Added after lighting: glows, flashes.
+    Color emissive{0, 0, 0, 1};
+    /// Strength of the highlight, 0..1, and its tightness (Blinn exponent).
+    float specular = 0.15f;
+    float shininess = 24;
+    /// When set, colour runs from gradientBottom to gradientTop along the mesh's own Y between
+    /// the two heights, in place of baseColor.
+    bool gradient = false;
+    Color gradientBottom{0, 0, 0, 1};
+    Color gradientTop{1, 1, 1, 1};
+    float gradientBottomY = -1;
+    float gradientTopY = 1;
+};
+
+struct RenderParticle {
+    Vec3 position;
+    /// Edge length in world units.
+    float size = 0.25f;
+    Color color{1, 1, 1, 1};
+    /// Turn about the view axis, degrees.
+    float rotationDegrees = 0;
+};
+
+class Renderer3D {
+  public:
+    Renderer3D() = default;
+    ~Renderer3D();
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    /// Builds the shaders; fails with the compiler's log or when there is no GL context.
+    Status Init();
+
+    /// Starts a frame into the bound target, `width` x `height` pixels. A field of view outside
+    /// 1..179 degrees or clip planes out of order are brought into range.
+    void Begin(int width, int height, const RenderCamera& camera, const RenderEnvironment& environment);
+    void Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
+    /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
+    /// the ground, opacity 0..1 at its centre.
+    void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
+    void DrawParticle(const RenderParticle& particle);
+    void End();
+
+    /// Pixels from the top-left of the frame; false for a point behind the camera.
+    bool WorldToScreen(const Vec3& world, float* x, float* y) const;
+
+  private:
+    struct MeshDraw {
+        const GpuMesh* mesh;
+        Mat4 model;
+        RenderMaterial material;
+    };
+    // Shadows and particles are quads of four of these.
+    struct QuadVertex {
+        Vec3 position;
+        float u, v;
+        Color color;
+    };
+    void AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
+                 std::vector<QuadVertex>& into);
+    void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
+    void Release();
+
+    unsigned int litProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0;
+    // Uniform locations of each program, in the order the source file lists their names.
+    std::vector<int> litUniforms_, skyUniforms_, quadUniforms_;
+    unsigned int emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    std::size_t quadCapacity_ = 0;
+
+    int width_ = 0, height_ = 0;
+    RenderCamera camera_;
+    RenderEnvironment environment_;
+    Mat4 viewProjection_;
+    std::vector<MeshDraw> meshes_;
+    std::vector<QuadVertex> shadows_, particles_;
+};
+
+} // namespace gh

@@ -1,0 +1,445 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/services/AdvertOverlay.h"
+#include "platform/services/Adverts.h"
+#include "platform/render/GfxGl.h"
+#include "platform/visuals/Particles.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/TouchWidgets.h"
+#include "platform/core/Trace.h"
+
+namespace gh {
+namespace {
+
+// What a scene without a camera stands on.
+constexpr Color kBackdrop{0.05f, 0.045f, 0.08f, 1};
+// Labels this large or larger (reference pixels) are set in bold: titles, buttons, the banner.
+constexpr float kBoldFrom = 30;
+// How far below the object a shadow still finds ground, world units.
+constexpr float kShadowReach = 60;
+constexpr int kWrapEvictFrames = Renderer2D::kTextEvictFrames;
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+Color Lighter(const Color& c, float t) {
+    return Mix(c, {1, 1, 1, 1}, t);
+}
+Color Darker(const Color& c, float t) {
+    return Mix(c, {0, 0, 0, 1}, t);
+}
+Color WithAlpha(Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
+Color Styled(const Color& c, ButtonVisual visual) {
+    switch (visual) {
+    case ButtonVisual::Normal:
+        return c;
+    case ButtonVisual::Hover:
+        return Lighter(c, 0.16f);
+    case ButtonVisual::Pressed:
+        return Darker(c, 0.22f);
+    case ButtonVisual::Disabled: {
+        float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        return WithAlpha(Mix(c, {grey, grey, grey, 1}, 0.75f), c.a * 0.55f);
+    }
+    }
+    return c;
+}
+
+Rect Moved(Rect r, Vec2 by) {
+    r.x += by.x;
+    r.y += by.y;
+    return r;
+}
+
+Rect Grown(const Rect& r, float by) {
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+bool IsTouchControl(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (o->GetComponent<TouchStick>() || o->GetComponent<TouchButton>()) return true;
+    return false;
+}
+
+RenderMaterial ToRender(const Material& m) {
+    RenderMaterial r;
+    r.baseColor = m.color;
+    r.emissive = m.emissive;
+    const float shine = std::clamp(m.shininess, 0.0f, 1.0f);
+    r.specular = 0.05f + 0.55f * shine;
+    r.shininess = 8 + 72 * shine;
+    return r;
+}
+
+RenderEnvironment ToRender(const Environment& e) {
+    RenderEnvironment r;
+    r.skyTop = e.skyTop;
+    r.skyHorizon = e.skyBottom;
+    r.skyBottom = Darker(e.skyBottom, 0.35f);
+    r.lightDirection = e.lightDirection;
+    r.lightColor = e.lightColor;
+    r.ambient = e.ambient;
+    r.fogColor = e.fogColor;
+    // Linear fog that reaches about as far as exponential fog of that density: most of the way
+    // at 1 / density.
+    r.fogStart = 0;
+    r.fogEnd = e.fogDensity > 0 ? 1.6f / e.fogDensity : 0;
+    return r;
+}
+
+template <class T> const T* FirstActive(const Scene& scene) {
+    const T* found = nullptr;
+    scene.ForEachObject([&](Object& o) {
+        if (found || !o.activeInHierarchy()) return;
+        if (const T* c = o.GetComponent<T>(); c && c->IsEnabled()) found = c;
+    });
+    return found;
+}
+
+} // namespace
+
+Status SceneRenderer::Init() {
+    if (auto s = world_.Init(); !s) return s;
+    return ui_.Init();
+}
+
+void SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    ++frame_;
+    DrawWorld(scene, width, height);
+    ui_.Begin(width, height, 1);
+    DrawUi(scene, width, height);
+    if (adverts && adverts->covering()) DrawOverlay(*adverts, width, height);
+    ui_.End();
+    std::erase_if(wrapped_,
+                  [&](const auto& entry) { return frame_ - entry.second.lastFrame > kWrapEvictFrames; });
+}
+
+Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int width, int height,
+                                 RgbaImage* out) {
+    if (capture_.empty() || capture_.width() != width || capture_.height() != height)
+        if (auto s = capture_.Create(width, height); !s) return s;
+    capture_.Bind();
+    Draw(scene, adverts, width, height);
+    out->width = width;
+    out->height = height;
+    out->rgba = capture_.ReadPixels();
+    BindWindowFramebuffer();
+    if (out->rgba.empty()) return Status::Fail("the frame could not be read back");
+    return Status::Ok();
+}
+
+// ---- World -------------------------------------------------------------------------------------
+
+void SceneRenderer::DrawWorld(Scene& scene, int width, int height) {
+    const Camera* camera = FirstActive<Camera>(scene);
+    if (!camera) {
+        gl.Viewport(0, 0, width, height);
+        gl.ClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    RenderCamera view;
+    view.position = camera->transform().position();
+    view.rotation = camera->transform().rotation();
+    view.fovDegrees = camera->fieldOfView;
+    view.nearPlane = camera->nearPlane;
+    view.farPlane = camera->farPlane;
+    const Environment* environment = FirstActive<Environment>(scene);
+    world_.Begin(width, height, view, environment ? ToRender(*environment) : RenderEnvironment{});
+    scene_ = &scene;
+    for (const auto& root : scene.roots())
+        VisitObject(*root, Mat4::Identity());
+    scene_ = nullptr;
+    world_.End();
+}
+
+void SceneRenderer::VisitObject(const Object& object, const Mat4& parent) {
+    if (!object.activeSelf()) return;
+    const Transform& t = object.transform();
+    const Mat4 world = parent * Mat4::Compose(t.localPosition(), t.localRotation(), t.localScale());
+    for (const auto& component : object.components()) {
+        if (!component->IsEnabled()) continue;
+        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
+            Vec3 scale;
+            if (const GpuMesh* gpu = MeshFor(mesh->shape, mesh->size, &scale))
+                world_.Draw(*gpu, world * Mat4::Compose(mesh->offset, {}, scale), ToRender(mesh->material));
+        } else if (const auto* shadow = dynamic_cast<const BlobShadow*>(component.get())) {
+            world_.DrawShadow(ShadowGround(*scene_, object), shadow->radius, shadow->opacity);
+        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+            int index = 0;
+            for (const Particle& p : effect->particles()) {
+                const float fade = 1 - std::clamp(p.life > 0 ? p.age / p.life : 1.0f, 0.0f, 1.0f);
+                RenderParticle sprite;
+                sprite.position = p.position;
+                sprite.size = p.size;
+                sprite.color = WithAlpha(effect->color, effect->color.a * fade);
+                // Each glint turned its own way, so that a burst does not look like a stamp.
+                sprite.rotationDegrees = static_cast<float>((index++ * 47) % 180);
+                world_.DrawParticle(sprite);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        VisitObject(*object.Child(i), world);
+}
+
+const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* scale) {
+    if (size.x <= 0 || size.z <= 0 || (shape != MeshShape::Plane && size.y <= 0)) return nullptr;
+    int proportion = 0;
+    *scale = size;
+    if (shape == MeshShape::Capsule) {
+        // A capsule is made at its proportion and scaled evenly by its diameter.
+        proportion = static_cast<int>(std::lround(std::max(size.y / size.x, 1.0f) * 1000));
+        *scale = {size.x, size.x, size.z};
+    } else if (shape == MeshShape::Plane) {
+        scale->y = 1;
+    }
+    auto [it, made] = meshes_.try_emplace({shape, proportion});
+    if (made) {
+        Mesh mesh;
+        switch (shape) {
+        case MeshShape::Box:
+            mesh = Mesh::Box({1, 1, 1});
+            break;
+        case MeshShape::Sphere:
+            mesh = Mesh::Sphere(0.5f, 28, 18);
+            break;
+        case MeshShape::Capsule:
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 20, 6);
+            break;
+        case MeshShape::Cylinder:
+            mesh = Mesh::Cylinder(0.5f, 1, 28);
+            break;
+        case MeshShape::Plane:
+            mesh = Mesh::Plane(1, 1);
+            break;
+        }
+        if (auto s = it->second.Upload(mesh); !s) Log("cannot upload a mesh: " + s.reason());
+    }
+    return it->second.empty() ? nullptr : &it->second;
+}
+
+Vec3 SceneRenderer::ShadowGround(Scene& scene, const Object& object) const {
+    Vec3 origin = object.transform().position();
+    // A ray that starts inside the object's own collider passes through it, so a fighter's
+    // capsule does not catch its own shadow.
+    if (auto* physics = scene.FindSystem<PhysicsWorld>())
+        if (auto hit = physics->Raycast(origin + Vec3{0, 0.1f, 0}, {0, -1, 0}, kShadowReach))
+            return hit->point;
+    return origin;
+}
+
+// ---- UI ----------------------------------------------------------------------------------------
+
+void SceneRenderer::DrawUi(Scene& scene, int width, int height) {
+    UISystem& ui = scene.System<UISystem>();
+    const float oldW = ui.screenWidth(), oldH = ui.screenHeight();
+    ui.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    ui.CollectDrawItems(items_);
+    ui.SetScreenSize(oldW, oldH);
+    looks_.clear();
+    for (const UIDrawItem& item : items_) {
+        const Look look = LookOf(item);
+        looks_[item.object] = look;
+        if (item.image) DrawImage(item, look);
+        if (item.bar) DrawBar(item, look);
+        if (item.text) DrawLabel(item, look);
+    }
+}
+
+SceneRenderer::Look SceneRenderer::LookOf(const UIDrawItem& item) const {
+    Look look;
+    if (const Object* parent = item.object->parent()) {
+        // Parents come first in the draw list, so their look is known: a label takes its button's.
+        auto it = looks_.find(parent);
+        if (it != looks_.end()) look = it->second;
+        if (const auto* stick = parent->GetComponent<TouchStick>()) {
+            const float reach = stick->radius * item.scale * 0.6f;
+            look.offset.x += std::clamp(stick->deflection.x, -1.0f, 1.0f) * reach;
+            look.offset.y -= std::clamp(stick->deflection.y, -1.0f, 1.0f) * reach;
+        }
+    }
+    if (item.button) look.visual = item.visual;
+    if (const auto* touch = item.object->GetComponent<TouchButton>(); touch && touch->held)
+        look.visual = ButtonVisual::Pressed;
+    if (item.button && item.visual == ButtonVisual::Pressed) look.offset.y += 2 * item.scale;
+    return look;
+}
+
+void SceneRenderer::DrawImage(const UIDrawItem& item, const Look& look) {
+    const Image& image = *item.image;
+    Rect rect = Moved(item.rect, look.offset);
+    if (const auto* fill = dynamic_cast<const FillImage*>(&image))
+        rect = FilledRect(rect, fill->fillAmount(), fill->origin);
+    const Color color = Styled(image.color, look.visual);
+    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    const float s = item.scale;
+    const bool disc = IsTouchControl(*item.object);
+    float radius = 0;
+    if (disc)
+        radius = std::min(rect.w, rect.h) / 2;
+    else if (image.rounded)
+        radius = std::min({14 * s, rect.w / 2, rect.h / 2});
+    if (image.rounded && !disc) {
+        ui_.FillRoundedRect(Moved(rect, {0, 4 * s}), radius, {0, 0, 0, 0.3f * color.a});
+        ui_.FillRoundedRect(Grown(rect, 1.5f * s), radius + 1.5f * s,
+                            WithAlpha(Lighter(color, 0.4f), 0.8f * color.a));
+    }
+    if (disc) {
+        // A light ring on a dark base: the control reads over a bright arena and a dark one alike.
+        ui_.FillRoundedRect(Grown(rect, 2 * s), radius + 2 * s, {1, 1, 1, 0.45f});
+        ui_.FillRoundedRect(rect, radius, {0, 0, 0, 0.3f});
+    }
+    if (image.gradient)
+        ui_.FillGradient(rect, radius, Lighter(color, 0.2f), Darker(color, 0.3f));
+    else
+        ui_.FillRoundedRect(rect, radius, color);
+}
+
+void SceneRenderer::DrawBar(const UIDrawItem& item, const Look& look) {
+    const Bar& bar = *item.bar;
+    const float s = item.scale;
+    Rect track = Moved(item.rect, look.offset);
+    if (item.image) track = Grown(track, -3 * s); // inside its frame
+    const Rect fill = FilledRect(track, bar.size(), bar.origin);
+    if (fill.w <= 0 || fill.h <= 0) return;
+    const Color color = Styled(bar.fillColor, look.visual);
+    const float radius = item.image && item.image->rounded ? std::min({10 * s, fill.w / 2, fill.h / 2}) : 0;
+    ui_.FillGradient(fill, radius, Lighter(color, 0.3f), Darker(color, 0.25f));
+    // A sheen along the top reads as a glassy tube.
+    ui_.FillRoundedRect({fill.x + 2 * s, fill.y + 2 * s, std::max(fill.w - 4 * s, 0.0f), fill.h * 0.3f},
+                        radius / 2, {1, 1, 1, 0.22f * color.a});
+}
+
+const SceneRenderer::WrappedText& SceneRenderer::Wrap(const std::string& text, float pixels, float width,
+                                                      float height, FontWeight weight) {
+    std::string key = std::to_string(std::lround(pixels)) + ':' + std::to_string(std::lround(width)) + ':' +
+                      std::to_string(std::lround(height)) + (weight == FontWeight::Bold ? 'b' : 'r') + text;
+    auto [it, made] = wrapped_.try_emplace(std::move(key));
+    WrappedText& w = it->second;
+    w.lastFrame = frame_;
+    if (!made) return w;
+    // Greedy word wrap, shrinking the type (to 60% at most) until the block fits the rectangle.
+    for (float size = pixels; size >= pixels * 0.6f; size *= 0.9f) {
+        w.lines.clear();
+        w.pixels = size;
+        w.lineHeight = ui_.MeasureText("Ag", size, weight).y;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            std::string paragraph =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string line;
+            std::size_t at = 0;
+            while (at < paragraph.size()) {
+                std::size_t space = paragraph.find(' ', at);
+                std::string word =
+                    paragraph.substr(at, space == std::string::npos ? std::string::npos : space - at);
+                std::string joined = line.empty() ? word : line + ' ' + word;
+                if (!line.empty() && ui_.MeasureText(joined, size, weight).x > width) {
+                    w.lines.push_back(line);
+                    line = word;
+                } else {
+                    line = joined;
+                }
+                at = space == std::string::npos ? paragraph.size() : space + 1;
+            }
+            w.lines.push_back(line);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        bool fitsWidth = true;
+        for (const std::string& l : w.lines)
+            fitsWidth = fitsWidth && ui_.MeasureText(l, size, weight).x <= width;
+        if (fitsWidth && w.lineHeight * static_cast<float>(w.lines.size()) <= height * 1.1f) break;
+    }
+    return w;
+}
+
+void SceneRenderer::DrawShadowedText(const std::string& text, float x, float y, float pixels,
+                                     const Color& color, float anchorX, FontWeight weight) {
+    const float drop = std::max(1.0f, pixels * 0.05f);
+    ui_.DrawText(text, x + drop * 0.5f, y + drop, pixels, {0, 0, 0, 0.55f * color.a}, anchorX, weight);
+    ui_.DrawText(text, x, y, pixels, color, anchorX, weight);
+}
+
+void SceneRenderer::DrawLabel(const UIDrawItem& item, const Look& look) {
+    const Text& label = *item.text;
+    if (label.text().empty() || label.fontSize <= 0) return;
+    const Rect rect = Moved(item.rect, look.offset);
+    const FontWeight weight = label.fontSize >= kBoldFrom ? FontWeight::Bold : FontWeight::Regular;
+    const WrappedText& w = Wrap(label.text(), label.fontSize * item.scale, rect.w, rect.h, weight);
+    const Color color =
+        Styled(label.color, look.visual == ButtonVisual::Disabled ? look.visual : ButtonVisual::Normal);
+    float anchorX = 0.5f, x = rect.x + rect.w / 2;
+    if (label.alignment == TextAlign::Left) {
+        anchorX = 0;
+        x = rect.x;
+    } else if (label.alignment == TextAlign::Right) {
+        anchorX = 1;
+        x = rect.x + rect.w;
+    }
+    float y = rect.y + (rect.h - w.lineHeight * static_cast<float>(w.lines.size())) / 2;
+    for (const std::string& line : w.lines) {
+        DrawShadowedText(line, x, y, w.pixels, color, anchorX, weight);
+        y += w.lineHeight;
+    }
+}
+
+// ---- Advert overlay ----------------------------------------------------------------------------
+
+void SceneRenderer::DrawOverlay(const AdvertService& adverts, int width, int height) {
+    const auto overlay = adverts.overlay();
+    if (!overlay) return;
+    const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const AdvertOverlayLayout layout = LayOutAdvertOverlay(fw, fh);
+    const AdvertOverlayText text = DescribeAdvertOverlay(*overlay);
+    const float s = layout.scale;
+    const Rect& card = layout.card;
+    ui_.FillRect({0, 0, fw, fh}, {0.01f, 0.01f, 0.03f, 0.94f});
+    ui_.FillRoundedRect(Moved(card, {0, 8 * s}), 26 * s, {0, 0, 0, 0.5f});
+    ui_.FillGradient(card, 26 * s, {0.2f, 0.27f, 0.45f, 1}, {0.07f, 0.08f, 0.16f, 1});
+
+    const Color gold{0.98f, 0.8f, 0.3f, 1}, ink{0.1f, 0.08f, 0.05f, 1}, white{0.97f, 0.96f, 0.93f, 1};
+    const float badgeW = ui_.MeasureText(text.badge, 22 * s, FontWeight::Bold).x + 30 * s;
+    const Rect badge{card.x + 28 * s, card.y + 30 * s, badgeW, 40 * s};
+    ui_.FillRoundedRect(badge, 20 * s, gold);
+    ui_.DrawText(text.badge, badge.x + badge.w / 2, badge.y + 7 * s, 22 * s, ink, 0.5f, FontWeight::Bold);
+
+    const float mid = card.x + card.w / 2;
+    DrawShadowedText(text.headline, mid, card.y + 130 * s, 64 * s, white, 0.5f, FontWeight::Bold);
+    DrawShadowedText(text.detail, mid, card.y + 220 * s, 28 * s, {0.78f, 0.84f, 0.95f, 1}, 0.5f,
+                     FontWeight::Regular);
+    DrawShadowedText(text.note, mid, card.y + (text.countdown.empty() ? 320 : 390) * s, 24 * s,
+                     {0.62f, 0.68f, 0.8f, 1}, 0.5f, FontWeight::Regular);
+    if (!text.countdown.empty()) {
+        const Rect track{card.x + 140 * s, card.y + 300 * s, card.w - 280 * s, 18 * s};
+        ui_.FillRoundedRect(track, 9 * s, {0, 0, 0, 0.45f});
+        const float played =
+            overlay->totalSeconds > 0
+                ? 1 - std::clamp(overlay->remainingSeconds / overlay->totalSeconds, 0.0f, 1.0f)
+                : 1;
+        ui_.FillGradient(FilledRect(track, played, FillOrigin::Left), 9 * s, Lighter(gold, 0.3f), gold);
+        DrawShadowedText(text.countdown, mid, track.y + 34 * s, 30 * s, gold, 0.5f, FontWeight::Bold);
+    }
+
+    ui_.FillRoundedRect(layout.close, 14 * s, {1, 1, 1, 0.16f});
+    ui_.DrawText(text.closeLabel, layout.close.x + layout.close.w / 2, layout.close.y + 14 * s, 28 * s, white,
+                 0.5f, FontWeight::Bold);
+    ui_.FillRoundedRect(Moved(layout.action, {0, 4 * s}), 18 * s, {0, 0, 0, 0.35f});
+    ui_.FillGradient(layout.action, 18 * s, Lighter(gold, 0.25f), Darker(gold, 0.2f));
+    ui_.DrawText(text.actionLabel, layout.action.x + layout.action.w / 2, layout.action.y + 19 * s, 32 * s,
+                 ink, 0.5f, FontWeight::Bold);
+}
+
+} // namespace gh

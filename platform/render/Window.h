@@ -1,0 +1,81 @@
+// Window: the game's window and its GL ES 3.0 context, or a hidden one for offscreen frames.
+//
+//   Window::VideoAvailable - whether this machine has any video device SDL can open
+//   Open / Close           - create the window and context (vsync on request) / let them go
+//   size, drawable size    - window size in screen units, framebuffer size in pixels
+//   dpiScale               - framebuffer pixels per screen unit (2 on a "retina" display)
+//   refreshRate            - the display's frames a second, to cap the frame rate by
+//   MakeCurrent            - GL calls go to this window's context from now on
+//   SetFullscreen          - desktop-sized fullscreen and back
+//   Present                - shows the frame drawn into the window's framebuffer
+//
+// SDL events are not read here: the window loop owns them and asks id() to match them.
+// GPU objects (meshes, textures, framebuffers, renderers) must be destroyed before Close.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Status.h"
+
+struct SDL_Window;
+
+namespace gh {
+
+struct WindowConfig {
+    std::string title = "Grimhollow";
+    /// Window size in screen units (pixels unless the display scales).
+    int width = 1280;
+    int height = 720;
+    /// Hidden, fixed-size window for screenshots and tests. Where there is no display at all
+    /// it uses SDL's offscreen driver, a real GL ES context with no window system.
+    bool offscreen = false;
+    bool vsync = true;
+    bool fullscreen = false;
+};
+
+class Window {
+  public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Starts SDL's video, which then stays up for the process (see Window.cpp); fails when
+    /// there is no video device at all ("no display") or no GL library for it.
+    static Status VideoAvailable();
+
+    /// Fails when there is no video device ("no display"), when SDL cannot make a GL ES 3.0
+    /// context, or when the driver lacks a GL call we use; the reason says which.
+    Status Open(const WindowConfig& config);
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    /// SDL's id of the window, to match window events; 0 when closed.
+    std::uint32_t id() const;
+    int width() const;
+    int height() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+    float dpiScale() const;
+    /// Refreshes a second of the display the window is on; 60 when the display does not say.
+    int refreshRate() const;
+    bool offscreen() const { return offscreen_; }
+    /// The GL driver's own name and version, for the log.
+    std::string glDescription() const;
+
+    /// Makes this window's GL context the one GL calls go to (for a program with several windows).
+    void MakeCurrent();
+
+    Status SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    void Present();
+
+  private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    bool fullscreen_ = false;
+};
+
+} // namespace gh

@@ -1,0 +1,302 @@
+#include "platform/services/SettingsStore.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <span>
+
+namespace gh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks a database as ours, so that any other SQLite file in its place counts as foreign.
+constexpr int kApplicationId = 0x47484254; // "GHBT"
+constexpr int kSchemaVersion = 1;
+// Another copy of the game on the same data directory holds the lock only for one short write.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct OpenError {
+    std::string reason;
+    /// False when the failure says nothing about the file (busy, out of memory): keep it in place.
+    bool fileAtFault = true;
+};
+
+bool IsTransient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_INTERRUPT;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // A null pointer would bind SQL NULL; an empty key or text is still text.
+    sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+}
+
+/// Whether anything (a file, a directory, a dangling link) has the name.
+bool Present(const std::string& name) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(name, ec));
+}
+
+bool Taken(const std::string& name) {
+    return Present(name) || Present(name + "-wal") || Present(name + "-shm");
+}
+
+/// Renames `path` and its journal files to a free `path.damaged-<unix time>[-n]`, named in `aside`.
+bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
+    const std::string stem = path + ".damaged-" + std::to_string(std::time(nullptr));
+    aside = stem;
+    for (int n = 1; Taken(aside); ++n)
+        aside = stem + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    // A journal left behind would be read as the fresh file's own, so it moves with its file.
+    for (const char* companion : {"-wal", "-shm"}) {
+        if (!ec && Present(path + companion)) fs::rename(path + companion, aside + companion, ec);
+    }
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+} // namespace
+
+struct SettingsStore::Connection {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    /// The journal mode SQLite settled on: "wal" unless the file system cannot share memory.
+    std::string journal;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        for (sqlite3_stmt* stmt : {select, upsert, erase})
+            sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    OpenError Failure(int rc) const {
+        return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), !IsTransient(rc)};
+    }
+
+    /// Runs a statement that yields one row: its first column as text, or its columns as ints.
+    int QueryOne(const char* sql, std::string* text, std::span<sqlite3_int64> ints = {}) const {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                if (text) {
+                    const unsigned char* value = sqlite3_column_text(stmt, 0);
+                    *text = value ? reinterpret_cast<const char*>(value) : "";
+                }
+                for (std::size_t i = 0; i < ints.size(); ++i)
+                    ints[i] = sqlite3_column_int64(stmt, static_cast<int>(i));
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+
+    /// Opens `file` (empty: a database in memory) and makes sure it is a sound settings file.
+    std::optional<OpenError> Open(const std::string& file) {
+        const bool inMemory = file.empty();
+        int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return Failure(rc);
+        // Until the file has passed its checks, closing must not fold its journal into it or
+        // delete the journal: a file that fails is moved aside as it was found.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (sqlite3_db_readonly(db, "main") == 1) return OpenError{"the file is read-only"};
+
+        // Look before changing anything: a foreign file is moved aside as it was found.
+        std::string check;
+        if ((rc = QueryOne("PRAGMA quick_check", &check)) != SQLITE_OK) return Failure(rc);
+        if (check != "ok") return OpenError{"quick check: " + check};
+        sqlite3_int64 header[3] = {};
+        rc = QueryOne("SELECT (SELECT application_id FROM pragma_application_id),"
+                      " (SELECT user_version FROM pragma_user_version),"
+                      " (SELECT count(*) FROM sqlite_schema)",
+                      nullptr, header);
+        if (rc != SQLITE_OK) return Failure(rc);
+        const bool ours = header[0] == kApplicationId && header[1] == kSchemaVersion;
+        const bool blank = header[0] == 0 && header[1] == 0 && header[2] == 0;
+        if (!ours && !blank) return OpenError{"not a settings file"};
+
+        if (!inMemory && (rc = QueryOne("PRAGMA journal_mode = WAL", &journal)) != SQLITE_OK)
+            return Failure(rc);
+        // Not persistent: every connection must set it, or writes wait for the disk.
+        if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return Failure(rc);
+        if (blank) {
+            // IMMEDIATE: a second copy of the game creating the same file waits rather than fails.
+            const std::string schema =
+                "BEGIN IMMEDIATE;"
+                "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                "PRAGMA application_id = " +
+                std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+                ";COMMIT;";
+            if ((rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+                return Failure(rc);
+        }
+
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&select, "SELECT value FROM settings WHERE key = ?1"},
+            {&upsert, "INSERT INTO settings(key, value) VALUES(?1, ?2)"
+                      " ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+            {&erase, "DELETE FROM settings WHERE key = ?1"},
+        };
+        for (const auto& [stmt, sql] : statements) {
+            if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
+                return Failure(rc);
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return std::nullopt;
+    }
+};
+
+std::string DefaultDataDir() {
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/grimhollow";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] != '\0') {
+        home = env;
+    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
+        home = user->pw_dir;
+    }
+    return home.empty() ? std::string() : home + "/.local/share/grimhollow";
+}
+
+SettingsStore::SettingsStore(const std::string& dataDir, Trace* trace) : trace_(trace) {
+    if (dataDir.empty())
+        OpenInMemory("no data directory");
+    else
+        OpenFile(dataDir);
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::Report(const std::string& text) {
+    if (trace_)
+        trace_->Log(text);
+    else
+        Log(text);
+}
+
+void SettingsStore::OpenFile(const std::string& dataDir) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) return OpenInMemory("cannot create the data directory " + dataDir + " (" + ec.message() + ")");
+    const std::string file = (fs::path(dataDir) / "settings.db").string();
+    const bool existed = Present(file);
+
+    auto connection = std::make_unique<Connection>();
+    std::optional<OpenError> error = connection->Open(file);
+    if (error && existed && error->fileAtFault) {
+        connection.reset(); // closed before its file is renamed
+        std::string aside;
+        std::string moveError;
+        if (!MoveAside(file, aside, moveError)) {
+            return OpenInMemory(file + " is damaged (" + error->reason + ") and cannot be moved aside (" +
+                                moveError + ")");
+        }
+        Report("Stored settings: " + file + " is damaged (" + error->reason + "); moved it to " + aside +
+               " and starting with defaults");
+        connection = std::make_unique<Connection>();
+        error = connection->Open(file);
+    }
+    if (error) return OpenInMemory("cannot open " + file + " (" + error->reason + ")");
+    // Writes still survive a crash of the process; worth knowing when they stall.
+    if (connection->journal != "wal")
+        Report("Stored settings: " + file + " keeps a \"" + connection->journal + "\" journal, not WAL");
+    path_ = file;
+    db_ = std::move(connection);
+}
+
+void SettingsStore::OpenInMemory(const std::string& why) {
+    Report("Stored settings: " + why + "; keeping settings in memory for this run");
+    path_.clear();
+    auto connection = std::make_unique<Connection>();
+    if (std::optional<OpenError> error = connection->Open({})) {
+        Report("Stored settings: cannot keep settings even in memory (" + error->reason +
+               "); nothing will be kept");
+        return;
+    }
+    db_ = std::move(connection);
+}
+
+int SettingsStore::Lookup(std::string_view key, long long& number) {
+    if (!db_) return 0;
+    sqlite3_stmt* stmt = db_->select;
+    BindText(stmt, 1, key);
+    int type = 0;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        type = sqlite3_column_type(stmt, 0);
+        number = sqlite3_column_int64(stmt, 0);
+    } else if (rc != SQLITE_DONE) {
+        Report("Stored settings: cannot read \"" + std::string(key) + "\" (" + sqlite3_errmsg(db_->db) + ")");
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return type;
+}
+
+bool SettingsStore::Has(std::string_view key) {
+    long long number = 0;
+    return Lookup(key, number) != 0;
+}
+
+int SettingsStore::ReadInt(std::string_view key) {
+    long long number = 0;
+    if (Lookup(key, number) != SQLITE_INTEGER) return 0;
+    const bool fits = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    return fits ? static_cast<int>(number) : 0;
+}
+
+void SettingsStore::WriteInt(std::string_view key, int value) {
+    Write("int", key, std::int64_t{value});
+}
+
+void SettingsStore::WriteString(std::string_view key, std::string_view text) {
+    Write("string", key, std::string(text));
+}
+
+void SettingsStore::Delete(std::string_view key) {
+    Write("delete", key, nullptr);
+}
+
+void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue value) {
+    if (trace_ && trace_->Wanted())
+        trace_->Emit("store", {{"op", std::string(op)}, {"key", std::string(key)}, {"value", value}});
+    if (!db_) {
+        Report("Stored settings: \"" + std::string(key) + "\" not stored (no store)");
+        return;
+    }
+    // One statement in autocommit mode: its own transaction, in the journal when step returns.
+    sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;
+    BindText(stmt, 1, key);
+    if (const auto* number = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, 2, *number);
+    if (const auto* text = std::get_if<std::string>(&value)) BindText(stmt, 2, *text);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        Report("Stored settings: cannot write \"" + std::string(key) + "\" (" + sqlite3_errmsg(db_->db) +
+               ")");
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+} // namespace gh

@@ -1,0 +1,69 @@
+// Stored settings: a small persistent key-value store of ints and strings that outlives launches.
+//
+//   DefaultDataDir()               where the game keeps its data when no directory is given
+//   SettingsStore(dir, trace)      opens or creates `settings.db` in `dir`
+//   Has / ReadInt                  reads
+//   WriteInt / WriteString / Delete  writes, each durable when it returns
+//
+// The entries live in SQLite (WAL journal, synchronous=NORMAL): each write is its own
+// transaction, so a crash of the process never loses a write that has returned. Keys are exact,
+// case-sensitive text and only ever reach SQLite as bound parameters.
+//
+// The store never fails its caller. A damaged or unreadable file is moved aside (kept under
+// `settings.db.damaged-<unix time>`, never deleted) and the store starts empty; when not even a
+// fresh file can be opened the store keeps its entries in memory for the run. Each of these
+// writes a log line, as does a write that SQLite refuses.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Trace.h"
+
+namespace gh {
+
+/// `$XDG_DATA_HOME/grimhollow`, else `~/.local/share/grimhollow`; empty when there is no home.
+std::string DefaultDataDir();
+
+class SettingsStore {
+  public:
+    /// Opens `dataDir/settings.db`, creating the directory (and its parents) when missing. An
+    /// empty `dataDir` keeps the entries in memory. Writes are traced as `store` events and log
+    /// lines go to `trace`; without one, log lines go through gh::Log and nothing is traced.
+    explicit SettingsStore(const std::string& dataDir, Trace* trace = nullptr);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// True when an entry of `key` exists, whatever its type.
+    bool Has(std::string_view key);
+    /// The stored int; 0 when the key is absent or holds anything but a 32-bit int.
+    int ReadInt(std::string_view key);
+    /// Creates or replaces the entry.
+    void WriteInt(std::string_view key, int value);
+    /// Creates or replaces the entry.
+    void WriteString(std::string_view key, std::string_view text);
+    /// Removes the entry; an absent key is left as it is.
+    void Delete(std::string_view key);
+
+    /// The file the entries live in; empty when they are kept in memory.
+    const std::string& path() const { return path_; }
+
+  private:
+    struct Connection;
+
+    void OpenFile(const std::string& dataDir);
+    void OpenInMemory(const std::string& why);
+    void Report(const std::string& text);
+    /// The entry's SQLite type code (0 when absent or unreadable), with its int in `number`.
+    int Lookup(std::string_view key, long long& number);
+    /// Stores `value` (an int or a text) under `key`, or deletes the entry when it is null.
+    void Write(std::string_view op, std::string_view key, TraceValue value);
+
+    Trace* trace_;
+    std::string path_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace gh

@@ -1,0 +1,277 @@
+#include "platform/shell/GameWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/core/Trace.h"
+#include "platform/render/Window.h"
+
+namespace gh {
+namespace {
+
+/// SDL's key to the engine's code; 0 for keys the game has no code for.
+int KeyCodeOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_F11:
+        return KeyCode::F11;
+    default:
+        // Letters, digits, Escape, Space and the rest of ASCII are their own codes.
+        return key > 0 && key < 128 ? KeyCode::Letter(static_cast<char>(key)) : 0;
+    }
+}
+
+bool PadControlOf(Uint8 button, GamepadControl* control) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        *control = GamepadControl::South;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+        *control = GamepadControl::East;
+        return true;
+    case SDL_CONTROLLER_BUTTON_X:
+        *control = GamepadControl::West;
+        return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+        *control = GamepadControl::North;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        *control = GamepadControl::LeftShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        *control = GamepadControl::RightShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        *control = GamepadControl::Start;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        *control = GamepadControl::DpadUp;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        *control = GamepadControl::DpadDown;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        *control = GamepadControl::DpadLeft;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        *control = GamepadControl::DpadRight;
+        return true;
+    default:
+        return false;
+    }
+}
+
+float Seconds(std::uint64_t ticks) {
+    return static_cast<float>(static_cast<double>(ticks) /
+                              static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+} // namespace
+
+struct GameWindow::Devices {
+    bool started = false;
+    std::vector<SDL_GameController*> pads;
+    float stickX = 0, stickY = 0;
+
+    ~Devices() {
+        for (SDL_GameController* pad : pads)
+            SDL_GameControllerClose(pad);
+        if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer)
+    : engine_(engine), window_(window), renderer_(renderer), input_(engine),
+      devices_(std::make_unique<Devices>()) {
+    input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
+                         static_cast<float>(window_.drawableHeight()));
+    if (std::string error; !audio_.Open(engine_.audio(), &error)) Log(error + "; the game runs silent");
+    // Controllers plugged in now arrive as "device added" events, like those plugged in later.
+    devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!devices_->started) Log(std::string("no game controllers: ") + SDL_GetError());
+    frameStart_ = SDL_GetPerformanceCounter();
+}
+
+GameWindow::~GameWindow() {
+    audio_.Close();
+}
+
+bool GameWindow::BeginFrame() {
+    SDL_Event event;
+    while (!closed_ && SDL_PollEvent(&event))
+        Handle(&event);
+    if (!closed_ && (!focused_ || minimised_)) WaitInBackground();
+    if (closed_) return false;
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    frameSeconds_ = std::clamp(Seconds(now - frameStart_), 0.0f, kMaxFrameSeconds);
+    frameStart_ = now;
+    input_.Update();
+    return true;
+}
+
+void GameWindow::WaitInBackground() {
+    Log("the window is in the background: paused");
+    input_.ReleaseAll();
+    AudioMixer& mixer = engine_.audio();
+    const bool wasMuted = mixer.muted();
+    mixer.SetMuted(true);
+    SDL_Event event;
+    while (!closed_ && (!focused_ || minimised_)) {
+        if (!SDL_WaitEventTimeout(&event, 250)) continue;
+        // A click or a touch on the window brings it back even where no window manager hands it
+        // the focus; it only wakes the game and presses nothing.
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN) {
+            focused_ = true;
+            minimised_ = false;
+            SDL_SetWindowInputFocus(SDL_GetWindowFromID(window_.id()));
+            continue;
+        }
+        Handle(&event);
+    }
+    mixer.SetMuted(wasMuted);
+    if (!closed_) Log("the window is back: playing");
+    // The time away is not game time.
+    frameStart_ = SDL_GetPerformanceCounter();
+}
+
+void GameWindow::Handle(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    const float dpi = window_.dpiScale();
+    switch (e.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID != window_.id()) break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
+                                 static_cast<float>(window_.drawableHeight()));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            input_.PointerCancel(kMousePointer);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11 && e.type == SDL_KEYDOWN) ToggleFullscreen();
+        if (int code = KeyCodeOf(e.key.keysym.sym)) input_.Key(code, e.type == SDL_KEYDOWN);
+        break;
+    // Touches also arrive as mouse events marked as such; the finger events carry them.
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            input_.PointerDown(kMousePointer, static_cast<float>(e.button.x) * dpi,
+                               static_cast<float>(e.button.y) * dpi);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            input_.PointerUp(kMousePointer, static_cast<float>(e.button.x) * dpi,
+                             static_cast<float>(e.button.y) * dpi);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            input_.PointerMove(kMousePointer, static_cast<float>(e.motion.x) * dpi,
+                               static_cast<float>(e.motion.y) * dpi);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions are fractions of the window; the mouse keeps its own pointer id.
+        const PointerId id = e.tfinger.fingerId == kMousePointer ? kMousePointer - 1 : e.tfinger.fingerId;
+        const float x = e.tfinger.x * static_cast<float>(window_.drawableWidth());
+        const float y = e.tfinger.y * static_cast<float>(window_.drawableHeight());
+        if (e.type == SDL_FINGERDOWN)
+            input_.PointerDown(id, x, y);
+        else if (e.type == SDL_FINGERMOTION)
+            input_.PointerMove(id, x, y);
+        else
+            input_.PointerUp(id, x, y);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            devices_->pads.push_back(pad);
+            Log(std::string("game controller: ") +
+                (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto& pads = devices_->pads;
+        auto it = std::find_if(pads.begin(), pads.end(), [&](SDL_GameController* pad) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which;
+        });
+        if (it != pads.end()) {
+            SDL_GameControllerClose(*it);
+            pads.erase(it);
+            input_.ReleaseAll();
+        }
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            const float value = static_cast<float>(e.caxis.value) / 32767.0f;
+            (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? devices_->stickX : devices_->stickY) = value;
+            input_.GamepadStick(devices_->stickX, devices_->stickY);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (GamepadControl control; PadControlOf(e.cbutton.button, &control))
+            input_.GamepadButton(control, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameWindow::ToggleFullscreen() {
+    if (auto s = window_.SetFullscreen(!window_.fullscreen()); !s) Log(s.reason());
+}
+
+void GameWindow::Draw(Scene& scene) {
+    BindWindowFramebuffer();
+    renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+}
+
+void GameWindow::EndFrame() {
+    window_.Present();
+    // With vsync the present has waited for the display; where the driver does not wait, the frame
+    // waits out the rest of the display's refresh here instead.
+    const float spent = Seconds(SDL_GetPerformanceCounter() - frameStart_);
+    const float rest = 1.0f / static_cast<float>(window_.refreshRate()) - spent;
+    if (rest > 0.001f) SDL_Delay(static_cast<Uint32>(rest * 1000));
+}
+
+} // namespace gh

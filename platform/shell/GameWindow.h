@@ -1,0 +1,64 @@
+// GameWindow: the game in a desktop window — frames drawn into it, sound out of the speakers, and
+// the window system's events turned into the player's input.
+//
+//   GameWindow   - takes an open window and the engine; opens the sound output and game controllers
+//   BeginFrame   - reads the pending events; false once the player has closed the window
+//   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
+//   Draw         - one frame of a scene into the window (the engine's render step calls it)
+//   EndFrame     - shows the frame and keeps to the display's refresh rate
+//
+// Pausing: while the window is in the background (focus lost or minimised), BeginFrame waits there
+// with the sound muted and no frames run, as a phone app pauses when it leaves the screen; all
+// held input is let go. F11 toggles fullscreen. A resize lays the UI out again at the new size in
+// pixels, so the UI follows the display's DPI too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/Audio.h"
+#include "platform/shell/InputRouter.h"
+
+namespace gh {
+
+class Engine;
+class Scene;
+class SceneRenderer;
+class Window;
+
+class GameWindow {
+  public:
+    /// A slow frame (a stall, a breakpoint) moves the game on by no more than this.
+    static constexpr float kMaxFrameSeconds = 0.1f;
+
+    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` too.
+    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    bool BeginFrame();
+    float frameSeconds() const { return frameSeconds_; }
+    void Draw(Scene& scene);
+    void EndFrame();
+
+  private:
+    struct Devices; // the game controllers, kept as SDL handles
+    void Handle(const void* sdlEvent);
+    void WaitInBackground();
+    void ToggleFullscreen();
+
+    Engine& engine_;
+    Window& window_;
+    SceneRenderer& renderer_;
+    InputRouter input_;
+    AudioDevice audio_;
+    std::unique_ptr<Devices> devices_;
+    bool closed_ = false;
+    bool focused_ = true;
+    bool minimised_ = false;
+    std::uint64_t frameStart_ = 0;
+    float frameSeconds_ = 1.0f / 60;
+};
+
+} // namespace gh

@@ -1,0 +1,108 @@
+// InputRouter: the player's own input — keys, the mouse, fingers, a gamepad — handed to the engine
+// as keyboard codes, the touch-control kit's axes and buttons, and the scene UI's pointers.
+//
+//   SetScreenSize   - the screen in pixels, as pointers report positions
+//   Key             - a key went down or up (engine key codes, see Input.h)
+//   PointerDown / PointerMove / PointerUp / PointerCancel - the mouse or a finger, screen pixels
+//   GamepadStick / GamepadButton - a game controller's left stick and buttons
+//   Update          - once a frame before it runs: follows scene changes, hidden controls, adverts
+//   ReleaseAll      - lets go of everything this router holds (the window lost focus)
+//
+// Keys reach the keyboard as they are; the arrows and A/D also push "Horizontal" (right is +1),
+// S and Down pull "Vertical" to -1 and Up pushes it to +1.
+// Pointers: one that lands on a UI button belongs to the UI until it is released (a press is a
+// release over the button it went down on). One that lands on an on-screen TouchStick or
+// TouchButton, with nothing drawn above it, drives that control until it is released; several
+// fingers drive several controls at once. A hidden control lets go of its finger.
+// Gamepad: the left stick and the d-pad drive the axes; A jumps (key W), X slashes, Y launches, B
+// kicks, either shoulder defends, Start is Escape.
+// While an advert covers the screen nothing reaches the game: Escape, Start or a click on the
+// overlay's close control closes it, a click on its action follows it. Everything held when it
+// appears is let go first, so that nothing stays held behind it.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UI.h"
+
+namespace gh {
+
+class Engine;
+class Scene;
+class TouchButton;
+class TouchStick;
+
+enum class GamepadControl {
+    South, // A
+    East,  // B
+    West,  // X
+    North, // Y
+    LeftShoulder,
+    RightShoulder,
+    Start,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight
+};
+
+class InputRouter {
+  public:
+    explicit InputRouter(Engine& engine);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
+
+    void SetScreenSize(float width, float height);
+    void Key(int code, bool down);
+
+    void PointerDown(PointerId id, float x, float y);
+    void PointerMove(PointerId id, float x, float y);
+    void PointerUp(PointerId id, float x, float y);
+    void PointerCancel(PointerId id);
+
+    /// Left stick, each axis -1..1 with y down (as controllers report it).
+    void GamepadStick(float x, float y);
+    void GamepadButton(GamepadControl control, bool down);
+
+    void Update();
+    void ReleaseAll();
+
+  private:
+    // What a finger holds; the names let go of the kit even when the control itself is gone.
+    struct Pointer {
+        Ref<TouchStick> stick;
+        std::string horizontalAxis, verticalAxis;
+        Vec2 centre;
+        float reach = 1; // pixels of drag for full deflection
+        Ref<TouchButton> button;
+        std::string buttonName;
+
+        bool holding() const { return !horizontalAxis.empty() || !buttonName.empty(); }
+    };
+    UISystem* Ui() const;
+    bool OverlayTakes(float x, float y, bool down);
+    void Grab(Pointer& pointer, float x, float y);
+    void Steer(Pointer& pointer, float x, float y);
+    void Let(Pointer& pointer);
+    void HoldButton(const std::string& name, bool down);
+    void UpdateKeyAxes();
+    void ApplyPad();
+
+    Engine& engine_;
+    int traceListener_ = 0;
+    bool sceneChanged_ = false;
+    bool covered_ = false;
+    Vec2 screen_{1280, 720};
+    std::set<int> keys_;
+    std::map<PointerId, Pointer> pointers_;
+    std::map<std::string, int> buttonHolds_; // fingers on each kit button
+    std::set<GamepadControl> pad_;
+    Vec2 padStick_;
+};
+
+} // namespace gh

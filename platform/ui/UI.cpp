@@ -1,0 +1,336 @@
+#include "platform/ui/UI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Trace.h"
+
+namespace gh {
+namespace {
+
+// NaN fails both comparisons and lands on 0, so a broken computation empties a bar rather than
+// poisoning it.
+float Clamp01(float v) {
+    return v > 0 ? (v < 1 ? v : 1) : 0;
+}
+
+void TraceWidget(const Component& widget, const char* kind, std::initializer_list<TraceField> more = {}) {
+    Trace& trace = widget.runtime().trace();
+    if (!trace.Wanted()) return;
+    std::vector<TraceField> fields{{"path", widget.object().Path()}};
+    fields.insert(fields.end(), more);
+    trace.Emit(kind, std::move(fields));
+}
+
+struct Span {
+    float start, size;
+};
+
+Span PlaceAxis(float parentStart, float parentSize, float anchorMin, float anchorMax, float pivot,
+               float position, float size, float scale) {
+    float lo = parentStart + anchorMin * parentSize;
+    float hi = parentStart + anchorMax * parentSize;
+    float extent = std::max(0.0f, hi - lo + size * scale);
+    float pivotAt = lo + (hi - lo) * pivot + position * scale;
+    return {pivotAt - pivot * extent, extent};
+}
+
+// An object without a layout fills its parent.
+Rect PlaceIn(const UIRect* layout, const Rect& parent, float scale) {
+    return layout ? layout->layout.Place(parent, scale) : parent;
+}
+
+template <class T> T* IfEnabled(T* component) {
+    return component && component->IsEnabled() ? component : nullptr;
+}
+
+// The topmost canvas on the way up: it covers the screen and sets the scale of everything below.
+const Canvas* RootCanvasOf(const Object& object) {
+    const Canvas* root = nullptr;
+    for (const Object* o = &object; o; o = o->parent())
+        if (const Canvas* c = o->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+Rect LayoutRect(const Object& object, const Object* rootCanvas, const Rect& screen, float scale) {
+    if (&object == rootCanvas) return screen;
+    Rect parent = object.parent() ? LayoutRect(*object.parent(), rootCanvas, screen, scale) : screen;
+    return PlaceIn(object.GetComponent<UIRect>(), parent, scale);
+}
+
+void FindRootCanvases(const Object& object, std::vector<const Canvas*>& out) {
+    if (!object.activeSelf()) return;
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+        if (canvas->IsEnabled()) out.push_back(canvas);
+        return;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        FindRootCanvases(*object.Child(i), out);
+}
+
+void VisitShown(const Object& object, const UIParts& parts, const Rect& rect, float scale,
+                std::vector<UIDrawItem>& out) {
+    UIDrawItem item;
+    item.object = &object;
+    item.rect = rect;
+    item.scale = scale;
+    item.image = IfEnabled(parts.image);
+    item.bar = IfEnabled(parts.bar);
+    item.text = IfEnabled(parts.text);
+    item.button = IfEnabled(parts.button);
+    if (item.image || item.bar || item.text || item.button) out.push_back(item);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        const Object& child = *object.Child(i);
+        if (!child.activeSelf()) continue;
+        UIParts childParts = UIParts::Of(child);
+        if (childParts.canvas && !childParts.canvas->IsEnabled()) continue;
+        VisitShown(child, childParts, PlaceIn(childParts.rect, rect, scale), scale, out);
+    }
+}
+
+// Every shown widget back to front, without button visuals.
+void LayOut(const Scene& scene, float screenW, float screenH, std::vector<UIDrawItem>& out) {
+    out.clear();
+    std::vector<const Canvas*> canvases;
+    for (const auto& root : scene.roots())
+        FindRootCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    const Rect screen{0, 0, screenW, screenH};
+    for (const Canvas* canvas : canvases)
+        VisitShown(canvas->object(), UIParts::Of(canvas->object()), screen,
+                   canvas->ScaleFor(screenW, screenH), out);
+}
+
+// The nearest switched-on button at or above `object`: labels and icons press their button.
+Button* OwningButton(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (Button* b = IfEnabled(o->GetComponent<Button>())) return b;
+    return nullptr;
+}
+
+// The button owning the topmost pointer target at `at`, interactable or not; nullptr when the
+// topmost target is a plain image or there is none.
+Button* LandedOn(const std::vector<UIDrawItem>& items, Vec2 at) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        bool target = it->button || (it->image && it->image->blocksPointer);
+        if (target && it->rect.Contains(at.x, at.y)) return OwningButton(*it->object);
+    }
+    return nullptr;
+}
+
+// The pointer with this id in a UISystem's list, or nullptr.
+template <class Pointers> auto FindPointer(Pointers& pointers, PointerId id) -> decltype(pointers.data()) {
+    auto it = std::find_if(pointers.begin(), pointers.end(), [id](const auto& p) { return p.id == id; });
+    return it == pointers.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+UIParts UIParts::Of(const Object& object) {
+    UIParts parts;
+    for (const auto& component : object.components())
+        if (const auto* element = dynamic_cast<const UIElement*>(component.get())) element->AddTo(parts);
+    return parts;
+}
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+UILayout UILayout::Anchored(Vec2 anchor, Vec2 position, Vec2 size) {
+    return {anchor, anchor, anchor, position, size};
+}
+
+UILayout UILayout::Stretch(float left, float top, float right, float bottom) {
+    return {{0, 0},
+            {1, 1},
+            {0.5f, 0.5f},
+            {(left - right) / 2, (top - bottom) / 2},
+            {-(left + right), -(top + bottom)}};
+}
+
+Rect UILayout::Place(const Rect& parent, float scale) const {
+    Span x = PlaceAxis(parent.x, parent.w, anchorMin.x, anchorMax.x, pivot.x, position.x, size.x, scale);
+    Span y = PlaceAxis(parent.y, parent.h, anchorMin.y, anchorMax.y, pivot.y, position.y, size.y, scale);
+    return {x.start, y.start, x.size, y.size};
+}
+
+Rect UIRect::ComputeRect(float screenW, float screenH) const {
+    const Canvas* root = RootCanvasOf(object());
+    float scale = root ? root->ScaleFor(screenW, screenH) : 1;
+    return LayoutRect(object(), root ? &root->object() : nullptr, {0, 0, screenW, screenH}, scale);
+}
+
+// ---- Widgets --------------------------------------------------------------------------------
+
+float Canvas::ScaleFor(float screenW, float screenH) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || !(screenW > 0) || !(screenH > 0))
+        return 1;
+    // Blending in log space keeps a half-way match symmetric between wide and tall screens.
+    double byWidth = std::log2(double(screenW) / referenceResolution.x);
+    double byHeight = std::log2(double(screenH) / referenceResolution.y);
+    return float(std::exp2(byWidth + (byHeight - byWidth) * Clamp01(matchHeight)));
+}
+
+void Canvas::OnEnabledChanged() {
+    TraceWidget(*this, "canvas", {{"on", IsEnabled()}});
+}
+
+void Text::SetText(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    TraceWidget(*this, "text", {{"text", text_}});
+}
+
+Rect FilledRect(const Rect& full, float amount, FillOrigin origin) {
+    float w = full.w * Clamp01(amount);
+    float x = origin == FillOrigin::Left ? full.x : full.x + full.w - w;
+    return {x, full.y, w, full.h};
+}
+
+FillImage::FillImage(Color colour, float amount, FillOrigin from)
+    : Image(colour), origin(from), fillAmount_(Clamp01(amount)) {}
+
+void FillImage::SetFillAmount(float amount) {
+    fillAmount_ = Clamp01(amount);
+}
+
+Bar::Bar(float initial, Color fill, FillOrigin from)
+    : fillColor(fill), origin(from), size_(Clamp01(initial)) {}
+
+void Bar::SetSize(float value) {
+    size_ = Clamp01(value);
+}
+
+void Button::SetInteractable(bool on) {
+    if (on == interactable_) return;
+    interactable_ = on;
+    TraceWidget(*this, "interactable", {{"on", on}});
+}
+
+void Button::AddListener(std::function<void()> handler) {
+    listeners_.push_back(std::move(handler));
+}
+
+void Button::Press() {
+    if (!interactable_) return;
+    TraceWidget(*this, "press");
+    // A handler may add listeners to this very button; run the ones present at the press.
+    auto handlers = listeners_;
+    for (auto& handler : handlers)
+        handler();
+}
+
+bool Button::IsPressable() const {
+    return interactable_ && IsEnabled() && IsShownOnCanvas(object());
+}
+
+bool IsShownOnCanvas(const Object& object) {
+    bool onCanvas = false;
+    for (const Object* o = &object; o; o = o->parent()) {
+        if (!o->activeSelf()) return false;
+        if (const Canvas* canvas = o->GetComponent<Canvas>()) {
+            if (!canvas->IsEnabled()) return false;
+            onCanvas = true;
+        }
+    }
+    return onCanvas;
+}
+
+// ---- UISystem -------------------------------------------------------------------------------
+
+void UISystem::SetScreenSize(float width, float height) {
+    screenW_ = width;
+    screenH_ = height;
+}
+
+void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
+    LayOut(scene_, screenW_, screenH_, out);
+    std::vector<const Button*> over; // per pointer, the button it is over
+    for (const Pointer& p : pointers_)
+        over.push_back(LandedOn(out, p.at));
+    for (UIDrawItem& item : out) {
+        if (!item.button) continue;
+        if (!item.button->interactable()) {
+            item.visual = ButtonVisual::Disabled;
+            continue;
+        }
+        for (std::size_t i = 0; i < pointers_.size(); ++i) {
+            if (over[i] != item.button) continue;
+            if (pointers_[i].pressed == item.button) {
+                item.visual = ButtonVisual::Pressed;
+                break;
+            }
+            item.visual = ButtonVisual::Hover;
+        }
+    }
+}
+
+Button* UISystem::LandedAt(float x, float y) const {
+    std::vector<UIDrawItem> items;
+    LayOut(scene_, screenW_, screenH_, items);
+    return LandedOn(items, {x, y});
+}
+
+Button* UISystem::HitTest(float x, float y) const {
+    Button* button = LandedAt(x, y);
+    return button && button->interactable() ? button : nullptr;
+}
+
+bool UISystem::PointerDown(PointerId id, float x, float y) {
+    Button* button = LandedAt(x, y);
+    Pointer* p = FindPointer(pointers_, id);
+    if (!p) p = &pointers_.emplace_back();
+    p->id = id;
+    p->at = {x, y};
+    p->down = true;
+    p->captured = button != nullptr;
+    p->pressed = button && button->interactable() ? button : nullptr;
+    return p->captured;
+}
+
+void UISystem::PointerMove(PointerId id, float x, float y) {
+    Pointer* p = FindPointer(pointers_, id);
+    if (!p) {
+        // Only the mouse hovers; a finger exists between its down and up.
+        if (id != kMousePointer) return;
+        p = &pointers_.emplace_back();
+        p->id = id;
+    }
+    p->at = {x, y};
+}
+
+void UISystem::PointerUp(PointerId id, float x, float y) {
+    Pointer* p = FindPointer(pointers_, id);
+    if (!p) return;
+    Ref<Button> pressed = p->pressed;
+    if (id == kMousePointer) {
+        p->at = {x, y};
+        p->down = false;
+        p->captured = false;
+        p->pressed = nullptr;
+    } else {
+        PointerCancel(id);
+    }
+    if (pressed && HitTest(x, y) == pressed.get()) pressed->Press();
+}
+
+void UISystem::PointerCancel(PointerId id) {
+    std::erase_if(pointers_, [id](const Pointer& p) { return p.id == id; });
+}
+
+bool UISystem::Captures(PointerId id) const {
+    const Pointer* p = FindPointer(pointers_, id);
+    return p && p->down && p->captured;
+}
+
+std::vector<Button*> FindPressableButtons(const Scene& scene, std::string_view pathSuffix) {
+    std::vector<Button*> found;
+    for (Object* object : scene.FindByPathSuffix(pathSuffix))
+        if (Button* button = object->GetComponent<Button>(); button && button->IsPressable())
+            found.push_back(button);
+    return found;
+}
+
+} // namespace gh

@@ -1,0 +1,7 @@
+// Compiled by the module-boundary tests: against a target that links the physics module this
+// builds; against one that links only the core it must not.
+#include "platform/physics/Physics.h"
+
+int PhysicsUserProbe() {
+    return sizeof(gh::PhysicsWorld) > 0 ? 1 : 0;
+}
