@@ -13,6 +13,8 @@ Engine::Engine(EngineConfig config)
     AttachMixer(mixer_);
     advertHold_ = adverts_.coverChanged.Connect(
         [this](bool covering) { covering ? Hold(HoldReason::Advert) : Release(HoldReason::Advert); });
+    // Nobody hears a headless run: its scenes get silent clips and no time goes into making sound.
+    ClipCache::Shared().SetSynthesising(!config_.headless);
 }
 
 Engine::~Engine() {
