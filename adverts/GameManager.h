@@ -8,7 +8,7 @@ namespace gh {
 class PlacementInterstitial;
 }
 class AdsScript;
-class BattleControler;
+class BattleFields;
 
 class GameManager : public gh::Behaviour {
   public:
@@ -16,7 +16,7 @@ class GameManager : public gh::Behaviour {
     gh::Ref<gh::PlacementInterstitial> placementAds;
     /// A stage clear waiting for its advert to be scheduled.
     bool win = false;
-    gh::Ref<BattleControler> bc;
+    gh::Ref<BattleFields> bc;
     /// Holding L sets `win`: a developer's shortcut to the stage-clear adverts. L is also the
     /// player's launcher key, so the shortcut is on only for a game started with --dev-keys.
     /// Process-wide.
