@@ -35,7 +35,7 @@ class Settings : public ::testing::Test {
     /// A launch of the game on the test's data directory.
     void Launch() {
         game.reset(); // one engine at a time
-        game = std::make_unique<GameHarness>(0, "", dir);
+        game = std::make_unique<GameHarness>(0, "", true, dir);
     }
     gh::AudioMixer& mixer() { return game->engine().audio(); }
     bool Shown(const std::string& path) {

@@ -21,9 +21,10 @@ std::filesystem::path FreshDir() {
 }
 } // namespace
 
-GameHarness::GameHarness(int character, const std::string& ads, const std::filesystem::path& dataDir)
+GameHarness::GameHarness(int character, const std::string& ads, bool headless,
+                         const std::filesystem::path& dataDir)
     : dataDir_(dataDir.empty() ? FreshDir() : dataDir), ownsDataDir_(dataDir.empty()) {
-    engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{true, 7, dataDir_.string()});
+    engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{headless, 7, dataDir_.string()});
     engine_->trace().AddListener([this](const gh::TraceEvent& e) { events_.push_back(e); });
     if (!ads.empty()) (void)engine_->adverts().Apply(ads);
     RegisterGameScenes(engine_->scenes());

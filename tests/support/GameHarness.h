@@ -12,9 +12,10 @@
 
 class GameHarness {
   public:
-    /// `character` presets the selected fighter; `ads` configures the simulated networks. A fresh
-    /// data directory is made and removed unless `dataDir` names one to launch on (which stays).
-    explicit GameHarness(int character = 0, const std::string& ads = {},
+    /// `character` presets the selected fighter; `ads` configures the simulated networks; a game that
+    /// is not `headless` runs as in a window (its adverts stay up until closed). A fresh data
+    /// directory is made and removed unless `dataDir` names one to launch on (which stays).
+    explicit GameHarness(int character = 0, const std::string& ads = {}, bool headless = true,
                          const std::filesystem::path& dataDir = {});
     ~GameHarness();
 
