@@ -26,10 +26,12 @@ namespace gh {
     X(BindTexture, PFNGLBINDTEXTUREPROC)                                                                     \
     X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)                                                             \
     X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                                                         \
+    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                                                             \
     X(BufferData, PFNGLBUFFERDATAPROC)                                                                       \
     X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                               \
     X(Clear, PFNGLCLEARPROC)                                                                                 \
     X(ClearColor, PFNGLCLEARCOLORPROC)                                                                       \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                                               \
     X(CompileShader, PFNGLCOMPILESHADERPROC)                                                                 \
     X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                                                 \
     X(CreateShader, PFNGLCREATESHADERPROC)                                                                   \
@@ -39,6 +41,7 @@ namespace gh {
     X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                                                                 \
     X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                     \
     X(DeleteShader, PFNGLDELETESHADERPROC)                                                                   \
+    X(DeleteSync, PFNGLDELETESYNCPROC)                                                                       \
     X(DeleteTextures, PFNGLDELETETEXTURESPROC)                                                               \
     X(DeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                                       \
     X(DepthFunc, PFNGLDEPTHFUNCPROC)                                                                         \
@@ -48,6 +51,7 @@ namespace gh {
     X(DrawElements, PFNGLDRAWELEMENTSPROC)                                                                   \
     X(Enable, PFNGLENABLEPROC)                                                                               \
     X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                             \
+    X(FenceSync, PFNGLFENCESYNCPROC)                                                                         \
     X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                             \
     X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                                   \
     X(FrontFace, PFNGLFRONTFACEPROC)                                                                         \
@@ -56,6 +60,7 @@ namespace gh {
     X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                           \
     X(GenTextures, PFNGLGENTEXTURESPROC)                                                                     \
     X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                             \
+    X(GetIntegerv, PFNGLGETINTEGERVPROC)                                                                     \
     X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                                         \
     X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                                                   \
     X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                                           \
@@ -94,7 +99,6 @@ Status LoadGlFunctions();
 bool GlReady();
 
 /// A linked program, or 0 with the compiler's log in `status`. `name` labels the log.
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                    Status* status);
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status);
 
 } // namespace gh
