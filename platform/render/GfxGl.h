@@ -26,7 +26,6 @@ namespace gh {
     X(BindTexture, PFNGLBINDTEXTUREPROC)                                                                     \
     X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)                                                             \
     X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                                                         \
-    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                                                             \
     X(BufferData, PFNGLBUFFERDATAPROC)                                                                       \
     X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                               \
     X(Clear, PFNGLCLEARPROC)                                                                                 \

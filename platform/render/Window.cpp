@@ -175,6 +175,7 @@ void Window::Present() {
         frameFences_.pop_front();
     }
     if (GLsync fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences_.push_back(fence);
+    const Uint64 waitStart = SDL_GetPerformanceCounter();
     while (static_cast<int>(frameFences_.size()) > kMaxFramesInFlight) {
         auto oldest = static_cast<GLsync>(frameFences_.front());
         // A second is far longer than any frame; a driver that never signals does not hang the game.
@@ -183,6 +184,8 @@ void Window::Present() {
         gl.DeleteSync(oldest);
         frameFences_.pop_front();
     }
+    presentWaitSeconds_ = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - waitStart) /
+                                             static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 void Window::ReleaseFences() {

@@ -9,6 +9,7 @@
 //   SetFullscreen          - desktop-sized fullscreen and back
 //   Present                - shows the frame drawn into the window's framebuffer
 //   framesInFlight         - frames presented that the GPU has not finished drawing
+//   presentWaitSeconds     - how long the last Present waited for the GPU to catch up
 //
 // Frames in flight: each Present fences the frame it shows and then waits for the oldest fence
 // when more than kMaxFramesInFlight frames are queued. A driver left to queue frames faster than
@@ -80,6 +81,7 @@ class Window {
     bool fullscreen() const { return fullscreen_; }
     void Present();
     int framesInFlight() const { return static_cast<int>(frameFences_.size()); }
+    float presentWaitSeconds() const { return presentWaitSeconds_; }
 
   private:
     void ReleaseFences();
@@ -90,6 +92,7 @@ class Window {
     bool fullscreen_ = false;
     // The GL fence of each presented frame not yet known to be drawn, oldest first.
     std::deque<void*> frameFences_;
+    float presentWaitSeconds_ = 0;
 };
 
 } // namespace gh
