@@ -1,5 +1,6 @@
 #include "app/FightPolicy.h"
 
+#include "content/GameNames.h"
 namespace {
 
 // Distances along the arena, in world units, between the two fighters' positions.
@@ -19,13 +20,14 @@ constexpr int kTapFrames = 3;
 constexpr int kTapGapFrames = 3;
 
 bool IsStrike(std::string_view pose) {
-    return pose == "swordHorizontalSlash" || pose == "swordVerticalSlash" || pose == "Launcher" ||
-           pose == "Kick";
+    return pose == FighterPoses::swordHorizontalSlash || pose == FighterPoses::swordVerticalSlash ||
+           pose == FighterPoses::Launcher || pose == FighterPoses::Kick;
 }
 
 /// Poses in which the player's fighter cannot start anything new.
 bool IsBusy(std::string_view pose) {
-    return IsStrike(pose) || pose == "Special" || pose == "Hurt" || pose == "Intro";
+    return IsStrike(pose) || pose == FighterPoses::Special || pose == FighterPoses::Hurt ||
+           pose == FighterPoses::Intro;
 }
 
 } // namespace
@@ -36,6 +38,7 @@ void FightPolicy::Reset() {
     threatSince_.reset();
     guardUntil_ = 0;
     followedUp_ = false;
+    loopSlashed_ = false;
 }
 
 std::string_view FightPolicy::ContinueTap() {
@@ -71,17 +74,21 @@ bool FightPolicy::Threatened(const FightView& view) {
 FightControls FightPolicy::Guard() {
     // The thumb leaves any tap for the guard button; the next tap starts afresh.
     tapFrames_ = 0;
-    return {0, "Defend"};
+    return {0, Controls::Defend};
+}
+
+std::optional<FightControls> FightPolicy::FollowUp(const FightView& view) {
+    if (view.playerPose != FighterPoses::swordHorizontalSlash || view.playerPoseTime < kFollowUpAt ||
+        followedUp_ || tapFrames_ != 0)
+        return std::nullopt;
+    followedUp_ = true;
+    return FightControls{0, Tap(Controls::Slash)};
 }
 
 FightControls FightPolicy::Fight(const FightView& view) {
     const float gap = view.opponentX - view.playerX;
     if (IsBusy(view.playerPose)) {
-        if (view.playerPose == "swordHorizontalSlash" && view.playerPoseTime >= kFollowUpAt && !followedUp_ &&
-            tapFrames_ == 0) {
-            followedUp_ = true;
-            return {0, Tap("Slash")};
-        }
+        if (auto followUp = FollowUp(view)) return *followUp;
         return {0, ContinueTap()};
     }
     followedUp_ = false;
@@ -90,10 +97,29 @@ FightControls FightPolicy::Fight(const FightView& view) {
     if (tapFrames_ != 0) return {gap > kStrikeGap ? 1.0f : 0.0f, ContinueTap()};
     if (gap > kBoltRange && view.now >= boltReadyAt_) {
         boltReadyAt_ = view.now + kBoltCooldown;
-        return {0, Tap("Kick")};
+        return {0, Tap(Controls::Kick)};
     }
     if (gap > kStrikeGap) return {1, {}};
-    return {0, Tap(random_.Range(0, 1) < kLauncherShare ? "Launcher" : "Slash")};
+    return {0, Tap(random_.Range(0, 1) < kLauncherShare ? Controls::Launcher : Controls::Slash)};
+}
+
+FightControls FightPolicy::Loop(const FightView& view) {
+    const float gap = view.opponentX - view.playerX;
+    if (IsBusy(view.playerPose)) {
+        if (auto followUp = FollowUp(view)) {
+            loopSlashed_ = true;
+            return *followUp;
+        }
+        return {0, ContinueTap()};
+    }
+    followedUp_ = false;
+    if (tapFrames_ != 0) return {0, ContinueTap()};
+    if (loopSlashed_) {
+        loopSlashed_ = false;
+        return {0, Tap(Controls::Kick)};
+    }
+    if (gap > kStrikeGap) return {1, {}};
+    return {0, Tap(Controls::Slash)};
 }
 
 FightControls FightPolicy::Decide(const FightView& view, BoutPlan plan) {
@@ -108,6 +134,8 @@ FightControls FightPolicy::Decide(const FightView& view, BoutPlan plan) {
         return Guard();
     case BoutPlan::Edge:
         return threatened || view.playerHealth > view.opponentHealth ? Guard() : Fight(view);
+    case BoutPlan::Loop:
+        return Loop(view);
     }
     return {};
 }

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/image/Png.h"
+#include "app/InputText.h"
+#include "app/Runner.h"
 #include "platform/core/Trace.h"
+#include "platform/image/Png.h"
 
 FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& options)
     : engine_(engine), display_(display), fixedSeconds_(1.0f / static_cast<float>(options.fps)) {
@@ -13,29 +15,33 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
         window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer());
         gh::Log("window: " + display_.window().glDescription());
     }
-    if (!window_ && (screenshots_.empty() || !display_.canDraw())) return;
-    engine_.SetRenderer([this](gh::Scene& scene) {
-        if (window_) window_->Draw(scene);
-        TakeScreenshots(scene);
-    });
-}
-
-FrameLoop::~FrameLoop() {
-    engine_.SetRenderer({});
+    draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }
 
 bool FrameLoop::Step() {
-    if (!window_) {
-        engine_.RunFrame(fixedSeconds_);
-        return true;
+    float seconds = fixedSeconds_;
+    if (window_) {
+        if (!window_->BeginFrame()) {
+            engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
+            return false;
+        }
+        seconds = window_->frameSeconds();
     }
-    if (!window_->BeginFrame()) {
-        engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
-        return false;
-    }
-    engine_.RunFrame(window_->frameSeconds());
-    window_->EndFrame();
-    return true;
+    gh::Scene* scene = engine_.Update(seconds);
+    if (scene && draws_) Draw(*scene);
+    engine_.EndFrame();
+    if (window_) window_->EndFrame();
+    return !OutputFailed();
+}
+
+void FrameLoop::ScreenshotFailed(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", EscapeInput(path).c_str(), why.c_str());
+    outputFailed_ = true;
+}
+
+void FrameLoop::Draw(gh::Scene& scene) {
+    if (window_) window_->Draw(scene);
+    TakeScreenshots(scene);
 }
 
 void FrameLoop::TakeScreenshots(gh::Scene& scene) {
@@ -49,8 +55,7 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
         if (written)
             gh::Log("screenshot of frame " + std::to_string(due->first) + " in " + path);
         else
-            std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", path.c_str(),
-                         written.reason().c_str());
+            ScreenshotFailed(path, written.reason());
     }
     screenshots_.erase(due);
 }
@@ -58,10 +63,14 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
 int FrameLoop::Finish(int exitCode) {
     for (const auto& [frame, paths] : screenshots_)
         for (const std::string& path : paths)
-            std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", path.c_str(),
-                         display_.canDraw() ? ("the run ended at frame " + std::to_string(engine_.frame()) +
-                                               ", before frame " + std::to_string(frame))
-                                                  .c_str()
-                                            : "no GL context to draw it with");
-    return exitCode;
+            ScreenshotFailed(path, display_.canDraw()
+                                       ? "the run ended at frame " + std::to_string(engine_.frame()) +
+                                             ", before frame " + std::to_string(frame)
+                                       : "no GL context to draw it with");
+    screenshots_.clear();
+    if (gh::Status closed = engine_.trace().CloseOutput(); !closed) {
+        std::fprintf(stderr, "grimhollow: %s\n", closed.reason().c_str());
+        outputFailed_ = true;
+    }
+    return outputFailed_ ? ExitCode::OutputFailed : exitCode;
 }

@@ -5,14 +5,16 @@
 
 #include "adverts/GameManager.h"
 #include "battle/BannerControler.h"
+#include "battle/RunRecord.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
+#include "content/GameNames.h"
 #include "frontend/Manager.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/SettingsStore.h"
 
@@ -66,7 +68,7 @@ void BattleControler::SpawnPlayer(int stage) {
     Player1 = copy.GetComponent<Fighter>();
     Player1->playerType = Fighter::Player;
     copy.SetActive(true);
-    copy.SetTag("Player1");
+    copy.SetTag(std::string(Tags::Player1));
 }
 
 void BattleControler::ShowOnlyStage(int stage) {
@@ -82,6 +84,7 @@ void BattleControler::OnCreate() {
     StageIndex = c == 3 ? 0 : c + 1;
     ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
+    RunRecord::Begin(Player1->FighterName);
     palayer2Instance = Enemies[StageIndex];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     palayer2Instance->SetActive(true);
@@ -135,8 +138,9 @@ void BattleControler::OnStart() {
 
 void BattleControler::OnUpdate() {
     if (counter == kStageCount) {
+        RunRecord::End();
         time().SetTimeScale(1);
-        engine().scenes().LoadNow("CharacterSelection");
+        engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
     }
     if (input().keyboard.Held(gh::KeyCode::Escape)) showPause();
     if (LoadNextStage) {
@@ -173,6 +177,7 @@ void BattleControler::OnUpdate() {
 void BattleControler::LossOutcome() {
     ifwin = false;
     ++looseCounter;
+    RunRecord::BoutLost();
     banner->showYouLoose();
     battleEnded = true;
     Player1->enabled = false;
@@ -189,6 +194,7 @@ void BattleControler::WinOutcome() {
     time().SetTimeScale(1);
     ++wincounter;
     looseCounter = 0;
+    RunRecord::BoutWon();
     banner->showYouWin();
     battleEnded = true;
     Player1->enabled = false;
@@ -198,6 +204,7 @@ void BattleControler::WinOutcome() {
         SetWinText(kWinsPerStage - wincounter);
     } else {
         wincounter = 0;
+        RunRecord::StageCleared();
         if (gm) gm->win = true;
         LoadNextStage = true;
     }
@@ -241,7 +248,8 @@ void BattleControler::showSkip() {
 // ---- between bouts ----
 
 void BattleControler::CelebrateWinner() {
-    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
+    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance))
+        winner->SetTrigger(FighterParams::Celeb);
     SetBodiesKinematic(true);
 }
 
@@ -276,6 +284,7 @@ gh::Routine BattleControler::loadNext() {
 
 gh::Routine BattleControler::skipLoadNext() {
     ++routinesRunning;
+    RunRecord::StageSkipped();
     looseCounter = 0;
     wincounter = 0;
     SetWinText(kWinsPerStage);
@@ -344,7 +353,7 @@ void BattleControler::StartOk() {
 
 void BattleControler::restart() {
     if (gm) gm->restart();
-    engine().scenes().LoadNow("Loading");
+    engine().scenes().LoadNow(std::string(SceneNames::Loading));
 }
 
 void BattleControler::gmRestart() {
@@ -357,7 +366,7 @@ void BattleControler::gmRestart() {
 void BattleControler::home() {
     if (gm) gm->Home();
     time().SetTimeScale(1);
-    engine().scenes().LoadNow("MainMenu");
+    engine().scenes().LoadNow(std::string(SceneNames::MainMenu));
 }
 
 void BattleControler::skipLevel() {

@@ -9,6 +9,8 @@ Engine::Engine(EngineConfig config)
     : Runtime(config.headless, config.seed), config_(std::move(config)),
       adverts_(trace(), time(), frameCounter(), config_.headless) {
     AttachMixer(mixer_);
+    // Nobody hears a headless run: its scenes get silent clips and no time goes into making sound.
+    ClipCache::Shared().SetSynthesising(!config_.headless);
 }
 
 Engine::~Engine() {
@@ -16,7 +18,7 @@ Engine::~Engine() {
     scheduler().Clear();
 }
 
-void Engine::RunFrame(float unscaledSeconds) {
+Scene* Engine::Update(float unscaledSeconds) {
     BeginFrame(unscaledSeconds);
     scenes_.PollBackgroundLoads(config_.headless);
 
@@ -32,11 +34,19 @@ void Engine::RunFrame(float unscaledSeconds) {
     if (scene) {
         scene->StepAnimation(time().deltaTime());
         scene->RunLateUpdates();
-        if (render_) render_(*scene);
-        scene->ProcessDestroys();
     }
-    mixer_.Advance(unscaledSeconds);
+    return scene;
+}
+
+void Engine::EndFrame() {
+    if (Scene* scene = scenes_.current()) scene->ProcessDestroys();
+    mixer_.Advance(time().unscaledDeltaTime());
     scenes_.SwapIfRequested();
+}
+
+void Engine::RunFrame(float unscaledSeconds) {
+    Update(unscaledSeconds);
+    EndFrame();
 }
 
 SettingsStore& Engine::settings() {

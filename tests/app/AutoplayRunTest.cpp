@@ -132,6 +132,17 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     ASSERT_FALSE(p.lines.empty());
     EXPECT_NE(p.lines.back().find("\"ev\":\"quit\""), std::string::npos);
 
+    // The selection opens with the game's own summary of the run, which agrees with the player's.
+    auto summaryShows = [&](const std::string& field, int value) {
+        return Count(p, "\"path\":\"SelectionCanvas/runSummary/" + field + "\",\"text\":\"" +
+                            std::to_string(value) + "\"");
+    };
+    EXPECT_EQ(Count(p, "\"path\":\"SelectionCanvas/runSummary\",\"on\":true"), 1);
+    EXPECT_EQ(summaryShows("StagesCleared", stages[0]), 1);
+    EXPECT_EQ(summaryShows("StagesSkipped", stages[1]), 1);
+    EXPECT_EQ(summaryShows("BoutsWon", bouts[0]), 1);
+    EXPECT_EQ(summaryShows("BoutsLost", bouts[2]), 1);
+
     // Every panel that came up was closed again by its button; only the instruction panel of
     // the bout set up after the last stage is still up when the battle gives way.
     // (The panels are built hidden, before the battle scene comes up.)
@@ -164,12 +175,12 @@ TEST_F(AutoplayRun, TheSameSeedPlaysTheSameRunTraceForTrace) {
 }
 
 TEST_F(AutoplayRun, GivesUpWithExitCodeThreeWhenTheRunOutlastsItsLimit) {
-    const Played p = Play("--seed 2 --autoplay-limit 60 --trace -");
+    const Played p = Play("--seed 2 --autoplay-limit 20 --trace -");
     EXPECT_EQ(p.exitCode, 3);
     EXPECT_EQ(p.summary.find("autoplay: gave up"), std::string::npos)
         << "the summary goes to standard error when the trace takes standard output";
     const std::string err = ReadAll(dir / "0" / "err.txt");
-    EXPECT_NE(err.find("autoplay: gave up: the run did not end within 60 s of game time\n"),
+    EXPECT_NE(err.find("autoplay: gave up: the run did not end within 20 s of game time\n"),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("\nstages: cleared 0, skipped 0\n"), std::string::npos) << err;
