@@ -160,6 +160,11 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     state.counters["ui_quads"] = static_cast<double>(stats.uiQuads);
 }
 
+// Wall-clock milliseconds, the median of five runs.
+void Timed(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+}
+
 void BareFrame(benchmark::State& state) {
     Gpu& gpu = Shared();
     std::string error = gpu.failure;
@@ -171,11 +176,7 @@ void BareFrame(benchmark::State& state) {
     gh::Scene empty(*engine, *engine, "Empty"); // no camera, no UI: the frame is a clear
     DrawLoop(state, empty, nullptr);
 }
-BENCHMARK(BareFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
+BENCHMARK(BareFrame)->Apply(Timed);
 
 void Screen(benchmark::State& state, const char* name, Setup setup) {
     Gpu& gpu = Shared();
@@ -190,38 +191,11 @@ void Screen(benchmark::State& state, const char* name, Setup setup) {
     gpu.renderer.SetRenderScale(1);
 }
 // The argument is the render scale in percent.
-BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout)
-    ->Arg(100)
-    ->Arg(75)
-    ->Arg(50)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout)->Arg(100)->Arg(75)->Arg(50)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection)->Arg(100)->Apply(Timed);
 
 } // namespace
 
