@@ -58,6 +58,10 @@ class Combat : public ::testing::Test {
         return *boxes.front();
     }
     gh::Collider& Capsule(Fighter& f) { return *f.GetComponent<gh::CapsuleCollider>(); }
+    static gh::Color ChestColour(const Fighter& f) {
+        const gh::Object* chest = f.object().FindChild("Hips")->FindChild("Torso")->FindChild("Chest");
+        return chest->GetComponent<gh::MeshRenderer>()->material.color;
+    }
 };
 
 TEST_F(Combat, HitBoxDealsDamageOnlyWhileItsOwnerAttacksAnother) {
@@ -446,19 +450,7 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
                 EXPECT_NEAR(speedOf(a, attack), tier.attack, 1e-5) << where << " " << attack;
             EXPECT_NEAR(speedOf(a, FighterPoses::Hurt), tier.stagger, 1e-5) << where;
             // No opponent looks like the player, not even in the mirror match of the run's last stage.
-            const gh::Color opponentChest = opponent.object()
-                                                .FindChild("Hips")
-                                                ->FindChild("Torso")
-                                                ->FindChild("Chest")
-                                                ->GetComponent<gh::MeshRenderer>()
-                                                ->material.color;
-            const gh::Color playerChest = player.object()
-                                              .FindChild("Hips")
-                                              ->FindChild("Torso")
-                                              ->FindChild("Chest")
-                                              ->GetComponent<gh::MeshRenderer>()
-                                              ->material.color;
-            EXPECT_EQ(opponentChest == playerChest, false) << where;
+            EXPECT_FALSE(ChestColour(opponent) == ChestColour(player)) << where;
         }
         EXPECT_NEAR(speedOf(anim(p1()), FighterPoses::swordHorizontalSlash), 1, 1e-5)
             << "the player plays unscaled";

@@ -1,8 +1,8 @@
 #include "tests/frontend/FrontEndFixture.h"
 
-#include "battle/RunRecord.h"
 #include "content/FighterLooks.h"
 #include "frontend/Manager.h"
+#include "frontend/RunRecord.h"
 #include "platform/core/Input.h"
 #include "platform/ui/UI.h"
 
