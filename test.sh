@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test in a release build and in a
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the formatting, then builds and runs every test in a release
+# build and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests
+# of the scene loader's worker thread under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 gh_ensure_packages
+scripts/check-format.sh
 jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGH_WERROR=ON
 cmake --build build/release -j"$jobs"
@@ -12,3 +14,6 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE=ON
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE_THREAD=ON
+cmake --build build/tsan -j"$jobs" --target gh_thread_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/gh_thread_tests --gtest_filter='EngineCore.Background*:Loader.*'
