@@ -9,6 +9,7 @@
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
+#include "battle/ControlsLayout.h"
 #include "battle/HUDControler.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
@@ -241,29 +242,39 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
 }
 
-void BuildControls(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "cfpp", 2);
+void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
+    gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
     static const gh::Color pad{1, 1, 1, 0.16f};
     static const gh::Color knob{1, 1, 1, 0.35f};
-    gh::Object& stick = ui::Box(layer, "Stick", At({0, 1}, {170, -170}, {240, 240}), &pad);
+    auto& layout = layer.AddComponent<ControlsLayout>();
+    // For a right-handed player: the stick under the left thumb, the buttons under the right, the
+    // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
+    gh::Object& stickGroup = ui::Box(layer, "StickPad", At({0, 1}, {24, -24}, {220, 220}));
+    gh::Object& stick = ui::Box(stickGroup, "Stick", gh::UILayout::Stretch(), &pad);
     stick.AddComponent<gh::TouchStick>();
-    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {100, 100}), &knob);
+    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
-        const char* name;
+        std::string_view name;
         const char* label;
-        Vec2 at;
-        int key;
+        Vec2 at; // from the group's bottom-right corner
+        char key;
     };
-    static constexpr Pad pads[] = {{"Slash", "Slash", {-250, -110}, 0},
-                                   {"Kick", "Kick", {-110, -110}, 0},
-                                   {"Launcher", "Launch", {-250, -250}, 0},
-                                   {"Defend", "Defend", {-110, -250}, 0},
-                                   {"Jump", "Jump", {-390, -110}, 'w'}};
+    static constexpr float kStep = 122;
+    static constexpr Pad pads[] = {{Controls::Slash, "Slash", {0, 0}, 0},
+                                   {Controls::Kick, "Kick", {-kStep, 0}, 0},
+                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
+                                   {Controls::Defend, "Defend", {-kStep, -kStep}, 0},
+                                   {Controls::Jump, "Jump", {0, -2 * kStep}, ControlKeys::Jump}};
+    gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
     for (const Pad& p : pads) {
-        gh::Object& b = ui::Box(layer, p.name, At({1, 1}, p.at, {120, 120}), &pad);
-        b.AddComponent<gh::TouchButton>(p.name, p.key);
+        gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
+        b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
         ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
     }
+    layout.battle = &bc;
+    layout.camera = &camera;
+    layout.stickGroup = &stickGroup;
+    layout.buttonGroup = &buttonGroup;
     bc.cfpp = &layer;
 }
 
@@ -473,7 +484,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.BGMusic = sounds::BattleMusic();
 
     BuildHud(scene, bc);
-    BuildControls(scene, bc);
+    BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }
