@@ -40,6 +40,8 @@
 
 namespace gh {
 
+class PoseHold;
+
 class AdvertService;
 class Scene;
 
@@ -75,7 +77,8 @@ class SceneRenderer {
     };
 
     void DrawWorld(Scene& scene, int width, int height);
-    void VisitObject(const Object& object, const Mat4& parent);
+    /// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants).
+    void VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
     Vec3 ShadowGround(Scene& scene, const Object& object) const;
 
