@@ -9,6 +9,7 @@
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
+#include "battle/ControlsLayout.h"
 #include "battle/HUDControler.h"
 #include "combat/CameraShake.h"
 #include "combat/Destroy.h"
@@ -93,15 +94,27 @@ constexpr std::array<ArenaLook, 4> kArenaLooks = {{
 gh::Material Stone(const gh::Color& c) {
     return {c, {0, 0, 0, 1}, 0.1f};
 }
+// Stone that the braziers light from within the arena: it never falls to a dead, unlit mass.
+gh::Material LitStone(const gh::Color& c) {
+    const gh::Color lifted{c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, 1};
+    return {lifted, {c.r * 0.35f, c.g * 0.3f, c.b * 0.3f, 1}, 0.1f};
+}
 gh::Material Glow(const gh::Color& c) {
     return {c, {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1}, 0.3f};
 }
 
-void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
-           gh::MeshShape shape = gh::MeshShape::Box) {
+// Seen only: nothing collides with it.
+gh::Object& Decor(gh::Object& parent, const std::string& name, const Vec3& at, const Vec3& size,
+                  const gh::Material& m, gh::MeshShape shape = gh::MeshShape::Box) {
     gh::Object& o = parent.AddChild(name);
     o.transform().SetLocalPosition(at);
     o.AddComponent<gh::MeshRenderer>(shape, size, m);
+    return o;
+}
+
+void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
+           gh::MeshShape shape = gh::MeshShape::Box) {
+    gh::Object& o = Decor(parent, name, at, size, m, shape);
     if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
 }
 
@@ -118,8 +131,20 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     env.fogColor = look.fog;
     // The floor's top is the arena's ground; walls at both ends keep the fighters in.
     Solid(arena, "Floor", {0, -0.5f, 0}, {64, 1, 26}, Stone(look.floor));
-    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, Stone(look.wall));
-    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, Stone(look.wall));
+    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    // The end walls fill much of the shot when the fight drifts to an end: dressed with a glowing
+    // band and a row of braziers along their inner face, they read as the arena's gates.
+    for (int side = 0; side < 2; ++side) {
+        const float inner = side == 0 ? -28.9f : 28.9f;
+        const std::string end = side == 0 ? "Left" : "Right";
+        Decor(arena, "Band" + end, {inner, 6.2f, 0}, {0.2f, 0.35f, 26}, Glow(look.accent));
+        Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
+        for (int i = 0; i < 4; ++i)
+            Decor(arena, "Sconce" + end + std::to_string(i),
+                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f}, Glow(look.accent),
+                  gh::MeshShape::Sphere);
+    }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
     for (int i = 0; i < 6; ++i) {
@@ -225,29 +250,39 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
 }
 
-void BuildControls(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "cfpp", 2);
+void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
+    gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
     static const gh::Color pad{1, 1, 1, 0.16f};
     static const gh::Color knob{1, 1, 1, 0.35f};
-    gh::Object& stick = ui::Box(layer, "Stick", At({0, 1}, {170, -170}, {240, 240}), &pad);
+    auto& layout = layer.AddComponent<ControlsLayout>();
+    // For a right-handed player: the stick under the left thumb, the buttons under the right, the
+    // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
+    gh::Object& stickGroup = ui::Box(layer, "StickPad", At({0, 1}, {24, -24}, {220, 220}));
+    gh::Object& stick = ui::Box(stickGroup, "Stick", gh::UILayout::Stretch(), &pad);
     stick.AddComponent<gh::TouchStick>();
-    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {100, 100}), &knob);
+    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
-        const char* name;
+        std::string_view name;
         const char* label;
-        Vec2 at;
-        int key;
+        Vec2 at; // from the group's bottom-right corner
+        char key;
     };
-    static constexpr Pad pads[] = {{"Slash", "Slash", {-250, -110}, 0},
-                                   {"Kick", "Kick", {-110, -110}, 0},
-                                   {"Launcher", "Launch", {-250, -250}, 0},
-                                   {"Defend", "Defend", {-110, -250}, 0},
-                                   {"Jump", "Jump", {-390, -110}, 'w'}};
+    static constexpr float kStep = 122;
+    static constexpr Pad pads[] = {{Controls::Slash, "Slash", {0, 0}, 0},
+                                   {Controls::Kick, "Kick", {-kStep, 0}, 0},
+                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
+                                   {Controls::Defend, "Defend", {-kStep, -kStep}, 0},
+                                   {Controls::Jump, "Jump", {0, -2 * kStep}, ControlKeys::Jump}};
+    gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
     for (const Pad& p : pads) {
-        gh::Object& b = ui::Box(layer, p.name, At({1, 1}, p.at, {120, 120}), &pad);
-        b.AddComponent<gh::TouchButton>(p.name, p.key);
+        gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
+        b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
         ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
     }
+    layout.battle = &bc;
+    layout.camera = &camera;
+    layout.stickGroup = &stickGroup;
+    layout.buttonGroup = &buttonGroup;
     bc.cfpp = &layer;
 }
 
@@ -459,7 +494,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.BGMusic = sounds::BattleMusic();
 
     BuildHud(scene, bc);
-    BuildControls(scene, bc);
+    BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }
