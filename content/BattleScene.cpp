@@ -15,6 +15,7 @@
 #include "combat/FighterCamera.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
+#include "content/GameNames.h"
 #include "content/GameSounds.h"
 #include "content/UiKit.h"
 #include "frontend/Tutorials.h"
@@ -155,26 +156,27 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent) {
 // ---- the banner ----
 
 std::shared_ptr<const gh::AnimatorController> BannerController() {
+    using namespace BannerNames;
     gh::AnimatorControllerDef def;
     def.name = "Banner";
-    def.parameters = {{"ShowFight", gh::ParameterKind::Trigger, 0},
-                      {"ShowWin", gh::ParameterKind::Trigger, 0},
-                      {"ShowLoose", gh::ParameterKind::Trigger, 0}};
+    def.parameters = {{BannerNames::ShowFight, gh::ParameterKind::Trigger, 0},
+                      {BannerNames::ShowWin, gh::ParameterKind::Trigger, 0},
+                      {BannerNames::ShowLoose, gh::ParameterKind::Trigger, 0}};
     auto clip = [](const char* name, float length, gh::ClipPtr voice) {
         auto c = std::make_shared<gh::Clip>();
         c->name = name;
         c->length = length;
-        c->events.push_back({0.05f, "PlayVoice", {{}, 0, voice}});
-        c->events.push_back({0.98f, "animationEnded", {}});
+        c->events.push_back({0.05f, BannerNames::PlayVoice, {{}, 0, voice}});
+        c->events.push_back({0.98f, BannerNames::animationEnded, {}});
         return c;
     };
     def.states = {
-        {"Hidden", nullptr, 1, true, {}},
-        {"Fight", clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}},
-        {"Win", clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}},
-        {"Loose", clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}}};
-    def.defaultState = "Hidden";
-    for (auto [trigger, to] : {std::pair{"ShowFight", "Fight"}, {"ShowWin", "Win"}, {"ShowLoose", "Loose"}})
+        {Hidden, nullptr, 1, true, {}},
+        {Fight, clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
+        {Win, clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
+        {Loose, clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{Hidden, {}, 1.0f, 0, false}}}};
+    def.defaultState = Hidden;
+    for (auto [trigger, to] : {std::pair{ShowFight, Fight}, {ShowWin, Win}, {ShowLoose, Loose}})
         def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
     auto controller = gh::AnimatorController::Create(std::move(def));
     if (!controller) gh::Log("The banner's animation controller is broken: " + controller.reason());
@@ -196,29 +198,29 @@ gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position
 }
 
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& hud = ui::MakeCanvas(scene, "HUD", 1);
+    gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
     auto& controller = hud.AddComponent<HUDControler>();
     controller.battleControler = &bc;
-    controller.Player1Text = &ui::Label(hud, "Player1Text", "", At({0, 0}, {40, 24}, {500, 40}), 30,
-                                        ui::colors::Text, gh::TextAlign::Left);
+    controller.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", At({0, 0}, {40, 24}, {500, 40}),
+                                        30, ui::colors::Text, gh::TextAlign::Left);
     controller.Player2Text = &ui::Label(hud, "Player2Text", "", At({1, 0}, {-40, 24}, {500, 40}), 30,
                                         ui::colors::Text, gh::TextAlign::Right);
-    controller.LeftBar = &HealthBar(hud, "LeftBar", {0, 0}, {40, 70}, gh::FillOrigin::Left);
-    controller.RightBar = &HealthBar(hud, "RightBar", {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, {0, 0}, {40, 70}, gh::FillOrigin::Left);
+    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText =
-        &ui::Label(clock, "timerText", "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
+        &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
     ui::Label(hud, "WinsLabel", "Wins needed", At({0.5f, 0}, {-30, 128}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
 }
 
 void BuildControls(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "cfpp", 2);
+    gh::Object& layer = ui::MakeCanvas(scene, ObjectNames::cfpp, 2);
     static const gh::Color pad{1, 1, 1, 0.16f};
     static const gh::Color knob{1, 1, 1, 0.35f};
     gh::Object& stick = ui::Box(layer, "Stick", At({0, 1}, {170, -170}, {240, 240}), &pad);
-    stick.AddComponent<gh::TouchStick>();
+    stick.AddComponent<gh::TouchStick>(Controls::Horizontal, Controls::Vertical);
     ui::Box(stick, "Knob", At(kCentre, {0, 0}, {100, 100}), &knob);
     struct Pad {
         const char* name;
@@ -226,15 +228,17 @@ void BuildControls(gh::Scene& scene, BattleControler& bc) {
         Vec2 at;
         int key;
     };
-    static constexpr Pad pads[] = {{"Slash", "Slash", {-250, -110}, 0},
-                                   {"Kick", "Kick", {-110, -110}, 0},
-                                   {"Launcher", "Launch", {-250, -250}, 0},
-                                   {"Defend", "Defend", {-110, -250}, 0},
-                                   {"Jump", "Jump", {-390, -110}, 'w'}};
+    // Labelled with the control's own name unless a shorter word reads better.
+    static constexpr Pad pads[] = {
+        {Controls::Slash, nullptr, {-250, -110}, 0},
+        {Controls::Kick, nullptr, {-110, -110}, 0},
+        {Controls::Launcher, "Launch", {-250, -250}, 0},
+        {Controls::Defend, nullptr, {-110, -250}, 0},
+        {Controls::Jump, nullptr, {-390, -110}, gh::KeyCode::Letter(ControlKeys::Jump)}};
     for (const Pad& p : pads) {
         gh::Object& b = ui::Box(layer, p.name, At({1, 1}, p.at, {120, 120}), &pad);
         b.AddComponent<gh::TouchButton>(p.name, p.key);
-        ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
+        ui::Label(b, "Label", p.label ? p.label : p.name, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
     }
     bc.cfpp = &layer;
 }
@@ -256,15 +260,16 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const
         const char* label;
         void (BattleControler::*fn)();
     };
-    static constexpr Handler handlers[] = {{"StartOk", "FIGHT", &BattleControler::StartOk},
-                                           {"resume", "Resume", &BattleControler::resume},
-                                           {"gmRestart", "Fight on", &BattleControler::gmRestart},
-                                           {"restart", "Restart", &BattleControler::restart},
-                                           {"home", "Main menu", &BattleControler::home},
-                                           {"skipLevel", "Watch video", &BattleControler::skipLevel},
-                                           {"skipNo", "Fight again", &BattleControler::skipNo},
-                                           {"Rateus", "Rate us", &BattleControler::Rateus},
-                                           {"HideRateus", "Close", &BattleControler::HideRateus}};
+    using namespace ObjectNames;
+    static constexpr Handler handlers[] = {{StartOk, "FIGHT", &BattleControler::StartOk},
+                                           {resume, "Resume", &BattleControler::resume},
+                                           {gmRestart, "Fight on", &BattleControler::gmRestart},
+                                           {restart, "Restart", &BattleControler::restart},
+                                           {home, "Main menu", &BattleControler::home},
+                                           {skipLevel, "Watch video", &BattleControler::skipLevel},
+                                           {skipNo, "Fight again", &BattleControler::skipNo},
+                                           {Rateus, "Rate us", &BattleControler::Rateus},
+                                           {HideRateus, "Close", &BattleControler::HideRateus}};
     const float width = 230, gap = 24;
     const float total = static_cast<float>(names.size()) * width + static_cast<float>(names.size() - 1) * gap;
     float x = -total / 2 + width / 2;
@@ -273,7 +278,7 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const
             if (std::string_view(h.name) != name) continue;
             BattleControler* target = &bc;
             auto fn = h.fn;
-            gh::Color color = std::string_view(name) == "home" || std::string_view(name) == "skipNo"
+            gh::Color color = std::string_view(name) == home || std::string_view(name) == skipNo
                                   ? ui::colors::ButtonQuiet
                                   : ui::colors::Button;
             ui::MakeButton(
@@ -285,28 +290,29 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const
 }
 
 void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
-    gh::Object& layer = ui::MakeCanvas(scene, "Panels", 4);
-    bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
+    using namespace ObjectNames;
+    gh::Object& layer = ui::MakeCanvas(scene, Panels, 4);
+    bc.instructionPannel = &Panel(layer, instructionPannel, "GET READY",
                                   "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
                                   "F: slash   L: launcher   E: defend\n"
                                   "K: special (a kick when crouching)",
                                   {900, 420});
-    Buttons(*bc.instructionPannel, bc, {"StartOk"}, 120);
-    bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
-    Buttons(*bc.pausePannel, bc, {"resume", "gmRestart", "restart", "home"}, 60);
-    bc.successPannel = &Panel(layer, "successPannel", "STAGE CLEARED", "The next arena awaits.", {1100, 400});
-    Buttons(*bc.successPannel, bc, {"gmRestart", "restart", "Rateus", "home"}, 90);
-    bc.failPannel = &Panel(layer, "failPannel", "DEFEATED", "Pick yourself up and fight again.", {900, 400});
-    Buttons(*bc.failPannel, bc, {"gmRestart", "restart", "home"}, 90);
-    bc.skipPannel = &Panel(layer, "skipPannel", "SKIP THIS STAGE?",
+    Buttons(*bc.instructionPannel, bc, {StartOk}, 120);
+    bc.pausePannel = &Panel(layer, pausePannel, "PAUSED", "", {1100, 360});
+    Buttons(*bc.pausePannel, bc, {resume, gmRestart, restart, home}, 60);
+    bc.successPannel = &Panel(layer, successPannel, "STAGE CLEARED", "The next arena awaits.", {1100, 400});
+    Buttons(*bc.successPannel, bc, {gmRestart, restart, Rateus, home}, 90);
+    bc.failPannel = &Panel(layer, failPannel, "DEFEATED", "Pick yourself up and fight again.", {900, 400});
+    Buttons(*bc.failPannel, bc, {gmRestart, restart, home}, 90);
+    bc.skipPannel = &Panel(layer, skipPannel, "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
-    Buttons(*bc.skipPannel, bc, {"skipLevel", "skipNo"}, 90);
-    bc.RateusCanvas = &Panel(layer, "RateusCanvas", "ENJOYING GRIMHOLLOW?",
+    Buttons(*bc.skipPannel, bc, {skipLevel, skipNo}, 90);
+    bc.RateusCanvas = &Panel(layer, RateusCanvas, "ENJOYING GRIMHOLLOW?",
                              "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {"HideRateus"}, 90);
+    Buttons(*bc.RateusCanvas, bc, {HideRateus}, 90);
 
     // The pages are the panel's children, in order; each carries the button that moves on.
-    gh::Object& tutorial = layer.AddChild("tutorialPanel");
+    gh::Object& tutorial = layer.AddChild(tutorialPanel);
     tutorial.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
     tutorials.tutorialPanel = &tutorial.AddComponent<gh::Image>(ui::colors::Shade);
     static constexpr std::array<std::pair<const char*, const char*>, 4> pages = {{
@@ -329,7 +335,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
         ui::Label(page, "Title", pages[i].first, At({0.5f, 0}, {0, 60}, {900, 70}), 54, ui::colors::Gold);
         ui::Label(page, "Body", pages[i].second, At(kCentre, {0, -10}, {920, 180}), 28);
         Tutorials* target = &tutorials;
-        ui::MakeButton(page, "tutorialOk", i + 1 < pages.size() ? "Next" : "Let's fight",
+        ui::MakeButton(page, tutorialOk, i + 1 < pages.size() ? "Next" : "Let's fight",
                        At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); });
         page.SetActive(false);
     }
@@ -337,8 +343,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
 }
 
 void BuildBanner(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "BannerCanvas", 3);
-    gh::Object& banner = layer.AddChild("banner");
+    gh::Object& layer = ui::MakeCanvas(scene, ObjectNames::BannerCanvas, 3);
+    gh::Object& banner = layer.AddChild(ObjectNames::banner);
     banner.AddComponent<gh::UIRect>(At(kCentre, {0, -60}, {1000, 200}));
     banner.AddComponent<gh::Animator>(BannerController());
     banner.AddComponent<gh::AudioPlayer>();
@@ -382,7 +388,7 @@ void BuildBattle(gh::Scene& scene) {
         const FighterLook& look = kFighterLooks[index];
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
         BuildBattleFighter(enemy, look, AssetsFor(look, true), true, &bc);
-        enemy.SetTag("Player2");
+        enemy.SetTag(Tags::Player2);
         enemy.transform().SetPosition(anchor);
         enemy.SetActive(false);
         bc.Enemies.emplace_back(&enemy);
@@ -421,5 +427,5 @@ void BuildBattle(gh::Scene& scene) {
 } // namespace
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
-    scenes.Register("Battle", BuildBattle, sounds::BattlePreparation());
+    scenes.Register(SceneNames::Battle, BuildBattle, sounds::BattlePreparation());
 }

@@ -22,7 +22,7 @@ struct FighterAssets {
     gh::ClipPtr block;
     gh::ClipPtr jump;
     gh::ClipPtr fall;
-    gh::TemplateRef slashEffect; // per look: coloured sparks at the "Slash" anchor
+    gh::TemplateRef slashEffect; // per look: coloured sparks at the slash anchor
     gh::TemplateRef hitEffect;
     gh::TemplateRef projectile; // toward +X for the player, -X for opponents
 };
