@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
@@ -52,16 +53,18 @@ struct Battle {
         engine = std::make_unique<gh::Engine>(gh::EngineConfig{true, 3, dataDir.string()});
         RegisterGameScenes(engine->scenes());
         Manager::CharacterIndex = 0;
-        engine->scenes().StartWith("Battle");
+        engine->scenes().StartWith(SceneNames::Battle);
         engine->RunFrame(1.0f / 60);
         std::string error;
-        if (!PressButton(*engine, "instructionPannel/StartOk", error)) return error;
+        if (!PressButton(*engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}),
+                         error))
+            return error;
         // Into the bout: the fighters close in, so both are in the shot with their shadows.
         auto& touch = engine->input().touch;
-        touch.SetAxis(gh::InputSource::Script, "Horizontal", 1);
+        touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 1);
         for (int i = 0; i < 150; ++i)
             engine->RunFrame(1.0f / 60);
-        touch.SetAxis(gh::InputSource::Script, "Horizontal", 0);
+        touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
         return {};
     }
 };

@@ -60,7 +60,7 @@ std::shared_ptr<const gh::AnimatorController> RigController() {
              false,
              {back}},
             {RigPoses::MoveForward,
-             clip("move", 0.8f,
+             clip("moveForward", 0.8f,
                   {{"LegR",
                     {{0, {-25, 0, 0}, {}}, {0.5f, {25, 0, 0}, {}}, {1, {-25, 0, 0}, {}}},
                     gh::Interpolation::Smooth},
