@@ -40,10 +40,12 @@ TEST(PressCommand, PressesExactlyOneMatchingButton) {
 
     // Nothing under an advert can be pressed; once it has closed (headless: on the next frame) it can.
     engine.adverts().autoNetwork().showSplash(std::nullopt);
-    EXPECT_FALSE(PressButton(engine, "pausePannel/gmRestart", error));
+    EXPECT_FALSE(
+        PressButton(engine, ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::gmRestart}), error));
     EXPECT_NE(error.find("held"), std::string::npos) << error;
     engine.RunFrame(1.0f / 60);
-    EXPECT_TRUE(PressButton(engine, "pausePannel/gmRestart", error));
+    EXPECT_TRUE(
+        PressButton(engine, ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::gmRestart}), error));
     EXPECT_EQ(pressed.size(), 2u);
 }
 
