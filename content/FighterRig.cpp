@@ -1,6 +1,7 @@
 #include "content/FighterRig.h"
 
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -82,7 +83,15 @@ constexpr float kCrouchCapsuleHeight = 3.3f;
 // The crouched base pose that the crouch and the crouching kick share.
 const Vec3 kCrouchHips{0, -0.9f, 0};
 
-gh::AnimatorControllerDef FighterControllerDef() {
+// The states whose playback an opponent's tier speeds up (Ladder).
+bool IsAttackState(std::string_view name) {
+    for (std::string_view attack : {FighterPoses::swordHorizontalSlash, FighterPoses::swordVerticalSlash,
+                                    FighterPoses::Launcher, FighterPoses::Special, FighterPoses::Kick})
+        if (name == attack) return true;
+    return false;
+}
+
+gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerSpeed) {
     using gh::ConditionDef;
     gh::AnimatorControllerDef def;
     def.name = "Fighter";
@@ -118,7 +127,11 @@ gh::AnimatorControllerDef FighterControllerDef() {
                      std::vector<gh::TransitionDef> transitions) {
         const std::string_view n = name;
         if (n != Pose::Die && n != Pose::Dead) transitions.insert(transitions.begin(), die);
-        def.states.push_back({name, std::move(clip), 1, loop, std::move(transitions)});
+        def.states.push_back({name, std::move(clip),
+                              IsAttackState(n)  ? attackSpeed
+                              : n == Pose::Hurt ? staggerSpeed
+                                                : 1.0f,
+                              loop, std::move(transitions)});
     };
 
     state(Pose::Intro,
@@ -294,12 +307,14 @@ StateBehaviour& Hook(gh::Animator& animator, const char* state, FighterStates re
     return *hook;
 }
 
-void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets) {
+void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets,
+                 const OpponentTier& tier) {
+    const float walkForce = look.walkForce * tier.walk;
     constexpr float kJumpForce = 900; // about 2.4 units high against the body's drag
     Hook(animator, Pose::Intro, INTRO);
     Hook(animator, Pose::Idle, IDLE);
-    Hook(animator, Pose::WalkForward, WALKFORWARD).HorizontalForce = look.walkForce;
-    Hook(animator, Pose::WalkBack, WALKBACK).HorizontalForce = -look.walkForce * 0.8f;
+    Hook(animator, Pose::WalkForward, WALKFORWARD).HorizontalForce = walkForce;
+    Hook(animator, Pose::WalkBack, WALKBACK).HorizontalForce = -walkForce * 0.8f;
     Hook(animator, Pose::Defend, DEFEND);
     Hook(animator, Pose::DefendHit, DEFENDHIT).SoundEffect = assets.block;
     Hook(animator, Pose::Crouch, CROUCH);
@@ -312,8 +327,8 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
         h.SoundEffect = assets.jump;
     };
     jump(Pose::Jump, JUMP, 0);
-    jump(Pose::JumpForward, JUMPFORWARD, look.walkForce);
-    jump(Pose::JumpBack, JUMPBACK, -look.walkForce);
+    jump(Pose::JumpForward, JUMPFORWARD, walkForce);
+    jump(Pose::JumpBack, JUMPBACK, -walkForce);
     auto slash = [&](const char* state, FighterStates reports, const gh::ClipPtr& sound, float lunge) {
         auto& h = Hook(animator, state, reports);
         h.SoundEffect = sound;
@@ -333,7 +348,7 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     special->Special = assets.projectile;
     auto& hurt = Hook(animator, Pose::Hurt, HURT);
     hurt.SoundEffect = assets.hurt;
-    hurt.HorizontalForce = -8;
+    hurt.HorizontalForce = -8 * tier.poise;
     // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
     // walking in spends itself there: it must not stagger the fighter again once that state ends.
     for (std::string_view state : {Pose::Hurt, Pose::DefendHit, Pose::Intro})
@@ -398,21 +413,25 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
     }
 }
 
-std::shared_ptr<const gh::AnimatorController> FighterController() {
-    static std::shared_ptr<const gh::AnimatorController> controller;
-    static std::once_flag made;
-    std::call_once(made, [] {
-        auto created = gh::AnimatorController::Create(FighterControllerDef());
+std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed, float staggerSpeed) {
+    // One controller per kind, shared by every fighter that fights so; scenes may be prepared
+    // off the main thread.
+    static std::mutex guard;
+    static std::map<std::pair<float, float>, std::shared_ptr<const gh::AnimatorController>> made;
+    const std::lock_guard lock(guard);
+    auto& controller = made[{attackSpeed, staggerSpeed}];
+    if (!controller) {
+        auto created = gh::AnimatorController::Create(FighterControllerDef(attackSpeed, staggerSpeed));
         if (created)
             controller = *created;
         else
             gh::Log("The fighters' animation controller is broken: " + created.reason());
-    });
+    }
     return controller;
 }
 
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
-                        BattleControler* bc) {
+                        BattleControler* bc, const OpponentTier& tier) {
     BuildFighterFigure(root, look);
     gh::Object& anchor = root.AddChild(ObjectNames::SlashAnchor);
     anchor.transform().SetLocalPosition({0, 2.8f, 1.6f});
@@ -427,8 +446,8 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     fighter.playerType = opponent ? Fighter::AI : Fighter::Player;
     fighter.bc = bc;
 
-    auto& animator = root.AddComponent<gh::Animator>(FighterController());
-    AttachHooks(animator, look, assets);
+    auto& animator = root.AddComponent<gh::Animator>(FighterController(tier.attackSpeed, tier.staggerSpeed));
+    AttachHooks(animator, look, assets, tier);
 
     auto& body = root.AddComponent<gh::RigidBody>();
     body.SetMass(1);
@@ -448,10 +467,10 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
                              ->FindChild("ArmR")
                              ->FindChild("ForearmR")
                              ->FindChild("Sword");
-    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage, assets.hitEffect, {0, 0, 1.6f},
+    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage * tier.damage, assets.hitEffect, {0, 0, 1.6f},
                  {0.35f, 0.4f, 2.7f});
     gh::Object& shin = *root.FindChild("Hips")->FindChild("LegR")->FindChild("ShinR");
-    AddHitVolume(shin, "KickHit", fighter, look.kickDamage, assets.hitEffect, {0, -0.85f, 0.2f},
+    AddHitVolume(shin, "KickHit", fighter, look.kickDamage * tier.damage, assets.hitEffect, {0, -0.85f, 0.2f},
                  {0.5f, 0.5f, 0.7f});
     root.transform().SetRotation(gh::Quat::FromEuler(0, opponent ? -90.0f : 90.0f, 0));
 }
@@ -470,9 +489,10 @@ gh::TemplateRef MakeSparkEffect(const std::string& name, const gh::Color& color,
                                                        }});
 }
 
-gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact) {
+gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact,
+                               float damageScale) {
     const gh::Color color = look.effect;
-    const float damage = look.specialDamage;
+    const float damage = look.specialDamage * damageScale;
     const float direction = opponent ? -1.0f : 1.0f;
     return std::make_shared<gh::Template>(
         gh::Template{ObjectNames::SpecialProjectile, [=](gh::Object& o) {

@@ -180,6 +180,13 @@ inline constexpr char noexit[] = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
 inline constexpr char btns[] = "btns";
 inline constexpr char LoadLevel[] = "LoadLevel";
+/// The end-of-run summary on the character selection, and its button.
+inline constexpr char runSummary[] = "runSummary";
+inline constexpr char CloseSummary[] = "CloseSummary";
+/// The settings panel (the main menu and the battle), the buttons that open it and its own close button.
+inline constexpr char settingsPanel[] = "settingsPanel";
+inline constexpr char OpenSettings[] = "OpenSettings";
+inline constexpr char CloseSettings[] = "CloseSettings";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

@@ -52,6 +52,8 @@ foreach(source IN LISTS sources)
     if(line MATCHES "^[ \t]*(//|#include)")
       continue()
     endif()
+    # An escaped quote stays inside its literal and marks it as a text to leave alone.
+    string(REPLACE "\\\"" "\\q" line "${line}")
     string(REGEX MATCHALL "\"[^\" \\\\]+\"" literals "${line}")
     foreach(literal IN LISTS literals)
       string(REGEX REPLACE "^\"(.*)\"$" "\\1" text "${literal}")

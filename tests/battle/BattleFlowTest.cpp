@@ -407,22 +407,26 @@ TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {
 
     // Up before the screen's first frame has run.
     auto text = [&](const std::string& name) {
-        return game->scene().FindByPathSuffix("runSummary/" + name).at(0)->GetComponent<gh::Text>()->text();
+        return game->scene()
+            .FindByPathSuffix(ObjectNames::Path({ObjectNames::runSummary, ""}) + name)
+            .at(0)
+            ->GetComponent<gh::Text>()
+            ->text();
     };
-    gh::Object& summary = *game->scene().FindByPathSuffix("runSummary").at(0);
+    gh::Object& summary = *game->scene().FindByPathSuffix(ObjectNames::runSummary).at(0);
     EXPECT_TRUE(summary.activeSelf());
     EXPECT_EQ(text("Fighter"), "Vyra");
     EXPECT_EQ(text("StagesCleared"), "2");
     EXPECT_EQ(text("StagesSkipped"), "2");
     EXPECT_EQ(text("BoutsWon"), "4");
     EXPECT_EQ(text("BoutsLost"), "6");
-    ASSERT_TRUE(game->Press("runSummary/CloseSummary"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::runSummary, ObjectNames::CloseSummary})));
     EXPECT_FALSE(summary.activeSelf());
 
     // Summed up once: coming back to the screen shows no summary.
     ASSERT_TRUE(game->engine().scenes().LoadNow(SceneNames::CharacterSelection));
     game->Frames(2);
-    EXPECT_FALSE(game->scene().FindByPathSuffix("runSummary").at(0)->activeSelf());
+    EXPECT_FALSE(game->scene().FindByPathSuffix(ObjectNames::runSummary).at(0)->activeSelf());
 }
 
 TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {
