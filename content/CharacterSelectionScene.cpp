@@ -27,10 +27,10 @@ constexpr gh::Vec2 kLeft{0, 0.5f};
 // How the last run went, on a card at the left that leaves the fighters' buttons free: picking
 // one dismisses it as well as its own button does.
 void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
-    gh::Object& card = ui::Box(canvas, ObjectNames::runSummary,
-                               UILayout::Anchored(kLeft, {40, -10}, {420, 410}), &ui::colors::Panel);
+    gh::Object& card = ui::Box(canvas, std::string(ObjectNames::runSummary),
+                               UILayout::Anchored(kLeft, {40, -44}, {420, 360}), &ui::colors::Panel);
     card.GetComponent<gh::Image>()->gradient = true;
-    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 26}, {380, 56}), 44,
+    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
               ui::colors::Gold);
     struct Row {
         const char* name;
@@ -43,7 +43,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
                                    {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
                                    {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const float y = 100 + 44 * static_cast<float>(i);
+        const float y = 82 + 40 * static_cast<float>(i);
         ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
                   UILayout::Anchored(kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim, gh::TextAlign::Left);
         summary.*rows[i].value =
@@ -51,8 +51,9 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
                        ui::colors::Text, gh::TextAlign::Right);
     }
     ui::MakeButton(
-        card, ObjectNames::CloseSummary, "CLOSE", UILayout::Anchored(kBottom, {0, -26}, {200, 60}),
-        [&summary] { summary.CloseSummary(); }, ui::colors::ButtonQuiet, 26);
+        card, std::string(ObjectNames::CloseSummary), "CLOSE",
+        UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
+        ui::colors::ButtonQuiet, 26);
     card.SetActive(false);
     summary.runSummary = &card;
 }
@@ -83,7 +84,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         const FighterLook& look = kFighterLooks[i];
         const float x = -375 + 250 * static_cast<float>(i);
         gh::Button& button = ui::MakeButton(
-            buttons, ObjectNames::Entry(ObjectNames::btns, i), std::string(look.name),
+            buttons, ObjectNames::Entry(ObjectNames::btns, static_cast<int>(i)), std::string(look.name),
             UILayout::Anchored({0.5f, 0.5f}, {x, 0}, {230, 84}),
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });

@@ -45,6 +45,8 @@ inline constexpr char Launcher[] = "Launcher";
 inline constexpr char Kick[] = "Kick";
 inline constexpr char Special[] = "Special";
 inline constexpr char Celeb[] = "Celeb";
+/// A launcher's blow has reached the fighter: the stagger lifts it off its feet.
+inline constexpr char Launched[] = "Launched";
 } // namespace FighterParams
 
 /// States of the fighters' animation controller that code, the autoplayer or tests name.
@@ -66,6 +68,8 @@ inline constexpr char swordVerticalSlash[] = "swordVerticalSlash";
 inline constexpr char Launcher[] = "Launcher";
 inline constexpr char Special[] = "Special";
 inline constexpr char Hurt[] = "Hurt";
+/// The stagger of a launcher's blow, in the air.
+inline constexpr char Launched[] = "Launched";
 inline constexpr char Die[] = "Die";
 inline constexpr char Dead[] = "Dead";
 inline constexpr char Win[] = "Win";
