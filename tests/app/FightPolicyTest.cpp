@@ -166,13 +166,15 @@ TEST(FightPolicy, CutsQuicklyWhileTheOpponentRestsAfterItsDoubleSlash) {
     for (bool afterDoubleSlash : {false, true}) {
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
             FightPolicy policy(seed);
-            Play(policy, View(3, afterDoubleSlash ? "swordVerticalSlash" : "Defend", "Defend"), BoutPlan::Win,
-                 30);
+            Play(policy,
+                 View(3, afterDoubleSlash ? FighterPoses::swordVerticalSlash : FighterPoses::Defend,
+                      FighterPoses::Defend),
+                 BoutPlan::Win, 30);
             FightView close = View(3);
             close.now = 1.0;
             auto frames = Play(policy, close, BoutPlan::Win, 90);
-            EXPECT_GE(Presses(frames, "Slash") + Presses(frames, "Launcher"), 3);
-            launchers[afterDoubleSlash] += Presses(frames, "Launcher");
+            EXPECT_GE(Presses(frames, Controls::Slash) + Presses(frames, Controls::Launcher), 3);
+            launchers[afterDoubleSlash] += Presses(frames, Controls::Launcher);
         }
     }
     EXPECT_GT(launchers[0], 0);
