@@ -141,8 +141,8 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
         Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
         for (int i = 0; i < 4; ++i)
             Decor(arena, "Sconce" + end + std::to_string(i),
-                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f}, Glow(look.accent),
-                  gh::MeshShape::Sphere);
+                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f},
+                  Glow(look.accent), gh::MeshShape::Sphere);
     }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
