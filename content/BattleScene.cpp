@@ -11,6 +11,7 @@
 #include "battle/BattleControler.h"
 #include "battle/ControlsLayout.h"
 #include "battle/HUDControler.h"
+#include "combat/CameraShake.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
@@ -158,6 +159,16 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     return arena;
 }
 
+// A copy of an effect template that removes itself once it has played.
+gh::TemplateRef SelfRemoving(const gh::TemplateRef& effect) {
+    auto copy = std::make_shared<gh::Template>(*effect);
+    copy->build = [build = effect->build](gh::Object& o) {
+        build(o);
+        o.AddComponent<Destroy>();
+    };
+    return copy;
+}
+
 FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale = 1) {
     FighterAssets a;
     a.slash = sounds::Slash();
@@ -170,13 +181,10 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScal
     a.fall = sounds::Fall();
     a.slashEffect = MakeSparkEffect("SlashEffect", look.effect, false, 30, 0.35f);
     a.hitEffect = MakeSparkEffect("HitEffect", {1, 0.95f, 0.8f, 1}, true, 24, 0.3f);
-    auto impact =
-        std::make_shared<gh::Template>(*MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
-    auto build = impact->build;
-    impact->build = [build](gh::Object& o) {
-        build(o);
-        o.AddComponent<Destroy>();
-    };
+    // A blow that took health bursts hot and wide; one the guard stopped glints cold and small.
+    a.damageSpark = SelfRemoving(MakeSparkEffect("DamageSpark", {1, 0.42f, 0.12f, 1}, true, 48, 0.45f));
+    a.guardSpark = SelfRemoving(MakeSparkEffect("GuardSpark", {0.55f, 0.85f, 1, 1}, true, 16, 0.25f));
+    auto impact = SelfRemoving(MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
     a.projectile = MakeProjectile(look, opponent, impact, damageScale);
     return a;
 }
@@ -337,8 +345,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     layer.GetComponent<gh::Canvas>()->stacksChildren = true;
     bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
                                   "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
-                                  "F: slash   L: launcher   E: defend\n"
-                                  "K: special (a kick when crouching)",
+                                  "F: slash   L: launcher   K: bolt (a low kick when crouching)\n"
+                                  "Guard: hold Defend, or hold Left/A and press E",
                                   {900, 420});
     Buttons(*bc.instructionPannel, bc, {{"StartOk", "Fight!"}}, 120);
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
@@ -377,13 +385,14 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     static constexpr std::array<std::pair<const char*, const char*>, 4> pages = {{
         {"MOVE",
          "Push the stick (or arrows, A/D) toward your foe to walk in, away to back off.\nPull it down (S) "
-         "to crouch under high blows. Tap Jump (W) to leap."},
+         "to crouch: bolts fly over you, blades still find you. Tap Jump (W) to leap."},
         {"STRIKE",
-         "Slash (F) swings your blade; press it again mid-swing for an overhead follow-up.\nLaunch (L) "
-         "is a rising cut; Kick (K) hurls your special bolt, or kicks low while crouching."},
+         "Slash (F) swings; press it again mid-swing for an overhead.\nLaunch (L) throws your foe up. "
+         "Kick (K) hurls your bolt, or kicks low when crouching.\nA staggered foe takes no damage: strike as "
+         "it recovers."},
         {"GUARD",
-         "Hold Defend (E) to block: blocked blows deal no damage.\nHolding back while you guard keeps "
-         "your block up."},
+         "Hold the Defend button to guard: guarded blows and bolts deal no damage.\nOn a keyboard, hold "
+         "Left (A), away from your foe, and press E: the guard stays up while you hold Left."},
         {"WIN",
          "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
          "seconds: when it ends, the fighter with less health falls."},
@@ -467,6 +476,7 @@ void BuildBattle(gh::Scene& scene) {
     gh::Object& camera = scene.CreateObject("Main Camera");
     camera.AddComponent<gh::Camera>().fieldOfView = 44;
     camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
+    camera.AddComponent<CameraShake>();
     auto& framing = camera.AddComponent<FighterCamera>();
     framing.bc = &bc;
     // The authored framing serves the first bout of the one fighter whose opening framing is not
