@@ -7,6 +7,8 @@
 #include "app/Commands.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
+#include "content/GameControls.h"
+#include "content/GameNames.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/vidmngr.h"
@@ -27,7 +29,7 @@ class NoPointer : public ::testing::TestWithParam<Device> {
         vidmngr::vid = false;
     }
     GameHarness game;
-    gh::InputRouter router{game.engine()};
+    gh::InputRouter router{game.engine(), GameControls()};
 
     void Frame() {
         router.Update();
@@ -58,12 +60,13 @@ class NoPointer : public ::testing::TestWithParam<Device> {
 };
 
 TEST_P(NoPointer, FromLaunchToAFight) {
-    game.Start("MainMenu");
-    ASSERT_TRUE(FocusOn("PrivacyPolicy/AcceptPolicy"));
+    using namespace ObjectNames;
+    game.Start(std::string(SceneNames::MainMenu));
+    ASSERT_TRUE(FocusOn(Path({PrivacyPolicy, AcceptPolicy})));
     Confirm();
-    ASSERT_TRUE(FocusOn("mainCanvas/PlayLevel"));
+    ASSERT_TRUE(FocusOn(Path({mainCanvas, PlayLevel})));
     Confirm();
-    ASSERT_TRUE(FocusOn("LoadLevel"));
+    ASSERT_TRUE(FocusOn(std::string(LoadLevel)));
     // The focus shows on the fight button first; down to the row of fighters, one to the left: the
     // third fighter.
     Down();
@@ -71,13 +74,14 @@ TEST_P(NoPointer, FromLaunchToAFight) {
     Left();
     Confirm();
     EXPECT_EQ(Manager::CharacterIndex, 2);
-    ASSERT_TRUE(FocusOn("LoadLevel")) << "the picked fighter's button locks, and the focus goes home";
+    ASSERT_TRUE(FocusOn(std::string(LoadLevel)))
+        << "the picked fighter's button locks, and the focus goes home";
     Confirm();
-    ASSERT_TRUE(FocusOn("instructionPannel/StartOk"));
-    EXPECT_EQ(game.scene().name(), "Battle");
+    ASSERT_TRUE(FocusOn(Path({instructionPannel, StartOk})));
+    EXPECT_EQ(game.scene().name(), SceneNames::Battle);
     Confirm();
     for (int page = 0; page < 4; ++page) { // the tutorial, before the first fight after installation
-        ASSERT_TRUE(FocusOn("tutorialOk")) << page;
+        ASSERT_TRUE(FocusOn(std::string(tutorialOk))) << page;
         Confirm();
     }
     auto* bc = game.scene().FindObjectOfType<BattleControler>();
