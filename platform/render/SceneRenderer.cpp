@@ -56,14 +56,6 @@ Color Styled(const Color& c, ButtonVisual visual) {
     return c;
 }
 
-// `top` over `under`, as blending would lay them (colours not premultiplied).
-Color Over(const Color& top, const Color& under) {
-    const float a = top.a + under.a * (1 - top.a);
-    if (a <= 0) return top;
-    auto channel = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
-    return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), a};
-}
-
 Rect Moved(Rect r, Vec2 by) {
     r.x += by.x;
     r.y += by.y;
@@ -377,6 +369,11 @@ void SceneRenderer::DrawImage(const UIDrawItem& item, const Look& look) {
         style.rimWidth = 1.5f * s;
         style.shadowDrop = 4 * s;
         style.shadowAlpha = 0.3f * color.a;
+    }
+    if (item.focused) {
+        // The keyboard's and the gamepad's focus: a bright ring that reads on every button colour.
+        style.rim = {1, 0.85f, 0.35f, 1};
+        style.rimWidth = 4 * s;
     }
     if (disc) {
         // A light ring on a dark base: the control reads over a bright arena and a dark one alike.
