@@ -183,7 +183,7 @@ void BareFrame(benchmark::State& state) {
 }
 BENCHMARK(BareFrame)->Apply(Timed);
 
-void Screen(benchmark::State& state, const char* name, Setup setup) {
+void Screen(benchmark::State& state, const char* name, const Setup& setup) {
     Gpu& gpu = Shared();
     std::string error = gpu.failure;
     gh::Engine* engine = error.empty() ? gpu.Screen(name, setup, &error) : nullptr;

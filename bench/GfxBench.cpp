@@ -95,7 +95,8 @@ void BusyFrame(benchmark::State& state) {
         gpu->world.Begin(kWidth, kHeight, FightCamera(), {});
         gpu->world.Draw(gpu->ground, gh::Mat4::Identity(), {});
         for (int i = 0; i < 60; ++i) {
-            float x = static_cast<float>(i % 10) * 1.6f - 7.2f, z = static_cast<float>(i / 10) * 1.8f;
+            const int column = i % 10, row = i / 10;
+            float x = static_cast<float>(column) * 1.6f - 7.2f, z = static_cast<float>(row) * 1.8f;
             gh::RenderMaterial material;
             material.baseColor = {0.3f + 0.01f * static_cast<float>(i), 0.5f, 0.7f, 1};
             auto model = gh::Mat4::Compose(
@@ -104,17 +105,20 @@ void BusyFrame(benchmark::State& state) {
         }
         gpu->world.DrawShadow({-1, 0, 0}, 0.8f);
         gpu->world.DrawShadow({1, 0, 0}, 0.8f);
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
+            const int column = i % 5, row = i / 5;
             gpu->world.DrawParticle(
-                {{static_cast<float>(i % 5) * 0.3f, 1.2f + static_cast<float>(i / 5) * 0.2f, 0},
+                {{static_cast<float>(column) * 0.3f, 1.2f + static_cast<float>(row) * 0.2f, 0},
                  0.3f,
                  {1, 0.6f, 0.2f, 0.8f},
                  static_cast<float>(frame * 7 + i * 30)});
+        }
         gpu->world.End();
 
         gpu->ui.Begin(kWidth, kHeight);
         for (int i = 0; i < 30; ++i) {
-            gh::Rect r{20.0f + static_cast<float>(i % 10) * 120, 20.0f + static_cast<float>(i / 10) * 60, 100,
+            const int column = i % 10, row = i / 10;
+            gh::Rect r{20.0f + static_cast<float>(column) * 120, 20.0f + static_cast<float>(row) * 60, 100,
                        40};
             if (i % 2)
                 gpu->ui.FillRoundedRect(r, 10, {0.1f, 0.1f, 0.1f, 0.7f});

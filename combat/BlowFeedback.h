@@ -25,7 +25,7 @@ class BlowFeedback : public gh::Behaviour {
 
   private:
     void OnBlow(float taken);
-    void Hold(Fighter& fighter, float seconds);
+    void Hold(Fighter& who, float seconds);
     void Shake(float amplitude);
     void Spark(const gh::TemplateRef& spark);
 

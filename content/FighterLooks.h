@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -79,7 +80,7 @@ constexpr FighterLook ShadowOf(const FighterLook& look) {
 
 /// The fighter's fighting values as the character selection shows them, one per line.
 inline std::string FighterStatsText(const FighterLook& look) {
-    auto whole = [](float v) { return std::to_string(static_cast<int>(v + 0.5f)); };
+    auto whole = [](float v) { return std::to_string(std::lround(v)); };
     return "Blade " + whole(look.slashDamage) + "   Kick " + whole(look.kickDamage) + "\nBolt " +
            whole(look.specialDamage) + "   Speed " + whole(look.walkForce);
 }

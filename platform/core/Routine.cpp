@@ -93,7 +93,8 @@ void Scheduler::Resume(const std::function<bool()>& stop) {
         }
         if (frame_ <= c.madeInFrame || now < c.due) continue;
         due.push_back(std::move(c));
-        c.fn = nullptr;
+        // A moved-from function is unspecified: mark the call taken.
+        c.fn = nullptr; // NOLINT(bugprone-use-after-move)
     }
     std::erase_if(calls_, [](const Call& c) { return !c.fn; });
     for (std::size_t i = 0; i < due.size(); ++i) {

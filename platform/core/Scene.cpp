@@ -39,7 +39,7 @@ void Scene::Destroy(Object& object, float delaySeconds) {
     if (delaySeconds > 0) {
         Ref<Object> ref(&object);
         runtime_.scheduler().Invoke(object.life(), "Destroy", delaySeconds, [this, ref] {
-            if (ref) Destroy(*ref.get(), 0);
+            if (ref) Destroy(*ref, 0);
         });
         return;
     }

@@ -90,14 +90,14 @@ class PhysicsWorld final : public SceneSystem {
     friend class CharacterMover;
     struct Impl;
 
-    void AddBody(RigidBody& body);
-    void RemoveBody(RigidBody& body);
+    void AddBody(RigidBody& rb);
+    void RemoveBody(RigidBody& rb);
     /// Pushes a body's settings (friction, drag, gravity use, rotation lock) to the simulation.
-    void ApplyBodySettings(RigidBody& body);
+    void ApplyBodySettings(RigidBody& rb);
     /// Puts a body back into the simulation after a change of kinematic flag or mass; `stop` sets it at rest.
-    void ReinsertBody(RigidBody& body, bool stop);
-    Vec3 BodyVelocity(const RigidBody& body) const;
-    void SetBodyVelocity(RigidBody& body, const Vec3& velocity);
+    void ReinsertBody(RigidBody& rb, bool stop);
+    Vec3 BodyVelocity(const RigidBody& rb) const;
+    void SetBodyVelocity(RigidBody& rb, const Vec3& velocity);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     /// Marks that which body or trigger a collider belongs to may have changed.

@@ -10,11 +10,17 @@
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/Status.h"
 
 namespace gh {
+
+/// Where a vertex attribute starts in the bound buffer: GL takes the byte offset as a pointer.
+inline const void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
+}
 
 // One line a call: X(name, type), loaded from "gl" + name.
 #define GH_GL_FUNCTIONS(X)                                                                                   \

@@ -186,8 +186,7 @@ Status Renderer2D::Init() {
     auto stride = static_cast<GLsizei>(sizeof(Vertex));
     auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
         gl.EnableVertexAttribArray(index);
-        gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(offset));
+        gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
     };
     attribute(0, 2, offsetof(Vertex, x));
     attribute(1, 2, offsetof(Vertex, u));

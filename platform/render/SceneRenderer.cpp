@@ -425,7 +425,9 @@ const SceneRenderer::WrappedText& SceneRenderer::Wrap(const std::string& text, f
                 std::size_t space = paragraph.find(' ', at);
                 std::string word =
                     paragraph.substr(at, space == std::string::npos ? std::string::npos : space - at);
-                std::string joined = line.empty() ? word : line + ' ' + word;
+                std::string joined = line;
+                if (!joined.empty()) joined += ' ';
+                joined += word;
                 if (!line.empty() && ui_.MeasureText(joined, size, weight).x > width) {
                     w.lines.push_back(line);
                     line = word;

@@ -92,6 +92,7 @@ TEST(RunTally, CountsStagesBoutsTimeOutsAndAdvertsAsTheScreenShowsThem) {
     for (const char* line :
          {"autoplay: run finished\n", "character: 1 Vyra\n", "stages: cleared 1, skipped 1\n",
           "bouts: won 2 (1 on time), lost 3 (2 on time)\n",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line of the report, split to fit
           "adverts: VideoNetwork 1, KeyedNetwork 0, AdUnitNetwork 0, PlacementNetwork 0, LocationNetwork 1, "
           "AutoNetwork 0\n",
           "game time: 600.2 s (450.5 s unscaled)\n", "wall time: 3.00 s (150x)\n"})
@@ -106,7 +107,8 @@ class AutoplayerOnScreens : public ::testing::Test {
     std::vector<double> pressedAt; // unscaled seconds
     std::vector<double> shownAt;   // when each pressed button's screen came up
 
-    gh::Button& AddButton(gh::Object& parent, const std::string& name, std::function<void()> action = {}) {
+    gh::Button& AddButton(gh::Object& parent, const std::string& name,
+                          const std::function<void()>& action = {}) {
         auto& button = parent.AddChild(name).AddComponent<gh::Button>();
         button.AddListener([this, name, action] {
             pressed.push_back(name);

@@ -212,6 +212,7 @@ TEST(RunPlan, GivesInOnOneStageAndPlaysForTimeOnAnother) {
         givenUpSeen[g] = timedSeen[t] = true;
         for (int stage = 0; stage < 4; ++stage) {
             std::vector<BoutPlan> bouts;
+            bouts.reserve(4);
             for (int bout = 0; bout < 4; ++bout)
                 bouts.push_back(plan.ForBout(stage, bout));
             const std::vector<BoutPlan> expected =

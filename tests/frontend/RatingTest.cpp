@@ -67,7 +67,7 @@ class RatingDialog : public FrontEndTest {
   protected:
     RateUsStarManager* dialog = nullptr;
 
-    void Build(int entries, std::string subject = {}, std::string body = {}) {
+    void Build(int entries, const std::string& subject = {}, const std::string& body = {}) {
         engine().scenes().Register("Dialog", [=, this](gh::Scene& s) {
             gh::Object& root = s.CreateObject("Dialog");
             auto& d = root.AddComponent<RateUsStarManager>();

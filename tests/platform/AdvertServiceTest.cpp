@@ -249,7 +249,7 @@ class AdUnit : public Adverts {
     std::vector<std::string> events;
 
     gh::AdUnitListener Listener() {
-        auto note = [this](std::string name) {
+        auto note = [this](const std::string& name) {
             return [this, name](gh::AdUnitObject, const gh::AdEventArgs& a) {
                 events.push_back(name + a.message);
             };
@@ -455,7 +455,7 @@ TEST_F(WindowAdverts, InterstitialReportsTheClickThroughAndItsClosing) {
     net.initialise("app");
     auto owner = std::make_shared<gh::LifeToken>();
     std::vector<std::string> events;
-    auto note = [&](std::string n) {
+    auto note = [&](const std::string& n) {
         return [&events, n](gh::AdUnitObject, const gh::AdEventArgs&) { events.push_back(n); };
     };
     gh::AdInterstitial i = net.createInterstitial("unit");

@@ -449,6 +449,7 @@ TEST(ClipCacheTest, MakesEachClipOnceAndSharesItAcrossThreads) {
     };
     std::vector<ClipPtr> got(8);
     std::vector<std::thread> threads;
+    threads.reserve(got.size());
     for (auto& g : got)
         threads.emplace_back([&] { g = cache.Get("sfx/hit", make); });
     for (auto& t : threads)

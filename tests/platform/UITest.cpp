@@ -223,6 +223,7 @@ TEST_F(UITest, DrawListRunsCanvasesBySortOrderThenDepthFirst) {
     std::vector<gh::UIDrawItem> items;
     scene.System<gh::UISystem>().CollectDrawItems(items);
     std::vector<std::string> order;
+    order.reserve(items.size());
     for (const auto& item : items)
         order.push_back(item.object->Path());
     EXPECT_EQ(order, (std::vector<std::string>{"back/panel", "back/panel/label", "back/bar", "top/a"}));
@@ -464,6 +465,7 @@ TEST_F(UITest, DrawItemsCarryTheButtonLook) {
         std::vector<gh::UIDrawItem> items;
         ui.CollectDrawItems(items);
         std::vector<gh::ButtonVisual> out;
+        out.reserve(items.size());
         for (const auto& item : items)
             out.push_back(item.visual);
         return out;
