@@ -17,6 +17,8 @@ std::string UsageText() {
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
            "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
+           "  --autoplay-loop       the autoplayer fights every bout with one fixed loop: walk in,\n"
+           "                        slash, slash, special, again, never guarding\n"
            "  --max-frames N        stop after N frames\n"
            "  --ads SETTING         advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
@@ -89,6 +91,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     const std::map<std::string, std::function<void()>> flags = {
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
+        {"--autoplay-loop", [&] { o.autoplayLoop = true; }},
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},
         {"-h", [&] { o.help = true; }},

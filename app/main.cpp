@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     if (options->autoplay)
         autoplayer.emplace(engine, AutoplayConfig{.seed = options->seed,
                                                   .character = options->character,
-                                                  .giveUpAfter = options->autoplayLimit});
+                                                  .giveUpAfter = options->autoplayLimit,
+                                                  .fixedLoop = options->autoplayLoop});
     engine.scenes().StartWith(options->scene);
 
     FrameLoop frames(engine, display, *options);
