@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "adverts/GameManager.h"
 #include "app/Autoplayer.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
+    GameManager::developerKeys = options->devKeys;
     RegisterGameScenes(engine.scenes());
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named " + QuoteInput(options->scene));
     // The player watches from the first frame on, the script's part of the run included.

@@ -112,7 +112,8 @@ inline constexpr char Defend = 'e';
 inline constexpr char Slash = 'f';
 inline constexpr char Launcher = 'l';
 inline constexpr char Kick = 'k';
-/// Held, clears the stage at once (a developer shortcut).
+/// Held, counts as a cleared stage for the advert schedule: a developer shortcut, on only with
+/// --dev-keys, since it is the launcher key too.
 inline constexpr char StageClear = 'l';
 } // namespace ControlKeys
 

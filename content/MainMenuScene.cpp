@@ -2,10 +2,11 @@
 // the intro camera, the privacy screen handing over to a loading canvas, the exit confirmation
 // and the rate-us dialog, over a view of the hollow.
 //
-// Screens, back to front: mainCanvas (0), RateusCanvas (20), LoadingCanvas (30),
-// PrivacyPolicy (40), the logo (50), ExitCanvas (60). The privacy screen and the loading canvas
-// sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus
-// reads the stored acceptance when it first shows.
+// Screens, back to front: mainCanvas (0), RateusCanvas (20), the logo (25), LoadingCanvas (30),
+// PrivacyPolicy (40), ExitCanvas (60). The privacy screen and the loading canvas sit in
+// "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads the
+// stored acceptance when it first shows. They come up while the logo still waits to hand over to
+// the menu, so they stand in front of it.
 #include <array>
 #include <string>
 
@@ -164,9 +165,9 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     return root;
 }
 
-// The logo screen, shown over everything on the first visit of a process.
+// The logo screen, shown over the menu on the first visit of a process.
 void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas) {
-    gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 50);
+    gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 25);
     // The intro camera's view of the hollow shows through.
     frontlook::FullScreenBackdrop(root, frontlook::colors::Veil);
     ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kCentre, {0, -150}, {900, 40}), 28,
@@ -180,8 +181,6 @@ void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas)
         frontlook::LoadingBar(loading, "loadingBarFiller", UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
 
     auto& logo = root.AddComponent<LogoPresetation>();
-    // The menu comes as the intro ends, so that the logo has the intro's view behind it throughout.
-    logo.loadSceneAfter = 1;
     logo.mainCanvas = &mainCanvas;
     logo.ExitCanvas = &exitCanvas;
     logo.loadobj = &loading;

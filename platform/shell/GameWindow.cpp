@@ -127,9 +127,7 @@ bool GameWindow::BeginFrame() {
 void GameWindow::WaitInBackground() {
     Log("the window is in the background: paused");
     input_.ReleaseAll();
-    AudioMixer& mixer = engine_.audio();
-    const bool wasMuted = mixer.muted();
-    mixer.SetMuted(true);
+    engine_.Hold(HoldReason::Background);
     SDL_Event event;
     while (!closed_ && (!focused_ || minimised_)) {
         if (!SDL_WaitEventTimeout(&event, 250)) continue;
@@ -143,7 +141,7 @@ void GameWindow::WaitInBackground() {
         }
         Handle(&event);
     }
-    mixer.SetMuted(wasMuted);
+    engine_.Release(HoldReason::Background);
     if (!closed_) Log("the window is back: playing");
     // The time away is not game time.
     frameStart_ = SDL_GetPerformanceCounter();

@@ -8,9 +8,9 @@
 //   EndFrame     - shows the frame and keeps to the display's refresh rate
 //
 // Pausing: while the window is in the background (focus lost or minimised), BeginFrame waits there
-// with the sound muted and no frames run, as a phone app pauses when it leaves the screen; all
-// held input is let go. F11 toggles fullscreen. A resize lays the UI out again at the new size in
-// pixels, so the UI follows the display's DPI too.
+// with the game held (HoldReason::Background: sound muted) and no frames run, as a phone app
+// pauses when it leaves the screen; all held input is let go. F11 toggles fullscreen. A resize lays the UI
+// out again at the new size in pixels, so the UI follows the display's DPI too.
 #pragma once
 
 #include <cstdint>

@@ -20,8 +20,8 @@ std::filesystem::path FreshDir() {
 }
 } // namespace
 
-GameHarness::GameHarness(int character, const std::string& ads) : dataDir_(FreshDir()) {
-    engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{true, 7, dataDir_.string()});
+GameHarness::GameHarness(int character, const std::string& ads, bool headless) : dataDir_(FreshDir()) {
+    engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{headless, 7, dataDir_.string()});
     engine_->trace().AddListener([this](const gh::TraceEvent& e) { events_.push_back(e); });
     if (!ads.empty()) (void)engine_->adverts().Apply(ads);
     RegisterGameScenes(engine_->scenes());

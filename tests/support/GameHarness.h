@@ -12,8 +12,9 @@
 
 class GameHarness {
   public:
-    /// `character` presets the selected fighter; `ads` configures the simulated networks.
-    explicit GameHarness(int character = 0, const std::string& ads = {});
+    /// `character` presets the selected fighter; `ads` configures the simulated networks; a game that
+    /// is not `headless` runs as in a window (its adverts stay up until closed).
+    explicit GameHarness(int character = 0, const std::string& ads = {}, bool headless = true);
     ~GameHarness();
 
     gh::Engine& engine() { return *engine_; }
