@@ -17,6 +17,7 @@
 #include "content/FighterRig.h"
 #include "content/GameSounds.h"
 #include "content/UiKit.h"
+#include "frontend/Manager.h"
 #include "frontend/Tutorials.h"
 #include "platform/core/Input.h"
 #include "platform/core/Trace.h"
@@ -129,7 +130,7 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     return arena;
 }
 
-FighterAssets AssetsFor(const FighterLook& look, bool opponent) {
+FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale = 1) {
     FighterAssets a;
     a.slash = sounds::Slash();
     a.heavySlash = sounds::HeavySlash();
@@ -148,7 +149,7 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent) {
         build(o);
         o.AddComponent<Destroy>();
     };
-    a.projectile = MakeProjectile(look, opponent, impact);
+    a.projectile = MakeProjectile(look, opponent, impact, damageScale);
     return a;
 }
 
@@ -380,8 +381,12 @@ void BuildBattle(gh::Scene& scene) {
         startLists[index]->emplace_back(&start.transform());
 
         const FighterLook& look = kFighterLooks[index];
+        // The last stage of a run is the fighter's own arena: the mirror match, against its shadow.
+        const int character = Manager::CharacterIndex;
+        const FighterLook enemyLook = i == character ? ShadowOf(look) : look;
+        const OpponentTier& tier = kLadder[static_cast<std::size_t>(RunStageOf(i, character))];
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
-        BuildBattleFighter(enemy, look, AssetsFor(look, true), true, &bc);
+        BuildBattleFighter(enemy, enemyLook, AssetsFor(enemyLook, true, tier.damage), true, &bc, tier);
         enemy.SetTag("Player2");
         enemy.transform().SetPosition(anchor);
         enemy.SetActive(false);

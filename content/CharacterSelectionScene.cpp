@@ -87,9 +87,13 @@ void BuildCharacterSelection(gh::Scene& scene) {
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });
         manager.btns.emplace_back(&button);
+        // What the fighter brings to a bout, on a card above its button.
+        gh::Object& card = ui::Box(buttons, "Stats[" + std::to_string(i) + "]",
+                                   UILayout::Anchored({0.5f, 0.5f}, {x, -86}, {230, 70}), &ui::colors::Panel);
+        ui::Label(card, "Text", FighterStatsText(look), UILayout::Stretch(), 20, ui::colors::Text);
     }
     ui::MakeButton(
-        canvas, "LoadLevel", "FIGHT", UILayout::Anchored(kBottomRight, {-40, -160}, {260, 96}),
+        canvas, "LoadLevel", "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44);
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);

@@ -94,7 +94,7 @@ struct GameWindow::Devices {
 
 GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer)
     : engine_(engine), window_(window), renderer_(renderer), input_(engine),
-      devices_(std::make_unique<Devices>()) {
+      devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
                          static_cast<float>(window_.drawableHeight()));
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
@@ -262,12 +262,18 @@ void GameWindow::ToggleFullscreen() {
 }
 
 void GameWindow::Draw(Scene& scene) {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
     renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+    drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }
 
 void GameWindow::EndFrame() {
     window_.Present();
+    // The display may have moved to a screen of another refresh rate.
+    resolution_.SetBudget(1.0f / static_cast<float>(window_.refreshRate()));
+    renderer_.SetRenderScale(resolution_.Update(drawSeconds_ + window_.presentWaitSeconds()));
+    drawSeconds_ = 0;
     // With vsync the present has waited for the display; where the driver does not wait, the frame
     // waits out the rest of the display's refresh here instead.
     const float spent = Seconds(SDL_GetPerformanceCounter() - frameStart_);

@@ -7,6 +7,10 @@
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame and keeps to the display's refresh rate
 //
+// Dynamic resolution: the time each frame takes to draw (its draw calls and any wait for the GPU
+// to catch up, not the wait for the display) sets the world's render scale through a
+// DynamicResolution with the display's refresh as its budget; the UI stays at full resolution.
+//
 // Pausing: while the window is in the background (focus lost or minimised), BeginFrame waits there
 // with the game held (HoldReason::Background: sound muted) and no frames run, as a phone app
 // pauses when it leaves the screen; all held input is let go. F11 toggles fullscreen. A resize lays the UI
@@ -17,6 +21,7 @@
 #include <memory>
 
 #include "platform/audio/Audio.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/shell/InputRouter.h"
 
 namespace gh {
@@ -57,6 +62,8 @@ class GameWindow {
     bool closed_ = false;
     bool focused_ = true;
     bool minimised_ = false;
+    DynamicResolution resolution_;
+    float drawSeconds_ = 0;
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
 };
