@@ -12,6 +12,7 @@
 #include "app/Runner.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
+#include "frontend/PlayerSettings.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     if (options->character) Manager::CharacterIndex = *options->character;
     GameManager::developerKeys = options->devKeys;
     RegisterGameScenes(engine.scenes());
+    PlayerSettings::Load(engine);
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named " + QuoteInput(options->scene));
     // The player watches from the first frame on, the script's part of the run included.
     std::optional<Autoplayer> autoplayer;

@@ -3,9 +3,9 @@
 // and the rate-us dialog, over a view of the hollow.
 //
 // Screens, back to front: mainCanvas (0), RateusCanvas (20), the logo (25), LoadingCanvas (30),
-// PrivacyPolicy (40), ExitCanvas (60). The privacy screen and the loading canvas sit in
-// "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads the
-// stored acceptance when it first shows. They come up while the logo still waits to hand over to
+// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60). The privacy screen and the loading canvas
+// sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads
+// the stored acceptance when it first shows. They come up while the logo still waits to hand over to
 // the menu, so they stand in front of it.
 #include <array>
 #include <string>
@@ -14,13 +14,16 @@
 #include "adverts/AdvertSettings.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/LoadingCanvasMenu.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/MainMenu.h"
 #include "frontend/PrivacyPolicy.h"
 #include "frontend/RateUsStarManager.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "frontend/vidmngr.h"
@@ -249,6 +252,11 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
     menu.exitScreen = &exitScreen;
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 55);
+    ui::MakeButton(
+        mainCanvas.object(), std::string(ObjectNames::OpenSettings), "SETTINGS",
+        UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
+        frontlook::colors::Link, 24);
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
     menu.loadingGameCanvas = startScreens.FindChild("LoadingCanvas");
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());
