@@ -254,65 +254,86 @@ gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const 
     return panel;
 }
 
-void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const char*> names, float y) {
+/// One button of a panel: its handler's name, and what it says it does there (the same handler
+/// leads on differently from different panels).
+struct PanelButton {
+    const char* name;
+    const char* label;
+};
+
+/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A).
+void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
     struct Handler {
         const char* name;
-        const char* label;
         void (BattleControler::*fn)();
     };
-    static constexpr Handler handlers[] = {{"StartOk", "FIGHT", &BattleControler::StartOk},
-                                           {"resume", "Resume", &BattleControler::resume},
-                                           {"gmRestart", "Fight on", &BattleControler::gmRestart},
-                                           {"restart", "Restart", &BattleControler::restart},
-                                           {"home", "Main menu", &BattleControler::home},
-                                           {"skipLevel", "Watch video", &BattleControler::skipLevel},
-                                           {"skipNo", "Fight again", &BattleControler::skipNo},
-                                           {"Rateus", "Rate us", &BattleControler::Rateus},
-                                           {"HideRateus", "Close", &BattleControler::HideRateus}};
-    const float width = 230, gap = 24;
-    const float total = static_cast<float>(names.size()) * width + static_cast<float>(names.size() - 1) * gap;
+    static constexpr Handler handlers[] = {{"StartOk", &BattleControler::StartOk},
+                                           {"resume", &BattleControler::resume},
+                                           {"gmRestart", &BattleControler::gmRestart},
+                                           {"restart", &BattleControler::restart},
+                                           {"home", &BattleControler::home},
+                                           {"skipLevel", &BattleControler::skipLevel},
+                                           {"skipNo", &BattleControler::skipNo},
+                                           {"Rateus", &BattleControler::Rateus},
+                                           {"HideRateus", &BattleControler::HideRateus}};
+    const float width = 250, gap = 20;
+    const float total =
+        static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
     float x = -total / 2 + width / 2;
-    for (const char* name : names) {
+    bool first = true;
+    for (const PanelButton& b : buttons) {
         for (const Handler& h : handlers) {
-            if (std::string_view(h.name) != name) continue;
+            if (std::string_view(h.name) != b.name) continue;
             BattleControler* target = &bc;
             auto fn = h.fn;
-            gh::Color color = std::string_view(name) == "home" || std::string_view(name) == "skipNo"
-                                  ? ui::colors::ButtonQuiet
-                                  : ui::colors::Button;
-            ui::MakeButton(
-                panel, name, h.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
-                color);
+            gh::Button& button = ui::MakeButton(
+                panel, b.name, b.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
+                first ? ui::colors::Button : ui::colors::ButtonQuiet, 26);
+            button.isMain = first;
         }
+        first = false;
         x += width + gap;
     }
 }
 
 void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     gh::Object& layer = ui::MakeCanvas(scene, "Panels", 4);
+    // A panel raised over another (the pause over a lost bout's panel) comes to the front.
+    layer.GetComponent<gh::Canvas>()->stacksChildren = true;
     bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
                                   "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
                                   "F: slash   L: launcher   E: defend\n"
                                   "K: special (a kick when crouching)",
                                   {900, 420});
-    Buttons(*bc.instructionPannel, bc, {"StartOk"}, 120);
+    Buttons(*bc.instructionPannel, bc, {{"StartOk", "Fight!"}}, 120);
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
-    Buttons(*bc.pausePannel, bc, {"resume", "gmRestart", "restart", "home"}, 60);
+    Buttons(*bc.pausePannel, bc,
+            {{"resume", "Resume"},
+             {"gmRestart", "Resume after advert"},
+             {"restart", "Restart run"},
+             {"home", "Main menu"}},
+            60);
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
     SettingsPanel& settings = BuildSettingsPanel(scene, 5);
     ui::MakeButton(
         *bc.pausePannel, std::string(ObjectNames::OpenSettings), "Settings", At(kCentre, {0, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
     bc.successPannel = &Panel(layer, "successPannel", "STAGE CLEARED", "The next arena awaits.", {1100, 400});
-    Buttons(*bc.successPannel, bc, {"gmRestart", "restart", "Rateus", "home"}, 90);
+    Buttons(*bc.successPannel, bc,
+            {{"gmRestart", "Next stage"},
+             {"restart", "Restart run"},
+             {"Rateus", "Rate us"},
+             {"home", "Main menu"}},
+            90);
     bc.failPannel = &Panel(layer, "failPannel", "DEFEATED", "Pick yourself up and fight again.", {900, 400});
-    Buttons(*bc.failPannel, bc, {"gmRestart", "restart", "home"}, 90);
+    Buttons(*bc.failPannel, bc,
+            {{"gmRestart", "Retry bout"}, {"restart", "Restart run"}, {"home", "Main menu"}}, 90);
     bc.skipPannel = &Panel(layer, "skipPannel", "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
-    Buttons(*bc.skipPannel, bc, {"skipLevel", "skipNo"}, 90);
+    Buttons(*bc.skipPannel, bc, {{"skipLevel", "Watch video to skip"}, {"skipNo", "Retry bout"}}, 90);
     bc.RateusCanvas = &Panel(layer, "RateusCanvas", "ENJOYING GRIMHOLLOW?",
                              "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {"HideRateus"}, 90);
+    Buttons(*bc.RateusCanvas, bc, {{"HideRateus", "Close"}}, 90);
 
     // The pages are the panel's children, in order; each carries the button that moves on.
     gh::Object& tutorial = layer.AddChild("tutorialPanel");
@@ -339,7 +360,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
         ui::Label(page, "Body", pages[i].second, At(kCentre, {0, -10}, {920, 180}), 28);
         Tutorials* target = &tutorials;
         ui::MakeButton(page, "tutorialOk", i + 1 < pages.size() ? "Next" : "Let's fight",
-                       At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); });
+                       At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); })
+            .isMain = true;
         page.SetActive(false);
     }
     tutorial.SetActive(false);

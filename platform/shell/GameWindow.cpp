@@ -27,6 +27,8 @@ int KeyCodeOf(SDL_Keycode key) {
         return KeyCode::LeftArrow;
     case SDLK_F11:
         return KeyCode::F11;
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
     default:
         // Letters, digits, Escape, Space and the rest of ASCII are their own codes.
         return key > 0 && key < 128 ? KeyCode::Letter(static_cast<char>(key)) : 0;
