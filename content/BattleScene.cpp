@@ -92,15 +92,27 @@ constexpr std::array<ArenaLook, 4> kArenaLooks = {{
 gh::Material Stone(const gh::Color& c) {
     return {c, {0, 0, 0, 1}, 0.1f};
 }
+// Stone that the braziers light from within the arena: it never falls to a dead, unlit mass.
+gh::Material LitStone(const gh::Color& c) {
+    const gh::Color lifted{c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, 1};
+    return {lifted, {c.r * 0.35f, c.g * 0.3f, c.b * 0.3f, 1}, 0.1f};
+}
 gh::Material Glow(const gh::Color& c) {
     return {c, {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1}, 0.3f};
 }
 
-void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
-           gh::MeshShape shape = gh::MeshShape::Box) {
+// Seen only: nothing collides with it.
+gh::Object& Decor(gh::Object& parent, const std::string& name, const Vec3& at, const Vec3& size,
+                  const gh::Material& m, gh::MeshShape shape = gh::MeshShape::Box) {
     gh::Object& o = parent.AddChild(name);
     o.transform().SetLocalPosition(at);
     o.AddComponent<gh::MeshRenderer>(shape, size, m);
+    return o;
+}
+
+void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
+           gh::MeshShape shape = gh::MeshShape::Box) {
+    gh::Object& o = Decor(parent, name, at, size, m, shape);
     if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
 }
 
@@ -117,8 +129,20 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     env.fogColor = look.fog;
     // The floor's top is the arena's ground; walls at both ends keep the fighters in.
     Solid(arena, "Floor", {0, -0.5f, 0}, {64, 1, 26}, Stone(look.floor));
-    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, Stone(look.wall));
-    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, Stone(look.wall));
+    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    // The end walls fill much of the shot when the fight drifts to an end: dressed with a glowing
+    // band and a row of braziers along their inner face, they read as the arena's gates.
+    for (int side = 0; side < 2; ++side) {
+        const float inner = side == 0 ? -28.9f : 28.9f;
+        const std::string end = side == 0 ? "Left" : "Right";
+        Decor(arena, "Band" + end, {inner, 6.2f, 0}, {0.2f, 0.35f, 26}, Glow(look.accent));
+        Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
+        for (int i = 0; i < 4; ++i)
+            Decor(arena, "Sconce" + end + std::to_string(i),
+                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f}, Glow(look.accent),
+                  gh::MeshShape::Sphere);
+    }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
     for (int i = 0; i < 6; ++i) {

@@ -25,11 +25,14 @@ using gh::Vec3;
 
 // ---- the figure ----
 
+// A cool rim of light round the figure's outline, so that it reads against any arena.
+constexpr gh::Color kRim{0.3f, 0.32f, 0.38f, 1};
+
 gh::Material Matt(const gh::Color& c) {
-    return {c, {0, 0, 0, 1}, 0.15f};
+    return {c, {0, 0, 0, 1}, 0.15f, kRim};
 }
 gh::Material Shiny(const gh::Color& c, float glow = 0) {
-    return {c, {c.r * glow, c.g * glow, c.b * glow, 1}, 0.8f};
+    return {c, {c.r * glow, c.g * glow, c.b * glow, 1}, 0.8f, kRim};
 }
 
 gh::Object& Bone(gh::Object& parent, const char* name, const Vec3& at, const Vec3& restEuler = {}) {
@@ -392,7 +395,14 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
     gh::Object& sword = Bone(foreR, "Sword", {0, -0.78f, 0}, {-10, 0, 0});
     Mesh(sword, "Grip", gh::MeshShape::Cylinder, {0.1f, 0.4f, 0.1f}, {0, 0, -0.1f}, trim);
     Mesh(sword, "Guard", gh::MeshShape::Box, {0.55f, 0.1f, 0.12f}, {0, 0, 0.12f}, Shiny(look.trim));
-    Mesh(sword, "Blade", gh::MeshShape::Box, {0.09f, 0.24f, 2.8f}, {0, 0, 1.55f}, Shiny(look.blade, 0.35f));
+    // A flat blade with a bright edge along its cutting side and a point: it reads as steel from
+    // any side.
+    Mesh(sword, "Blade", gh::MeshShape::Box, {0.06f, 0.2f, 2.55f}, {0, -0.02f, 1.45f},
+         Shiny(look.blade, 0.2f));
+    Mesh(sword, "Edge", gh::MeshShape::Box, {0.035f, 0.05f, 2.55f}, {0, 0.1f, 1.45f},
+         Shiny(look.blade, 0.8f));
+    gh::Object& point = Bone(sword, "Point", {0, 0.02f, 2.72f}, {45, 0, 0});
+    Mesh(point, "Tip", gh::MeshShape::Box, {0.06f, 0.2f, 0.2f}, {}, Shiny(look.blade, 0.5f));
     gh::Object& armL = Bone(torso, "ArmL", {-0.62f, 1.05f, 0});
     Limb(armL, "UpperArmL", 0.3f, 0.85f, body);
     gh::Object& foreL = Bone(armL, "ForearmL", {0, -0.82f, 0}, {-30, 0, 0});

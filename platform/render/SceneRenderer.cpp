@@ -83,6 +83,7 @@ RenderMaterial ToRender(const Material& m) {
     RenderMaterial r;
     r.baseColor = m.color;
     r.emissive = m.emissive;
+    r.rim = m.rim;
     const float shine = std::clamp(m.shininess, 0.0f, 1.0f);
     r.specular = 0.05f + 0.55f * shine;
     r.shininess = 8 + 72 * shine;

@@ -20,6 +20,9 @@ struct Material {
     Color emissive{0, 0, 0, 1};
     /// 0 = matt, 1 = shiny (highlight strength).
     float shininess = 0.2f;
+    /// Light added where the surface turns away from the camera: a rim that lifts a figure off
+    /// what is behind it.
+    Color rim{0, 0, 0, 1};
 };
 
 class MeshRenderer final : public Component {
