@@ -9,7 +9,9 @@
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
+#include "battle/ControlsLayout.h"
 #include "battle/HUDControler.h"
+#include "combat/CameraShake.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
@@ -157,6 +159,16 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     return arena;
 }
 
+// A copy of an effect template that removes itself once it has played.
+gh::TemplateRef SelfRemoving(const gh::TemplateRef& effect) {
+    auto copy = std::make_shared<gh::Template>(*effect);
+    copy->build = [build = effect->build](gh::Object& o) {
+        build(o);
+        o.AddComponent<Destroy>();
+    };
+    return copy;
+}
+
 FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale = 1) {
     FighterAssets a;
     a.slash = sounds::Slash();
@@ -169,13 +181,10 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScal
     a.fall = sounds::Fall();
     a.slashEffect = MakeSparkEffect("SlashEffect", look.effect, false, 30, 0.35f);
     a.hitEffect = MakeSparkEffect("HitEffect", {1, 0.95f, 0.8f, 1}, true, 24, 0.3f);
-    auto impact =
-        std::make_shared<gh::Template>(*MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
-    auto build = impact->build;
-    impact->build = [build](gh::Object& o) {
-        build(o);
-        o.AddComponent<Destroy>();
-    };
+    // A blow that took health bursts hot and wide; one the guard stopped glints cold and small.
+    a.damageSpark = SelfRemoving(MakeSparkEffect("DamageSpark", {1, 0.42f, 0.12f, 1}, true, 48, 0.45f));
+    a.guardSpark = SelfRemoving(MakeSparkEffect("GuardSpark", {0.55f, 0.85f, 1, 1}, true, 16, 0.25f));
+    auto impact = SelfRemoving(MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
     a.projectile = MakeProjectile(look, opponent, impact, damageScale);
     return a;
 }
@@ -241,29 +250,39 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
 }
 
-void BuildControls(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "cfpp", 2);
+void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
+    gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
     static const gh::Color pad{1, 1, 1, 0.16f};
     static const gh::Color knob{1, 1, 1, 0.35f};
-    gh::Object& stick = ui::Box(layer, "Stick", At({0, 1}, {170, -170}, {240, 240}), &pad);
+    auto& layout = layer.AddComponent<ControlsLayout>();
+    // For a right-handed player: the stick under the left thumb, the buttons under the right, the
+    // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
+    gh::Object& stickGroup = ui::Box(layer, "StickPad", At({0, 1}, {24, -24}, {220, 220}));
+    gh::Object& stick = ui::Box(stickGroup, "Stick", gh::UILayout::Stretch(), &pad);
     stick.AddComponent<gh::TouchStick>();
-    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {100, 100}), &knob);
+    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
-        const char* name;
+        std::string_view name;
         const char* label;
-        Vec2 at;
-        int key;
+        Vec2 at; // from the group's bottom-right corner
+        char key;
     };
-    static constexpr Pad pads[] = {{"Slash", "Slash", {-250, -110}, 0},
-                                   {"Kick", "Kick", {-110, -110}, 0},
-                                   {"Launcher", "Launch", {-250, -250}, 0},
-                                   {"Defend", "Defend", {-110, -250}, 0},
-                                   {"Jump", "Jump", {-390, -110}, 'w'}};
+    static constexpr float kStep = 122;
+    static constexpr Pad pads[] = {{Controls::Slash, "Slash", {0, 0}, 0},
+                                   {Controls::Kick, "Kick", {-kStep, 0}, 0},
+                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
+                                   {Controls::Defend, "Defend", {-kStep, -kStep}, 0},
+                                   {Controls::Jump, "Jump", {0, -2 * kStep}, ControlKeys::Jump}};
+    gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
     for (const Pad& p : pads) {
-        gh::Object& b = ui::Box(layer, p.name, At({1, 1}, p.at, {120, 120}), &pad);
-        b.AddComponent<gh::TouchButton>(p.name, p.key);
+        gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
+        b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
         ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
     }
+    layout.battle = &bc;
+    layout.camera = &camera;
+    layout.stickGroup = &stickGroup;
+    layout.buttonGroup = &buttonGroup;
     bc.cfpp = &layer;
 }
 
@@ -326,8 +345,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     layer.GetComponent<gh::Canvas>()->stacksChildren = true;
     bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
                                   "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
-                                  "F: slash   L: launcher   E: defend\n"
-                                  "K: special (a kick when crouching)",
+                                  "F: slash   L: launcher   K: bolt (a low kick when crouching)\n"
+                                  "Guard: hold Defend, or hold Left/A and press E",
                                   {900, 420});
     Buttons(*bc.instructionPannel, bc, {{"StartOk", "Fight!"}}, 120);
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
@@ -366,13 +385,14 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     static constexpr std::array<std::pair<const char*, const char*>, 4> pages = {{
         {"MOVE",
          "Push the stick (or arrows, A/D) toward your foe to walk in, away to back off.\nPull it down (S) "
-         "to crouch under high blows. Tap Jump (W) to leap."},
+         "to crouch: bolts fly over you, blades still find you. Tap Jump (W) to leap."},
         {"STRIKE",
-         "Slash (F) swings your blade; press it again mid-swing for an overhead follow-up.\nLaunch (L) "
-         "is a rising cut; Kick (K) hurls your special bolt, or kicks low while crouching."},
+         "Slash (F) swings; press it again mid-swing for an overhead.\nLaunch (L) throws your foe up. "
+         "Kick (K) hurls your bolt, or kicks low when crouching.\nA staggered foe takes no damage: strike as "
+         "it recovers."},
         {"GUARD",
-         "Hold Defend (E) to block: blocked blows deal no damage.\nHolding back while you guard keeps "
-         "your block up."},
+         "Hold the Defend button to guard: guarded blows and bolts deal no damage.\nOn a keyboard, hold "
+         "Left (A), away from your foe, and press E: the guard stays up while you hold Left."},
         {"WIN",
          "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
          "seconds: when it ends, the fighter with less health falls."},
@@ -456,6 +476,7 @@ void BuildBattle(gh::Scene& scene) {
     gh::Object& camera = scene.CreateObject("Main Camera");
     camera.AddComponent<gh::Camera>().fieldOfView = 44;
     camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
+    camera.AddComponent<CameraShake>();
     auto& framing = camera.AddComponent<FighterCamera>();
     framing.bc = &bc;
     // The authored framing serves the first bout of the one fighter whose opening framing is not
@@ -473,7 +494,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.BGMusic = sounds::BattleMusic();
 
     BuildHud(scene, bc);
-    BuildControls(scene, bc);
+    BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }
