@@ -40,13 +40,14 @@ bool IsDamage(int rc) {
 /// `file` as an SQLite URI path: the characters a URI gives a meaning to are escaped.
 std::string UriPath(const std::string& file) {
     std::string uri = "file:";
-    for (unsigned char c : file) {
+    for (const char ch : file) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);
             uri += hex;
         } else {
-            uri += static_cast<char>(c);
+            uri += ch;
         }
     }
     return uri;
@@ -225,14 +226,32 @@ struct SettingsStore::Connection {
         }
         if (error) return error;
         if (kind == Kind::Blank) return Open({}); // nothing stored yet
-        if (auto memory = Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return memory;
-        sqlite3_backup* backup = sqlite3_backup_init(db, "main", source->db, "main");
-        if (!backup) return Failure(sqlite3_errcode(db));
-        const int stepped = sqlite3_backup_step(backup, -1);
-        const int finished = sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE) return source->Failure(stepped);
-        if (finished != SQLITE_OK) return Failure(finished);
-        return Prepare();
+        return CopyOf(source->db);
+    }
+
+    /// A settings database in memory holding the entries of `source`. Entries, not pages, are
+    /// copied: the copy must take writes whatever the file's own format allows.
+    std::optional<OpenError> CopyOf(sqlite3* source) {
+        if (auto error = Open({})) return error;
+        sqlite3_stmt* rows = nullptr;
+        int rc = sqlite3_prepare_v2(source, "SELECT key, value FROM settings", -1, &rows, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+                sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows, 0));
+                sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
+                const int stored = sqlite3_step(upsert);
+                sqlite3_reset(upsert);
+                if (stored != SQLITE_DONE) {
+                    rc = stored;
+                    break;
+                }
+            }
+            sqlite3_clear_bindings(upsert);
+        }
+        const OpenError failure{sqlite3_errmsg(source), IsDamage(rc)};
+        sqlite3_finalize(rows);
+        if (rc != SQLITE_DONE) return failure;
+        return std::nullopt;
     }
 };
 
@@ -376,6 +395,19 @@ void SettingsStore::Delete(std::string_view key) {
     Write("delete", key, nullptr);
 }
 
+std::string SettingsStore::Apply(std::string_view key, const TraceValue& value) {
+    // One statement in autocommit mode: its own transaction, in the journal when step returns.
+    sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;
+    BindText(stmt, 1, key);
+    if (const auto* number = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, 2, *number);
+    if (const auto* text = std::get_if<std::string>(&value)) BindText(stmt, 2, *text);
+    std::string error;
+    if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(db_->db);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return error;
+}
+
 void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue value) {
     if (trace_ && trace_->Wanted())
         trace_->Emit("store", {{"op", std::string(op)}, {"key", std::string(key)}, {"value", value}});
@@ -383,16 +415,22 @@ void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue 
         Report("Stored settings: \"" + std::string(key) + "\" not stored (no store)");
         return;
     }
-    // One statement in autocommit mode: its own transaction, in the journal when step returns.
-    sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;
-    BindText(stmt, 1, key);
-    if (const auto* number = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, 2, *number);
-    if (const auto* text = std::get_if<std::string>(&value)) BindText(stmt, 2, *text);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Report("Stored settings: cannot write \"" + std::string(key) + "\" (" + sqlite3_errmsg(db_->db) +
-               ")");
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    std::string error = Apply(key, value);
+    if (error.empty()) return;
+    // A file that stops taking writes (the disk filled up, its format is only readable to this
+    // game) still serves the run: its entries move to memory, where this write and later ones land.
+    if (!path_.empty()) {
+        auto copy = std::make_unique<Connection>();
+        if (!copy->CopyOf(db_->db)) {
+            Warn("Stored settings: settings cannot be saved, " + path_ + " no longer takes writes (" + error +
+                 "); changes last until the game ends");
+            path_.clear();
+            db_ = std::move(copy);
+            error = Apply(key, value);
+            if (error.empty()) return;
+        }
+    }
+    Report("Stored settings: cannot write \"" + std::string(key) + "\" (" + error + ")");
 }
 
 } // namespace gh

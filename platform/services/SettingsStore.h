@@ -15,7 +15,8 @@
 // `settings.db.damaged-<unix time>` and never deleted, and the store starts empty. A sound file
 // that cannot be written (a full disk, a read-only file or folder, no permission, an I/O error,
 // a file of a newer version of the game) is left exactly as it is: its entries are read into
-// memory and the game plays on with them, changes lasting for the run. When there is nothing to
+// memory and the game plays on with them, changes lasting for the run; a file that stops taking
+// writes during the run is treated the same from then on. When there is nothing to
 // read either, the store keeps its entries in memory. Settings that will not be saved are said
 // once on standard error whatever the log settings; the other cases, and a write that SQLite
 // refuses, write a log line.
@@ -72,6 +73,8 @@ class SettingsStore {
     int Lookup(std::string_view key, long long& number);
     /// Stores `value` (an int or a text) under `key`, or deletes the entry when it is null.
     void Write(std::string_view op, std::string_view key, TraceValue value);
+    /// Write's statement; SQLite's message when it fails, else empty.
+    std::string Apply(std::string_view key, const TraceValue& value);
 
     Trace* trace_;
     std::string path_;

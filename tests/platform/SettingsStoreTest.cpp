@@ -389,6 +389,33 @@ TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamaged
     }
 }
 
+TEST_F(SettingsStoreTest, AFileThatStopsTakingWritesServesTheRunFromMemory) {
+    MakeSoundSettings(dir_);
+    // A format write version above 2: SQLite reads the file but refuses to change it.
+    std::string bytes = ReadBytes(File());
+    bytes[18] = 7;
+    WriteBytes(File(), bytes);
+    {
+        gh::SettingsStore store = Open();
+        EXPECT_EQ(store.ReadInt("PrivacyPolicy"), 1);
+        store.WriteInt("Tutorial", 1);
+        store.WriteInt("Tutorial", 0);
+        store.Delete("PrivacyPolicy");
+        EXPECT_TRUE(store.Has("Tutorial"));
+        EXPECT_EQ(store.ReadInt("Tutorial"), 0);
+        EXPECT_FALSE(store.Has("PrivacyPolicy"));
+        EXPECT_TRUE(store.Has("PlayerName"));
+    }
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    EXPECT_TRUE(MovedAside().empty());
+    const std::vector<std::string> logs = Logs();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) {
+                                return line.find("settings cannot be saved") != std::string::npos;
+                            }),
+              1);
+}
+
 TEST_F(SettingsStoreTest, TheGameSaysOnStandardErrorThatSettingsCannotBeSaved) {
     MakeSoundSettings(dir_);
     Execute(File(), "PRAGMA user_version = 2");
