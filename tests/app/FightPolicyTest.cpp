@@ -157,6 +157,26 @@ TEST(FightPolicy, EachPlanPlaysItsWay) {
     EXPECT_GE(Presses(fighting, "Slash") + Presses(fighting, "Launcher"), 2);
 }
 
+TEST(FightPolicy, CutsQuicklyWhileTheOpponentRestsAfterItsDoubleSlash) {
+    // Half a second of the opponent's double slash up close, guarded; past the guard's linger
+    // the resting opponent gets quick slashes only, where a player otherwise mixes in launchers.
+    int launchers[2] = {0, 0};
+    for (bool afterDoubleSlash : {false, true}) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            FightPolicy policy(seed);
+            Play(policy, View(3, afterDoubleSlash ? "swordVerticalSlash" : "Defend", "Defend"), BoutPlan::Win,
+                 30);
+            FightView close = View(3);
+            close.now = 1.0;
+            auto frames = Play(policy, close, BoutPlan::Win, 90);
+            EXPECT_GE(Presses(frames, "Slash") + Presses(frames, "Launcher"), 3);
+            launchers[afterDoubleSlash] += Presses(frames, "Launcher");
+        }
+    }
+    EXPECT_GT(launchers[0], 0);
+    EXPECT_EQ(launchers[1], 0);
+}
+
 TEST(FightPolicy, TheFixedLoopSlashesTwiceThenThrowsItsBoltAndNeverGuards) {
     FightPolicy policy(3);
     std::vector<std::string> taps;
