@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test in a release
-# build and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests
-# of the scene loader's worker thread under ThreadSanitizer.
+# build and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
+# scene loader's worker thread under ThreadSanitizer, then runs each fuzz target (clang's libFuzzer,
+# both sanitizers) for a few seconds from its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -17,3 +18,6 @@ ctest --test-dir build/asan --output-on-failure -j"$jobs"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE_THREAD=ON
 cmake --build build/tsan -j"$jobs" --target gh_thread_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/gh_thread_tests --gtest_filter='EngineCore.Background*:Loader.*'
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DGH_FUZZ=ON
+cmake --build build/fuzz -j"$jobs" --target gh_fuzzers
+ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
