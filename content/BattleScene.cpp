@@ -1,5 +1,6 @@
 #include "content/BattleScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -141,8 +142,8 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
         Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
         for (int i = 0; i < 4; ++i)
             Decor(arena, "Sconce" + end + std::to_string(i),
-                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f}, Glow(look.accent),
-                  gh::MeshShape::Sphere);
+                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f},
+                  Glow(look.accent), gh::MeshShape::Sphere);
     }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
@@ -296,7 +297,9 @@ struct PanelButton {
     const char* label;
 };
 
-/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A).
+/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A). The
+/// row shares out the panel's width, so a panel of few buttons gives each room for its label on one
+/// line.
 void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
     struct Handler {
         const char* name;
@@ -311,9 +314,11 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {"skipNo", &BattleControler::skipNo},
                                            {"Rateus", &BattleControler::Rateus},
                                            {"HideRateus", &BattleControler::HideRateus}};
-    const float width = 250, gap = 20;
-    const float total =
-        static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
+    constexpr float widest = 320, gap = 20, margin = 20;
+    const auto count = static_cast<float>(buttons.size());
+    const float panelWidth = panel.FindChild("Frame")->GetComponent<gh::UIRect>()->layout.size.x;
+    const float width = std::min(widest, (panelWidth - 2 * margin - (count - 1) * gap) / count);
+    const float total = count * width + (count - 1) * gap;
     float x = -total / 2 + width / 2;
     bool first = true;
     for (const PanelButton& b : buttons) {
@@ -344,7 +349,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
             {{"resume", "Resume"},
-             {"gmRestart", "Resume after advert"},
+             {"gmRestart", "Resume (advert)"},
              {"restart", "Restart run"},
              {"home", "Main menu"}},
             60);

@@ -79,6 +79,24 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     EXPECT_TRUE(engine().quitRequested());
 }
 
+// Escape over the settings panel closes the panel and nothing else, however long it is held; the
+// next Escape asks to leave as before.
+TEST_F(Menu, EscapeThatClosesTheSettingsDoesNotAlsoAskToLeave) {
+    OpenMenu();
+    Press("mainCanvas/OpenSettings");
+    ASSERT_TRUE(Find("settingsPanel").activeSelf());
+    HoldEscape(true);
+    Frames(5);
+    EXPECT_FALSE(Find("settingsPanel").activeSelf());
+    EXPECT_FALSE(exitCanvas().IsEnabled());
+    EXPECT_EQ(ShowIfLoaded(), 0u);
+    HoldEscape(false);
+    Frames(1);
+    HoldEscape(true);
+    Frames(1);
+    EXPECT_TRUE(exitCanvas().IsEnabled());
+}
+
 TEST_F(Menu, ResetClearsItsListOnly) {
     for (bool lockStored : {false, true}) {
         OpenMenu();
