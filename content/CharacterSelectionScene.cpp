@@ -53,7 +53,8 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
         UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
-        ui::colors::ButtonQuiet, 26);
+        ui::colors::ButtonQuiet, 26)
+        .isMain = true;
     card.SetActive(false);
     summary.runSummary = &card;
 }
@@ -84,7 +85,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         const FighterLook& look = kFighterLooks[i];
         const float x = -375 + 250 * static_cast<float>(i);
         gh::Button& button = ui::MakeButton(
-            buttons, "btns[" + std::to_string(i) + "]", std::string(look.name),
+            buttons, ObjectNames::Entry(ObjectNames::btns, static_cast<int>(i)), std::string(look.name),
             UILayout::Anchored({0.5f, 0.5f}, {x, 0}, {230, 84}),
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });
@@ -95,8 +96,9 @@ void BuildCharacterSelection(gh::Scene& scene) {
         ui::Label(card, "Text", FighterStatsText(look), UILayout::Stretch(), 20, ui::colors::Text);
     }
     ui::MakeButton(
-        canvas, "LoadLevel", "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
-        [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44);
+        canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
+        [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44)
+        .isMain = true;
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
     BuildRunSummary(canvas, summary);
@@ -108,5 +110,5 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register("CharacterSelection", BuildCharacterSelection);
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection);
 }

@@ -43,6 +43,8 @@ class Camera final : public Component {
     float fieldOfView = 50; // vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 1000;
+    /// Added to the position for drawing only (a shake); the transform keeps its place.
+    Vec3 viewOffset;
 };
 
 class Environment final : public Component {
