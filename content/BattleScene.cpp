@@ -327,8 +327,8 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::HideRateus, &BattleControler::HideRateus}};
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
-    const float panelWidth = panel.FindChild("Frame")->GetComponent<gh::UIRect>()->layout.size.x;
-    const float width = std::min(widest, (panelWidth - 2 * margin - (count - 1) * gap) / count);
+    const float width =
+        std::min(widest, (ui::ModalPanelWidth(panel) - 2 * margin - (count - 1) * gap) / count);
     const float total = count * width + (count - 1) * gap;
     float x = -total / 2 + width / 2;
     bool first = true;

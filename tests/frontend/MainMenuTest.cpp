@@ -84,11 +84,11 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
 // next Escape asks to leave as before.
 TEST_F(Menu, EscapeThatClosesTheSettingsDoesNotAlsoAskToLeave) {
     OpenMenu();
-    Press("mainCanvas/OpenSettings");
-    ASSERT_TRUE(Find("settingsPanel").activeSelf());
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings}));
+    ASSERT_TRUE(Find(ObjectNames::settingsPanel).activeSelf());
     HoldEscape(true);
     Frames(5);
-    EXPECT_FALSE(Find("settingsPanel").activeSelf());
+    EXPECT_FALSE(Find(ObjectNames::settingsPanel).activeSelf());
     EXPECT_FALSE(exitCanvas().IsEnabled());
     EXPECT_EQ(ShowIfLoaded(), 0u);
     HoldEscape(false);
