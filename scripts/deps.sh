@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds and runs with, when any is missing.
 GH_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libbullet-dev
   libsqlite3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev libegl-dev
-  libgl1-mesa-dri xvfb xauth)
+  libgl1-mesa-dri xvfb xauth clang libclang-rt-dev)
 
 gh_ensure_packages() {
   local missing=()
