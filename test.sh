@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in a release build and in a
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, and plays the game cross-built
+# for aarch64 under qemu against the release build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -12,3 +13,8 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE=ON
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
+# The phone's CPU: the game alone, cross-built for aarch64, must play as the release build does.
+gh_ensure_arm64_packages
+cmake --preset arm64
+cmake --build --preset arm64 -j"$jobs"
+scripts/same-game-on-arm64.sh build/release/app/grimhollow build/arm64/app/grimhollow
