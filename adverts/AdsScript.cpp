@@ -3,8 +3,8 @@
 #include <string>
 
 #include "adverts/AdvertSettings.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 std::string Text(std::string_view s) {

@@ -12,8 +12,8 @@
 // Readiness lives in the networks and is asked at the moment of each placement.
 #pragma once
 
-#include "platform/services/Adverts.h"
 #include "platform/core/Behaviour.h"
+#include "platform/services/Adverts.h"
 
 using VideoResult = gh::VideoResult;
 

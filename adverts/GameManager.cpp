@@ -5,11 +5,11 @@
 #include "adverts/AdsScript.h"
 #include "adverts/watchvideo.h"
 #include "battle/BattleControler.h"
-#include "platform/services/Adverts.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/services/PlacementInterstitial.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/PlacementInterstitial.h"
 
 namespace {
 // Each stage-clear advert comes this long after the clear is seen, inside the pause before the celebration.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/services/Adverts.h"
 #include "platform/core/Behaviour.h"
+#include "platform/services/Adverts.h"
 
 class BattleControler;
 

@@ -5,9 +5,9 @@
 
 #include "app/Commands.h"
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
 namespace {

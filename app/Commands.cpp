@@ -31,5 +31,6 @@ void ApplyAdvertCommand(gh::Engine& engine, const std::string& role, const std::
     // The script parser has checked the words; "result X" sets how the next videos end.
     const std::string_view prefix = "result ";
     const std::string value = state.starts_with(prefix) ? state.substr(prefix.size()) : state;
-    if (std::string error = engine.adverts().Configure(role, value); !error.empty()) gh::Log("ads: " + error);
+    if (gh::Status applied = engine.adverts().Configure(role, value); !applied)
+        gh::Log("ads: " + applied.reason());
 }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/image/Png.h"
 #include "platform/core/Trace.h"
+#include "platform/image/Png.h"
 
 FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& options)
     : engine_(engine), display_(display), fixedSeconds_(1.0f / static_cast<float>(options.fps)) {
@@ -13,29 +13,28 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
         window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer());
         gh::Log("window: " + display_.window().glDescription());
     }
-    if (!window_ && (screenshots_.empty() || !display_.canDraw())) return;
-    engine_.SetRenderer([this](gh::Scene& scene) {
-        if (window_) window_->Draw(scene);
-        TakeScreenshots(scene);
-    });
-}
-
-FrameLoop::~FrameLoop() {
-    engine_.SetRenderer({});
+    draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }
 
 bool FrameLoop::Step() {
-    if (!window_) {
-        engine_.RunFrame(fixedSeconds_);
-        return true;
+    float seconds = fixedSeconds_;
+    if (window_) {
+        if (!window_->BeginFrame()) {
+            engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
+            return false;
+        }
+        seconds = window_->frameSeconds();
     }
-    if (!window_->BeginFrame()) {
-        engine_.RequestQuit(); // the player closed the window: the app quits as from its own exit
-        return false;
-    }
-    engine_.RunFrame(window_->frameSeconds());
-    window_->EndFrame();
+    gh::Scene* scene = engine_.Update(seconds);
+    if (scene && draws_) Draw(*scene);
+    engine_.EndFrame();
+    if (window_) window_->EndFrame();
     return true;
+}
+
+void FrameLoop::Draw(gh::Scene& scene) {
+    if (window_) window_->Draw(scene);
+    TakeScreenshots(scene);
 }
 
 void FrameLoop::TakeScreenshots(gh::Scene& scene) {

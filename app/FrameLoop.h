@@ -3,8 +3,9 @@
 // with --screenshot are taken at the end of their frame in either kind of run (headless, only
 // those frames are drawn at all).
 //
-//   FrameLoop - takes over the engine's render step for the life of the loop
-//   Step      - runs one frame; false once the player has closed the window
+//   FrameLoop - the window (when there is one) and the screenshots asked for
+//   Step      - runs one frame: the engine's update, the picture, the engine's end of frame; false
+//               once the player has closed the window
 //   Finish    - the run's exit code, after reporting screenshots whose frame never came
 #pragma once
 
@@ -22,7 +23,6 @@
 class FrameLoop {
   public:
     FrameLoop(gh::Engine& engine, Display& display, const Options& options);
-    ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
@@ -30,11 +30,13 @@ class FrameLoop {
     int Finish(int exitCode);
 
   private:
+    void Draw(gh::Scene& scene);
     void TakeScreenshots(gh::Scene& scene);
 
     gh::Engine& engine_;
     Display& display_;
     float fixedSeconds_;
+    bool draws_ = false; // a window to show frames in, or screenshots to take and a GL context to take them
     std::unique_ptr<gh::GameWindow> window_;
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
 };

@@ -27,7 +27,7 @@ std::string UsageText() {
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
            "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
            "  --max-frames N        stop after N frames\n"
-           "  --ads SPEC            advert networks: all-ready, none-ready or ROLE=STATE,...\n"
+           "  --ads SETTING         advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
            "  --verbose             log lines to standard error too\n"
            "  --help, --version\n";
@@ -77,7 +77,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
          [&](const std::string& v) { return ParseNumber(v, o.autoplayLimit) && o.autoplayLimit > 0; }},
         {"--ads",
          [&](const std::string& v) {
-             o.adsSpec = v;
+             o.adsSetting = v;
              return !v.empty();
          }},
         {"--screenshot",

@@ -24,7 +24,7 @@ struct Options {
     /// Seconds of unscaled game time after which an unfinished autoplay run gives up (exit 3).
     double autoplayLimit = 7200;
     std::optional<std::int64_t> maxFrames;
-    std::string adsSpec;
+    std::string adsSetting;
     std::vector<ScreenshotRequest> screenshots;
     bool verbose = false;
     bool help = false;

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/Adverts.h"
 #include "platform/core/Trace.h"
+#include "platform/services/Adverts.h"
 
 class RunTally {
   public:

@@ -57,12 +57,13 @@ int main(int argc, char** argv) {
 
     Display display(*options);
     gh::Engine engine({.headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir});
-    if (!options->tracePath.empty() && !engine.trace().OpenOutput(options->tracePath, &error))
-        return Fail(error);
+    if (!options->tracePath.empty())
+        if (gh::Status opened = engine.trace().OpenOutput(options->tracePath); !opened)
+            return Fail(opened.reason());
     engine.trace().SetVerbose(options->verbose);
-    if (!options->adsSpec.empty())
-        if (std::string bad = engine.adverts().ConfigureFromSpec(options->adsSpec); !bad.empty())
-            return Fail("--ads: " + bad);
+    if (!options->adsSetting.empty())
+        if (gh::Status applied = engine.adverts().Apply(options->adsSetting); !applied)
+            return Fail("--ads: " + applied.reason());
     // The player's fighter is the seed's choice unless one is given; preset it too for a run that
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);

@@ -11,8 +11,8 @@
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/SettingsStore.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -109,12 +109,12 @@ struct WindowHook : gh::StateHook {
 };
 
 void FighterUpdate(benchmark::State& state) {
-    std::string error;
-    auto controller = gh::AnimatorController::Create(FighterDef(), &error);
-    if (!controller) {
-        state.SkipWithError(error.c_str());
+    auto made = gh::AnimatorController::Create(FighterDef());
+    if (!made) {
+        state.SkipWithError(made.reason().c_str());
         return;
     }
+    std::shared_ptr<const gh::AnimatorController> controller = *made;
     gh::Engine engine;
     gh::Animator* anim = nullptr;
     long entries = 0;

@@ -9,9 +9,9 @@
 #include "combat/Fighter.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

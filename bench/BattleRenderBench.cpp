@@ -13,9 +13,9 @@
 #include "app/Commands.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
+#include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/GfxDevice.h"
-#include "platform/core/Scene.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 

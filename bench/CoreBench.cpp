@@ -1,8 +1,8 @@
 // Frame cost of the engine core: many behaviours with trivial per-frame work, and many waiting routines.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ struct Spinner : gh::Behaviour {
 
 struct Waiter : gh::Behaviour {
     gh::Routine Loop() {
-        for (;;) co_await gh::WaitSeconds{0.5f};
+        for (;;)
+            co_await gh::WaitSeconds{0.5f};
     }
     void OnStart() override { StartRoutine(Loop()); }
 };
@@ -22,11 +23,13 @@ template <class B> void FrameWith(benchmark::State& state) {
     gh::Engine engine;
     const int count = static_cast<int>(state.range(0));
     engine.scenes().Register("Bench", [count](gh::Scene& s) {
-        for (int i = 0; i < count; ++i) s.CreateObject("o").AddComponent<B>();
+        for (int i = 0; i < count; ++i)
+            s.CreateObject("o").AddComponent<B>();
     });
     engine.scenes().StartWith("Bench");
     engine.RunFrame(1.0f / 60);
-    for (auto _ : state) engine.RunFrame(1.0f / 60);
+    for (auto _ : state)
+        engine.RunFrame(1.0f / 60);
     state.SetLabel("us per frame");
 }
 

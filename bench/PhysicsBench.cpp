@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/core/Scene.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "battle/BattleControler.h"
 #include "combat/GameUtilities.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 float Fighter::MaxHealth = 100;
 

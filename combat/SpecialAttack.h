@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 
 class Fighter;
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "combat/Fighter.h"
-#include "platform/visuals/Particles.h"
 #include "platform/physics/Physics.h"
+#include "platform/visuals/Particles.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;

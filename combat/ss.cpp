@@ -2,8 +2,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/engine/Engine.h"
-#include "platform/visuals/Particles.h"
 #include "platform/physics/Physics.h"
+#include "platform/visuals/Particles.h"
 
 namespace {
 void PlayEffect(gh::Animator& animator) {

@@ -19,10 +19,10 @@
 #include "content/UiKit.h"
 #include "frontend/Tutorials.h"
 #include "platform/core/Input.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/PlacementInterstitial.h"
 #include "platform/ui/TouchWidgets.h"
-#include "platform/core/Trace.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {
@@ -176,10 +176,9 @@ std::shared_ptr<const gh::AnimatorController> BannerController() {
     def.defaultState = "Hidden";
     for (auto [trigger, to] : {std::pair{"ShowFight", "Fight"}, {"ShowWin", "Win"}, {"ShowLoose", "Loose"}})
         def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
-    std::string error;
-    auto controller = gh::AnimatorController::Create(std::move(def), &error);
-    if (!controller) gh::Log("The banner's animation controller is broken: " + error);
-    return controller;
+    auto controller = gh::AnimatorController::Create(std::move(def));
+    if (!controller) gh::Log("The banner's animation controller is broken: " + controller.reason());
+    return controller ? *controller : nullptr;
 }
 
 // ---- screens ----

@@ -9,8 +9,8 @@
 #include "content/FrontEndScenes.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
-#include "platform/services/PlacementInterstitial.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/PlacementInterstitial.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "content/EscapeToMenu.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 
 void EscapeToMenu::OnUpdate() {
     if (input().keyboard.Held(gh::KeyCode::Escape)) engine().scenes().LoadNow("MainMenu");

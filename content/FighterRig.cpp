@@ -11,9 +11,9 @@
 #include "combat/SpecialAttack.h"
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
-#include "platform/visuals/Particles.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "platform/visuals/Particles.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {
@@ -389,9 +389,11 @@ std::shared_ptr<const gh::AnimatorController> FighterController() {
     static std::shared_ptr<const gh::AnimatorController> controller;
     static std::once_flag made;
     std::call_once(made, [] {
-        std::string error;
-        controller = gh::AnimatorController::Create(FighterControllerDef(), &error);
-        if (!controller) gh::Log("The fighters' animation controller is broken: " + error);
+        auto created = gh::AnimatorController::Create(FighterControllerDef());
+        if (created)
+            controller = *created;
+        else
+            gh::Log("The fighters' animation controller is broken: " + created.reason());
     });
     return controller;
 }

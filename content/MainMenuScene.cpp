@@ -24,8 +24,8 @@
 #include "frontend/sharetext.h"
 #include "frontend/vidmngr.h"
 #include "platform/audio/Audio.h"
-#include "platform/services/PlacementInterstitial.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/PlacementInterstitial.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "content/FighterRig.h"
 #include "content/UiKit.h"
 #include "platform/animation/Animation.h"
-#include "platform/visuals/Particles.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/TouchWidgets.h"
-#include "platform/core/Trace.h"
+#include "platform/visuals/Particles.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {
@@ -70,10 +70,9 @@ std::shared_ptr<const gh::AnimatorController> RigController() {
              {back}},
         };
         def.defaultState = "Idle";
-        std::string error;
-        auto made = gh::AnimatorController::Create(std::move(def), &error);
-        if (!made) gh::Log("The rig's animation controller is broken: " + error);
-        return made;
+        auto made = gh::AnimatorController::Create(std::move(def));
+        if (!made) gh::Log("The rig's animation controller is broken: " + made.reason());
+        return made ? *made : nullptr;
     }();
     return controller;
 }

@@ -1,8 +1,8 @@
 #include "frontend/LoadingCanvasMenu.h"
 
 #include "platform/core/Clock.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
 namespace {

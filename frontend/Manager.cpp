@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/services/Adverts.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/services/PlacementInterstitial.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/PlacementInterstitial.h"
 
 int Manager::CharacterIndex = 0;
 

@@ -2,8 +2,8 @@
 
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
 namespace {

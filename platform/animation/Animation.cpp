@@ -118,11 +118,9 @@ BonePose SampleTrack(const BoneTrack& track, float t) {
 
 // ---- AnimatorController ----
 
-std::shared_ptr<const AnimatorController> AnimatorController::Create(AnimatorControllerDef def,
-                                                                     std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "animator controller \"" + def.name + "\": " + why;
-        return nullptr;
+Result<std::shared_ptr<const AnimatorController>> AnimatorController::Create(AnimatorControllerDef def) {
+    auto fail = [&](const std::string& why) -> Result<std::shared_ptr<const AnimatorController>> {
+        return Status::Fail("animator controller \"" + def.name + "\": " + why);
     };
     std::shared_ptr<AnimatorController> c(new AnimatorController());
     c->name_ = def.name;
@@ -215,7 +213,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Create(AnimatorCon
         }
         c->states_.push_back(std::move(st));
     }
-    return c;
+    return std::shared_ptr<const AnimatorController>(std::move(c));
 }
 
 int AnimatorController::FindState(std::string_view name) const {

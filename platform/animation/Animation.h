@@ -41,6 +41,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Status.h"
 
 namespace gh {
 
@@ -181,8 +182,8 @@ class AnimatorController {
         std::vector<Transition> transitions;
     };
 
-    /// Checks `def` and resolves its names; nullptr with the reason in `error` when it is faulty.
-    static std::shared_ptr<const AnimatorController> Create(AnimatorControllerDef def, std::string* error);
+    /// Checks `def` and resolves its names; a failure says what is faulty.
+    static Result<std::shared_ptr<const AnimatorController>> Create(AnimatorControllerDef def);
 
     const std::string& name() const { return name_; }
     const std::vector<ParameterDef>& parameters() const { return parameters_; }

@@ -286,12 +286,10 @@ AudioDevice::~AudioDevice() {
     Close();
 }
 
-bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
+Status AudioDevice::Open(AudioMixer& mixer) {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no sound output: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return Status::Fail(std::string("no sound output: ") + SDL_GetError());
     SDL_AudioSpec want{};
     want.freq = AudioMixer::kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -300,16 +298,16 @@ bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
     want.callback = nullptr; // queued from the main thread: the mixer never runs on SDL's thread
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (id == 0) {
-        if (error) *error = std::string("no sound output: ") + SDL_GetError();
+        Status failed = Status::Fail(std::string("no sound output: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return failed;
     }
     device_ = id;
     mixer_ = &mixer;
     reportedFailure_ = false;
     mixer.SetOutput([this](std::span<const std::int16_t> stereo) { Submit(stereo); });
     SDL_PauseAudioDevice(id, 0);
-    return true;
+    return Status::Ok();
 }
 
 void AudioDevice::Close() {

@@ -23,6 +23,8 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 
+#include "platform/core/Status.h"
+
 namespace gh {
 
 struct SoundClip {
@@ -156,10 +158,10 @@ class AudioDevice {
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    /// Opens the default sound output and plays what `mixer` renders from now on. False, with the
-    /// reason in `*error`, when no device opens (no sound card): the game then runs silent and the
-    /// mixer goes on without output. Close the device (or destroy it) before the mixer goes.
-    [[nodiscard]] bool Open(AudioMixer& mixer, std::string* error);
+    /// Opens the default sound output and plays what `mixer` renders from now on. Fails when no
+    /// device opens (no sound card): the game then runs silent and the mixer goes on without
+    /// output. Close the device (or destroy it) before the mixer goes.
+    Status Open(AudioMixer& mixer);
     void Close();
     bool isOpen() const { return device_ != 0; }
     /// Seconds of sound queued and not yet played.

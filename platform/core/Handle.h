@@ -5,6 +5,7 @@
 // without dangling. Objects and components carry a LifeToken; a Ref watches it.
 #pragma once
 
+#include <cassert>
 #include <memory>
 
 namespace gh {
@@ -24,8 +25,9 @@ template <class T> class Ref {
 
     /// The referent, or nullptr when it was never set or has been destroyed.
     T* get() const { return life_.expired() ? nullptr : ptr_; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// The referent, which must be alive: a debug build stops at a use of a destroyed one.
+    T* operator->() const { return Alive(); }
+    T& operator*() const { return *Alive(); }
     explicit operator bool() const { return get() != nullptr; }
 
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
@@ -33,6 +35,12 @@ template <class T> class Ref {
     template <class U> bool operator==(const Ref<U>& o) const { return get() == o.get(); }
 
   private:
+    T* Alive() const {
+        T* p = get();
+        assert(p && "Ref used after its object was destroyed");
+        return p;
+    }
+
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> life_;
 };

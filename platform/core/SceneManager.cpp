@@ -113,6 +113,7 @@ void SceneManager::Build(Entry& entry) {
     current_ = std::make_unique<Scene>(runtime_, engine_, entry.name);
     entry.build(*current_);
     runtime_.trace().Emit("scene", {{"name", entry.name}});
+    sceneChanged.Emit(*current_);
     current_->FinishBuild();
 }
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Signal.h"
+
 namespace gh {
 
 class Engine;
@@ -60,6 +62,8 @@ class SceneManager {
     std::shared_ptr<AsyncLoad> LoadInBackground(const std::string& name);
 
     Scene* current() const { return current_.get(); }
+    /// Emitted when a scene has become the current one, after it is built and before its first frame.
+    Signal<Scene&> sceneChanged;
     /// Makes the first scene at once (before the first frame).
     bool StartWith(const std::string& name);
 

@@ -1,7 +1,13 @@
-// Status: the result of a fallible platform call — ok, or failed with a reason a
-// person can read ("no GL ES 3.0 context: ..."). Callers must look at it.
+// Results of fallible platform calls, the one convention of the engine layer:
+//
+//   Status     - ok, or failed with a reason a person can read ("no GL ES 3.0 context: ...")
+//   Result<T>  - a value, or the Status that says why there is none
+//
+// Callers must look at them ([[nodiscard]]); they check ok(), never the wording of the reason.
 #pragma once
 
+#include <cassert>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +29,35 @@ class [[nodiscard]] Status {
 
     bool ok_ = true;
     std::string reason_;
+};
+
+template <class T> class [[nodiscard]] Result {
+  public:
+    Result(T value) : value_(std::move(value)) {}
+    /// A failed result; `failure` must not be ok.
+    Result(Status failure) : status_(std::move(failure)) { assert(!status_.ok()); }
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const Status& status() const { return status_; }
+    /// Empty when ok.
+    const std::string& reason() const { return status_.reason(); }
+
+    /// The value, which must be there.
+    T& operator*() {
+        assert(ok());
+        return *value_;
+    }
+    const T& operator*() const {
+        assert(ok());
+        return *value_;
+    }
+    T* operator->() { return &**this; }
+    const T* operator->() const { return &**this; }
+
+  private:
+    Status status_ = Status::Ok();
+    std::optional<T> value_;
 };
 
 } // namespace gh

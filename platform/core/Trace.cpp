@@ -92,21 +92,18 @@ Trace::~Trace() {
     if (ownsOut_ && out_) std::fclose(out_);
 }
 
-bool Trace::OpenOutput(const std::string& path, std::string* error) {
+Status Trace::OpenOutput(const std::string& path) {
     if (ownsOut_ && out_) std::fclose(out_);
     out_ = nullptr;
     ownsOut_ = false;
     if (path == "-") {
         out_ = stdout;
-        return true;
+        return Status::Ok();
     }
     out_ = std::fopen(path.c_str(), "w");
-    if (!out_) {
-        if (error) *error = "cannot write the trace file '" + path + "'";
-        return false;
-    }
+    if (!out_) return Status::Fail("cannot write the trace file '" + path + "'");
     ownsOut_ = true;
-    return true;
+    return Status::Ok();
 }
 
 int Trace::AddListener(Listener listener) {

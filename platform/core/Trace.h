@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Status.h"
+
 namespace gh {
 
 using TraceValue = std::variant<std::nullptr_t, bool, std::int64_t, double, std::string>;
@@ -51,8 +53,8 @@ class Trace {
         frame_ = frame;
         time_ = time;
     }
-    /// Writes every event to `path` ("-" for standard output). False with a reason when it cannot open.
-    bool OpenOutput(const std::string& path, std::string* error);
+    /// Writes every event to `path` ("-" for standard output). Fails when it cannot open.
+    Status OpenOutput(const std::string& path);
     void SetVerbose(bool verbose) { verbose_ = verbose; }
     /// Returns an id for RemoveListener.
     int AddListener(Listener listener);

@@ -16,7 +16,7 @@ Engine::~Engine() {
     scheduler().Clear();
 }
 
-void Engine::RunFrame(float unscaledSeconds) {
+Scene* Engine::Update(float unscaledSeconds) {
     BeginFrame(unscaledSeconds);
     scenes_.PollBackgroundLoads(config_.headless);
 
@@ -32,11 +32,19 @@ void Engine::RunFrame(float unscaledSeconds) {
     if (scene) {
         scene->StepAnimation(time().deltaTime());
         scene->RunLateUpdates();
-        if (render_) render_(*scene);
-        scene->ProcessDestroys();
     }
-    mixer_.Advance(unscaledSeconds);
+    return scene;
+}
+
+void Engine::EndFrame() {
+    if (Scene* scene = scenes_.current()) scene->ProcessDestroys();
+    mixer_.Advance(time().unscaledDeltaTime());
     scenes_.SwapIfRequested();
+}
+
+void Engine::RunFrame(float unscaledSeconds) {
+    Update(unscaledSeconds);
+    EndFrame();
 }
 
 SettingsStore& Engine::settings() {

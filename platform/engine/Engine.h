@@ -3,18 +3,22 @@
 //   1 sample input            4 per-frame steps           7 after-all-work steps (camera)
 //   2 first-frame steps       5 routines and due calls    8 render (not headless)
 //   3 fixed physics steps     6 animation controllers     9 destructions, then a scene change
+//
+// A frame is Update (steps 1-7), the caller's drawing of the scene it returns (8), then EndFrame (9):
+//
+//     if (Scene* scene = engine.Update(seconds)) renderer.Draw(*scene);
+//     engine.EndFrame();
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/services/Adverts.h"
 #include "platform/audio/Audio.h"
-#include "platform/services/Phone.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/Phone.h"
 
 namespace gh {
 
@@ -41,18 +45,18 @@ class Engine : public Runtime {
     AdvertService& adverts() { return adverts_; }
     Scene* scene() const { return scenes_.current(); }
 
-    /// Runs one frame of `unscaledSeconds`.
+    /// Steps 1-7 of a frame of `unscaledSeconds`; the scene to draw, or nullptr when none is loaded.
+    Scene* Update(float unscaledSeconds);
+    /// Step 9: destructions, the frame's sound, then a requested scene change.
+    void EndFrame();
+    /// A frame that nobody draws: Update, then EndFrame.
     void RunFrame(float unscaledSeconds);
-
-    /// Called in step 8 with the scene to draw (set by the window loop).
-    void SetRenderer(std::function<void(Scene&)> render) { render_ = std::move(render); }
 
   private:
     EngineConfig config_;
     AdvertService adverts_;
     AudioMixer mixer_; // declared before the scenes so that it outlives their sound players
     SceneManager scenes_{*this, *this};
-    std::function<void(Scene&)> render_;
     Phone phone_{*this};
     std::unique_ptr<SettingsStore> settings_;
 };

@@ -235,7 +235,7 @@ struct Huffman {
 };
 
 Status InflateBlock(BitReader& in, const Huffman& lit, const Huffman& dist, std::vector<std::uint8_t>& out,
-                       std::size_t limit) {
+                    std::size_t limit) {
     for (;;) {
         int symbol = lit.Decode(in);
         if (symbol < 0) return Status::Fail("compressed data is cut short or damaged");
@@ -442,16 +442,15 @@ std::uint32_t Adler32(std::span<const std::uint8_t> data, std::uint32_t adler) {
     return (b << 16) | a;
 }
 
-Status EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
-                    std::vector<std::uint8_t>* out) {
+Status EncodePng(int width, int height, std::span<const std::uint8_t> rgba, std::vector<std::uint8_t>* out) {
     if (width <= 0 || height <= 0 || static_cast<std::uint32_t>(width) > kMaxSide ||
         static_cast<std::uint32_t>(height) > kMaxSide)
         return Status::Fail("image size " + std::to_string(width) + "x" + std::to_string(height) +
-                               " is out of range");
+                            " is out of range");
     std::size_t stride = static_cast<std::size_t>(width) * 4;
     if (rgba.size() != stride * static_cast<std::size_t>(height))
         return Status::Fail("pixel data holds " + std::to_string(rgba.size()) + " bytes, not " +
-                               std::to_string(stride * static_cast<std::size_t>(height)));
+                            std::to_string(stride * static_cast<std::size_t>(height)));
 
     // Each row takes the filter whose output has the smallest sum of magnitudes (the usual
     // heuristic: small values repeat and match better).
@@ -527,8 +526,7 @@ Status DecodePng(std::span<const std::uint8_t> bytes, RgbaImage* out) {
         if (GetBe32(bytes.data() + p + 8 + length) != Crc32(bytes.subspan(p + 4, length + 4)))
             return Status::Fail("PNG chunk " + type + " fails its CRC (damaged file)");
         p += 12 + length;
-        if (colourType < 0 && type != "IHDR")
-            return Status::Fail("PNG file does not start with its header");
+        if (colourType < 0 && type != "IHDR") return Status::Fail("PNG file does not start with its header");
         if (type == "IHDR") {
             if (length != 13) return Status::Fail("PNG header has a bad length");
             width = GetBe32(data.data());
@@ -536,7 +534,7 @@ Status DecodePng(std::span<const std::uint8_t> bytes, RgbaImage* out) {
             colourType = data[9];
             if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
                 return Status::Fail("PNG size " + std::to_string(width) + "x" + std::to_string(height) +
-                                       " is out of range");
+                                    " is out of range");
             if (data[8] != 8)
                 return Status::Fail("PNG bit depth " + std::to_string(data[8]) + " is not supported");
             if (colourType == 1 || colourType == 5 || colourType > 6)

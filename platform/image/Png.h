@@ -31,8 +31,7 @@ struct RgbaImage {
 };
 
 /// Fails when a size is not positive or `rgba` does not hold width * height * 4 bytes.
-Status EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
-                    std::vector<std::uint8_t>* out);
+Status EncodePng(int width, int height, std::span<const std::uint8_t> rgba, std::vector<std::uint8_t>* out);
 /// Writes through a temporary file beside `path` and renames it, so a failed write leaves any
 /// earlier file at `path` untouched.
 Status WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);

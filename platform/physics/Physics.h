@@ -51,7 +51,8 @@ struct ColliderSlot;
 /// What a ray query hit: the collider (valid until its object is destroyed), the point and surface
 /// normal in world space, and the distance from the ray's origin.
 struct RaycastHit {
-    Collider* collider = nullptr;
+    /// What the ray met: none once it is destroyed, so a hit may be kept across frames.
+    Ref<Collider> collider;
     Vec3 point;
     Vec3 normal;
     float distance = 0;

@@ -43,11 +43,11 @@ Status GpuMesh::Upload(const Mesh& mesh) {
     if (!GlReady()) return Status::Fail("no GL context for a mesh");
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
         return Status::Fail("a mesh needs whole triangles, got " + std::to_string(mesh.indices.size()) +
-                               " indices");
+                            " indices");
     for (std::uint32_t i : mesh.indices)
         if (i >= mesh.vertices.size())
             return Status::Fail("mesh index " + std::to_string(i) + " is past its " +
-                                   std::to_string(mesh.vertices.size()) + " vertices");
+                                std::to_string(mesh.vertices.size()) + " vertices");
     Release();
     gl.GenVertexArrays(1, &vao_);
     gl.GenBuffers(1, &vbo_);
@@ -105,12 +105,12 @@ Status Texture::Create(int width, int height, std::span<const std::uint8_t> rgba
     if (!GlReady()) return Status::Fail("no GL context for a texture");
     if (width <= 0 || height <= 0)
         return Status::Fail("texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                               " is not positive");
+                            " is not positive");
     // An empty span asks for uninitialised storage (a render target).
     std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (!rgba.empty() && rgba.size() != expected)
         return Status::Fail("texture data holds " + std::to_string(rgba.size()) + " bytes, not " +
-                               std::to_string(expected));
+                            std::to_string(expected));
     Release();
     gl.GenTextures(1, &id_);
     gl.BindTexture(GL_TEXTURE_2D, id_);
@@ -170,7 +170,7 @@ Status Framebuffer::Create(int width, int height) {
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Release();
         return Status::Fail("the GL driver cannot render into a " + std::to_string(width) + "x" +
-                               std::to_string(height) + " target (status " + std::to_string(status) + ")");
+                            std::to_string(height) + " target (status " + std::to_string(status) + ")");
     }
     return Status::Ok();
 }

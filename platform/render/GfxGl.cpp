@@ -25,7 +25,7 @@ GLuint CompileShader(const char* name, GLenum kind, const char* source, Status* 
     gl.GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
     gl.DeleteShader(shader);
     *status = Status::Fail(std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                              " shader does not compile: " + log.data());
+                           " shader does not compile: " + log.data());
     return 0;
 }
 
@@ -46,8 +46,7 @@ bool GlReady() {
     return loaded;
 }
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                    Status* status) {
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status) {
     GLuint vs = CompileShader(name, GL_VERTEX_SHADER, vertexSource, status);
     if (!vs) return 0;
     GLuint fs = CompileShader(name, GL_FRAGMENT_SHADER, fragmentSource, status);

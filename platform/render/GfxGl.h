@@ -94,7 +94,6 @@ Status LoadGlFunctions();
 bool GlReady();
 
 /// A linked program, or 0 with the compiler's log in `status`. `name` labels the log.
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                    Status* status);
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status);
 
 } // namespace gh

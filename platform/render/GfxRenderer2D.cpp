@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/render/GfxGl.h"
 #include "platform/core/Trace.h"
+#include "platform/render/GfxGl.h"
 
 namespace gh {
 namespace {

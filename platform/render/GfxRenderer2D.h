@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/GfxDevice.h"
-#include "platform/core/Status.h"
 #include "platform/core/Math.h"
+#include "platform/core/Status.h"
+#include "platform/render/GfxDevice.h"
 
 namespace gh {
 

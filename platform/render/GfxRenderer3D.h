@@ -16,10 +16,10 @@
 
 #include <vector>
 
+#include "platform/core/Math.h"
+#include "platform/core/Status.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/GfxMath.h"
-#include "platform/core/Status.h"
-#include "platform/core/Math.h"
 
 namespace gh {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/GfxGl.h"
 #include "platform/services/AdvertOverlay.h"
 #include "platform/services/Adverts.h"
-#include "platform/render/GfxGl.h"
-#include "platform/visuals/Particles.h"
-#include "platform/physics/Physics.h"
-#include "platform/core/Scene.h"
 #include "platform/ui/TouchWidgets.h"
-#include "platform/core/Trace.h"
+#include "platform/visuals/Particles.h"
 
 namespace gh {
 namespace {
@@ -125,7 +125,7 @@ void SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
 }
 
 Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int width, int height,
-                                 RgbaImage* out) {
+                              RgbaImage* out) {
     if (capture_.empty() || capture_.width() != width || capture_.height() != height)
         if (auto s = capture_.Create(width, height); !s) return s;
     capture_.Bind();

@@ -30,11 +30,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Status.h"
+#include "platform/image/Png.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/GfxRenderer2D.h"
 #include "platform/render/GfxRenderer3D.h"
-#include "platform/core/Status.h"
-#include "platform/image/Png.h"
 #include "platform/ui/UI.h"
 #include "platform/visuals/Visuals.h"
 

@@ -35,7 +35,7 @@ Status StartVideo(bool offscreen) {
     }
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         Status s = Status::Fail(std::string("no GL library for the ") + SDL_GetCurrentVideoDriver() +
-                                      " video driver: " + SDL_GetError());
+                                " video driver: " + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return s;
     }
@@ -57,7 +57,7 @@ Status Window::Open(const WindowConfig& config) {
     Close();
     if (config.width <= 0 || config.height <= 0)
         return Status::Fail("window size " + std::to_string(config.width) + "x" +
-                               std::to_string(config.height) + " is not positive");
+                            std::to_string(config.height) + " is not positive");
     if (auto s = StartVideo(config.offscreen); !s) return s;
 
     SDL_GL_ResetAttributes();

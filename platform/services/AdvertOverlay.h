@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "platform/services/Adverts.h"
 #include "platform/core/Math.h"
+#include "platform/services/Adverts.h"
 
 namespace gh {
 

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "platform/core/Clock.h"
-#include "platform/services/PlacementInterstitial.h"
 #include "platform/core/Trace.h"
+#include "platform/services/PlacementInterstitial.h"
 
 namespace gh {
 
@@ -45,11 +45,11 @@ std::string RoleList() {
 }
 
 /// Parses "STATE[/FRAMES]" or, for the VideoNetwork, a result name, into `out`.
-std::string ParseState(AdRole role, std::string_view state, Setting& out) {
+Status ParseState(AdRole role, std::string_view state, Setting& out) {
     if (role == AdRole::Video) {
         if (auto result = VideoResultFromName(state)) {
             out.result = result;
-            return {};
+            return Status::Ok();
         }
     }
     std::string_view fillName = state;
@@ -59,44 +59,48 @@ std::string ParseState(AdRole role, std::string_view state, Setting& out) {
         int value = 0;
         auto [end, ec] = std::from_chars(frames.data(), frames.data() + frames.size(), value);
         if (ec != std::errc{} || end != frames.data() + frames.size() || value < 1 || value > kMaxLoadFrames)
-            return "load time \"" + std::string(frames) + "\" of " + std::string(AdRoleName(role)) +
-                   " is not a whole number of frames from 1 to " + std::to_string(kMaxLoadFrames);
+            return Status::Fail(
+                "load time \"" + std::string(frames) + "\" of " + std::string(AdRoleName(role)) +
+                " is not a whole number of frames from 1 to " + std::to_string(kMaxLoadFrames));
         out.loadFrames = value;
     }
     out.fill = AdFillFromName(fillName);
     if (!out.fill) {
         std::string expected = role == AdRole::Video ? "ready, empty, fail, Finished, Skipped or Failed"
                                                      : "ready, empty or fail";
-        return "unknown advert state \"" + std::string(state) + "\" for " + std::string(AdRoleName(role)) +
-               "; expected " + expected;
+        return Status::Fail("unknown advert state \"" + std::string(state) + "\" for " +
+                            std::string(AdRoleName(role)) + "; expected " + expected);
     }
-    return {};
+    return Status::Ok();
 }
 
-std::string ParseItem(std::string_view item, Setting& out) {
+Status ParseItem(std::string_view item, Setting& out) {
     if (item == "all-ready" || item == "none-ready") {
         out.fill = item == "all-ready" ? AdFill::Ready : AdFill::Empty;
-        return {};
+        return Status::Ok();
     }
     std::size_t eq = item.find('=');
     if (eq == std::string_view::npos)
-        return "advert setting \"" + std::string(item) + "\" is not all-ready, none-ready or ROLE=STATE";
+        return Status::Fail("advert setting \"" + std::string(item) +
+                            "\" is not all-ready, none-ready or ROLE=STATE");
     std::string_view roleName = item.substr(0, eq);
     out.role = AdRoleFromName(roleName);
     if (!out.role)
-        return "unknown advert role \"" + std::string(roleName) + "\"; the roles are " + RoleList();
+        return Status::Fail("unknown advert role \"" + std::string(roleName) + "\"; the roles are " +
+                            RoleList());
     return ParseState(*out.role, item.substr(eq + 1), out);
 }
 
-std::string ParseSpec(std::string_view spec, std::vector<Setting>& out) {
-    if (spec.empty()) return "empty advert setting; expected all-ready, none-ready or ROLE=STATE,...";
+Status ParseSetting(std::string_view text, std::vector<Setting>& out) {
+    if (text.empty())
+        return Status::Fail("empty advert setting; expected all-ready, none-ready or ROLE=STATE,...");
     for (;;) {
-        std::size_t comma = spec.find(',');
+        std::size_t comma = text.find(',');
         Setting setting;
-        if (std::string error = ParseItem(spec.substr(0, comma), setting); !error.empty()) return error;
+        if (Status parsed = ParseItem(text.substr(0, comma), setting); !parsed) return parsed;
         out.push_back(setting);
-        if (comma == std::string_view::npos) return {};
-        spec.remove_prefix(comma + 1);
+        if (comma == std::string_view::npos) return Status::Ok();
+        text.remove_prefix(comma + 1);
     }
 }
 
@@ -566,9 +570,9 @@ void AdvertService::SetVideoSeconds(float seconds) {
     impl_->videoSeconds = std::max(seconds, 0.0f);
 }
 
-std::string AdvertService::ConfigureFromSpec(std::string_view spec) {
+Status AdvertService::Apply(std::string_view setting) {
     std::vector<Setting> settings;
-    if (std::string error = ParseSpec(spec, settings); !error.empty()) return error;
+    if (Status parsed = ParseSetting(setting, settings); !parsed) return parsed;
     for (const Setting& s : settings) {
         for (int i = 0; i < kAdRoleCount; ++i) {
             const auto role = static_cast<AdRole>(i);
@@ -578,16 +582,16 @@ std::string AdvertService::ConfigureFromSpec(std::string_view spec) {
         }
         if (s.result) SetVideoResult(*s.result);
     }
-    return {};
+    return Status::Ok();
 }
 
-std::string AdvertService::Configure(std::string_view role, std::string_view state) {
-    return ConfigureFromSpec(std::string(role) + "=" + std::string(state));
+Status AdvertService::Configure(std::string_view role, std::string_view state) {
+    return Apply(std::string(role) + "=" + std::string(state));
 }
 
-std::string AdvertService::CheckSpec(std::string_view spec) {
+Status AdvertService::Check(std::string_view setting) {
     std::vector<Setting> settings;
-    return ParseSpec(spec, settings);
+    return ParseSetting(setting, settings);
 }
 
 void AdvertService::Pump() {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Status.h"
 
 namespace gh {
 
@@ -303,12 +304,12 @@ class AdvertService {
     /// Applies a comma-separated list, left to right, all or nothing. Items: "all-ready",
     /// "none-ready", "ROLE=STATE" with STATE ready|empty|fail and an optional "/FRAMES" load time
     /// ("KeyedNetwork=ready/90"), or "VideoNetwork=RESULT" (Finished|Skipped|Failed).
-    /// Returns the error, empty when accepted.
-    [[nodiscard]] std::string ConfigureFromSpec(std::string_view spec);
-    /// One "ROLE=STATE" item of ConfigureFromSpec (the script's `ads ROLE STATE`).
-    [[nodiscard]] std::string Configure(std::string_view role, std::string_view state);
-    /// The error ConfigureFromSpec would give, without applying anything; empty when valid.
-    static std::string CheckSpec(std::string_view spec);
+    /// A refused setting changes nothing and says why.
+    Status Apply(std::string_view setting);
+    /// One "ROLE=STATE" item of a setting (the script's `ads ROLE STATE`).
+    Status Configure(std::string_view role, std::string_view state);
+    /// What Apply would answer, without applying anything.
+    static Status Check(std::string_view setting);
 
     /// Once a frame, after the routines: completes due loads, closes adverts, delivers events and callbacks.
     void Pump();

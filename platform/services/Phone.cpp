@@ -100,7 +100,7 @@ bool Phone::Windowed() const {
     return !runtime_.headless();
 }
 
-bool Phone::OpenLink(const std::string& url, std::string* error) {
+Status Phone::OpenLink(const std::string& url) {
     std::string reason;
     if (url.empty()) {
         reason = "the link is empty";
@@ -109,10 +109,9 @@ bool Phone::OpenLink(const std::string& url, std::string* error) {
         // SDL starts the desktop's opener as a program of its own, with the link as one argument.
         if (Windowed() && SDL_OpenURL(url.c_str()) != 0) reason = SDL_GetError();
     }
-    if (reason.empty()) return true;
+    if (reason.empty()) return Status::Ok();
     Report("Cannot open the link \"" + url + "\": " + reason);
-    if (error) *error = reason;
-    return false;
+    return Status::Fail(reason);
 }
 
 void Phone::StartActivity(const JavaObject& intent) {

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Status.h"
+
 namespace gh {
 
 class Runtime;
@@ -88,8 +90,8 @@ class Phone {
     /// Asks the engine to stop after this frame (the engine traces `quit`).
     void Quit();
     /// Traces `link`; in a window hands `url` to the desktop's opener (never through a shell).
-    /// False, with the reason in `error` and a log line, when it is empty or the opener refuses.
-    [[nodiscard]] bool OpenLink(const std::string& url, std::string* error = nullptr);
+    /// Fails, with a log line, when it is empty or the opener refuses.
+    Status OpenLink(const std::string& url);
     bool IsAndroid() const { return false; }
 
     /// A class handle by its Java name, e.g. "android.content.Intent".

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Trace.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/core/Trace.h"
 #include "platform/render/Window.h"
 
 namespace gh {
@@ -97,7 +97,8 @@ GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer)
       devices_(std::make_unique<Devices>()) {
     input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
                          static_cast<float>(window_.drawableHeight()));
-    if (std::string error; !audio_.Open(engine_.audio(), &error)) Log(error + "; the game runs silent");
+    if (Status opened = audio_.Open(engine_.audio()); !opened)
+        Log(opened.reason() + "; the game runs silent");
     // Controllers plugged in now arrive as "device added" events, like those plugged in later.
     devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!devices_->started) Log(std::string("no game controllers: ") + SDL_GetError());

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/services/AdvertOverlay.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/AdvertOverlay.h"
 #include "platform/ui/TouchWidgets.h"
 
 namespace gh {
@@ -27,14 +27,11 @@ template <class T> T* ControlOf(const Object* object) {
 } // namespace
 
 InputRouter::InputRouter(Engine& engine) : engine_(engine) {
-    traceListener_ = engine_.trace().AddListener([this](const TraceEvent& ev) {
-        if (ev.kind == "scene") sceneChanged_ = true;
-    });
+    sceneChange_ = engine_.scenes().sceneChanged.Connect([this](Scene&) { sceneChanged_ = true; });
 }
 
 InputRouter::~InputRouter() {
     ReleaseAll();
-    engine_.trace().RemoveListener(traceListener_);
 }
 
 UISystem* InputRouter::Ui() const {

@@ -27,6 +27,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/Signal.h"
 #include "platform/ui/UI.h"
 
 namespace gh {
@@ -94,7 +95,7 @@ class InputRouter {
     void ApplyPad();
 
     Engine& engine_;
-    int traceListener_ = 0;
+    Signal<Scene&>::Connection sceneChange_;
     bool sceneChanged_ = false;
     bool covered_ = false;
     Vec2 screen_{1280, 720};

@@ -2,8 +2,8 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/AdvertSettings.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ struct RewardedInit : gh::Behaviour {
     }
 };
 
-/// An engine with the advert networks set by `spec` and a scene "Ads" holding one AdsScript.
+/// An engine with the advert networks set by `setting` and a scene "Ads" holding one AdsScript.
 /// The trace is kept as text: "ROLE op ARG" for calls, "adshow ROLE", "log TEXT".
 struct World {
-    explicit World(const char* spec) {
-        EXPECT_EQ(engine.adverts().ConfigureFromSpec(spec), "");
+    explicit World(const char* setting) {
+        EXPECT_TRUE(engine.adverts().Apply(setting));
         engine.trace().AddListener([this](const gh::TraceEvent& e) {
             if (e.kind == "ad")
                 seen.push_back(e.FieldText("role") + " " + e.FieldText("op") + " " + e.FieldText("arg"));
@@ -83,7 +83,7 @@ TEST(AdsScript, PlacementsShowTheFirstReadyProviderAndAskNoFurther) {
     struct Case {
         const char* name;
         void (AdsScript::*placement)();
-        const char* spec;
+        const char* setting;
         std::vector<std::string> calls;
     };
     const std::string video = "VideoNetwork isReady", showVideo = "VideoNetwork show";
@@ -123,11 +123,11 @@ TEST(AdsScript, PlacementsShowTheFirstReadyProviderAndAskNoFurther) {
         {"LocationAd", &AdsScript::LocationAd, "none-ready", {location}},
     };
     for (const Case& c : cases) {
-        World w(c.spec);
+        World w(c.setting);
         w.StartAndLoad();
         w.Take();
         (w.script->*c.placement)();
-        EXPECT_EQ(w.TakeCalls(), c.calls) << c.name << " with " << c.spec;
+        EXPECT_EQ(w.TakeCalls(), c.calls) << c.name << " with " << c.setting;
     }
 }
 
@@ -185,12 +185,12 @@ TEST(AdsScript, ANewBannerReplacesTheOldOneWhichRaisesNothingMore) {
 
 TEST(AdsScript, AFailedLoadLogsTheNetworksMessageOnceAndIsNotRetried) {
     struct Case {
-        const char* spec;
+        const char* setting;
         const char* message;
     };
     for (const Case& c :
          {Case{"AdUnitNetwork=empty", "No fill"}, Case{"AdUnitNetwork=fail", "Internal error"}}) {
-        World w(c.spec);
+        World w(c.setting);
         w.StartAndLoad();
         w.script->RequestBanner();
         w.Frames(gh::AdvertService::kDefaultLoadFrames + 1);

@@ -36,9 +36,9 @@ TEST(AdvertCommands, ScriptSetsTheVideoOutcomeAndANetworksFill) {
 TEST(AdvertCommands, ABadAdsFlagStopsTheRunWithItsReason) {
     const auto out =
         std::filesystem::temp_directory_path() / ("gh_ads_flag_" + std::to_string(::getpid()) + ".txt");
-    auto run = [&](const std::string& spec) {
+    auto run = [&](const std::string& setting) {
         const std::string cmd = std::string(GH_GAME_BINARY) + " --headless --max-frames 2 --data-dir " +
-                                out.string() + ".data --ads " + spec + " >" + out.string() + " 2>&1";
+                                out.string() + ".data --ads " + setting + " >" + out.string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

@@ -9,11 +9,11 @@
 #include "app/RunTally.h"
 #include "app/Runner.h"
 #include "app/Script.h"
-#include "platform/services/Adverts.h"
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Adverts.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -202,9 +202,9 @@ TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
     gh::AnimatorControllerDef def;
     def.name = "Still";
     def.states = {{"Idle", nullptr, 1, true, {}}};
-    std::string error;
-    auto controller = gh::AnimatorController::Create(def, &error);
-    ASSERT_TRUE(controller) << error;
+    auto made = gh::AnimatorController::Create(def);
+    ASSERT_TRUE(made) << made.reason();
+    auto controller = *made;
     gh::Object* opponentObject = nullptr;
     gh::Object* controlsObject = nullptr;
     engine.scenes().Register("Battle", [&](gh::Scene& s) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
 namespace {

@@ -55,8 +55,15 @@ TEST(Script, UntilKeepsQuotedValuesAndTheFrameLimit) {
 
 TEST(Options, RefusesBadFlagsAndValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"--fps", "0"}, {"--fps"}, {"--character", "4"}, {"--character", "-1"},
-        {"--max-frames", "x"}, {"--screenshot", "10"}, {"--screenshot", "0:a.png"}, {"--screenshot", "5:a.jpg"},
+        {"--bogus"},
+        {"--fps", "0"},
+        {"--fps"},
+        {"--character", "4"},
+        {"--character", "-1"},
+        {"--max-frames", "x"},
+        {"--screenshot", "10"},
+        {"--screenshot", "0:a.png"},
+        {"--screenshot", "5:a.jpg"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -64,7 +71,8 @@ TEST(Options, RefusesBadFlagsAndValues) {
         EXPECT_FALSE(error.empty());
     }
     std::string error;
-    auto o = ParseOptions({"--headless", "--character", "3", "--screenshot", "12:shot.png", "--seed", "7"}, error);
+    auto o =
+        ParseOptions({"--headless", "--character", "3", "--screenshot", "12:shot.png", "--seed", "7"}, error);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->character, 3);
     EXPECT_EQ(o->screenshots.at(0).frame, 12);
@@ -73,7 +81,7 @@ TEST(Options, RefusesBadFlagsAndValues) {
 
 // The runner's exit codes, through the real executable.
 class RunnerExit : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("gh_runner_" + std::to_string(::getpid()) + "_" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -28,9 +28,10 @@ TEST(NoFightRun, PassesAllFourStagesByRewardedVideos) {
     script << "until scene name=CharacterSelection\nquit\n";
     std::ofstream(dir / "run.txt") << script.str();
     const auto trace = dir / "trace.jsonl";
-    const std::string cmd = std::string(GH_GAME_BINARY) + " --headless --scene Battle --character 1 --data-dir " +
-                            (dir / "data").string() + " --script " + (dir / "run.txt").string() + " --trace " +
-                            trace.string() + " >" + (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd = std::string(GH_GAME_BINARY) +
+                            " --headless --scene Battle --character 1 --data-dir " + (dir / "data").string() +
+                            " --script " + (dir / "run.txt").string() + " --trace " + trace.string() + " >" +
+                            (dir / "out.txt").string() + " 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::ifstream out(dir / "out.txt");

@@ -16,9 +16,9 @@
 #include "content/FighterRig.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
-#include "platform/visuals/Particles.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/visuals/Particles.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "frontend/LogoPresetation.h"
 #include "frontend/vidmngr.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/SettingsStore.h"
 #include "tests/support/GameHarness.h"
 

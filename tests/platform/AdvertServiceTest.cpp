@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/services/Adverts.h"
-#include "platform/engine/Engine.h"
-#include "platform/services/PlacementInterstitial.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/PlacementInterstitial.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class Adverts : public ::testing::Test {
 
 TEST_F(Adverts, BadSettingsAreRefusedWithTheirReasonAndChangeNothing) {
     struct Case {
-        const char* spec;
+        const char* setting;
         const char* reasonPart;
     };
     const Case bad[] = {
@@ -69,9 +69,11 @@ TEST_F(Adverts, BadSettingsAreRefusedWithTheirReasonAndChangeNothing) {
         {"VideoNetwork=empty,AutoNetwork", "\"AutoNetwork\""},
     };
     for (const Case& c : bad) {
-        const std::string error = ads.ConfigureFromSpec(c.spec);
-        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.spec << " -> " << error;
-        EXPECT_EQ(gh::AdvertService::CheckSpec(c.spec), error);
+        const gh::Status refused = ads.Apply(c.setting);
+        EXPECT_FALSE(refused) << c.setting;
+        EXPECT_NE(refused.reason().find(c.reasonPart), std::string::npos)
+            << c.setting << " -> " << refused.reason();
+        EXPECT_EQ(gh::AdvertService::Check(c.setting).reason(), refused.reason());
     }
     // The refused "VideoNetwork=empty,..." left the video network filling.
     ads.SetLoadFrames(gh::AdRole::Video, 1);
@@ -81,9 +83,9 @@ TEST_F(Adverts, BadSettingsAreRefusedWithTheirReasonAndChangeNothing) {
 }
 
 TEST_F(Adverts, SettingsApplyLeftToRightWithLoadTimesAndTheVideoOutcome) {
-    ASSERT_EQ(ads.ConfigureFromSpec("none-ready,VideoNetwork=ready/4,VideoNetwork=Skipped"), "");
-    EXPECT_EQ(ads.Configure("LocationNetwork", "ready/2"), "");
-    ASSERT_NE(ads.Configure("LocationNetwork", "Skipped"), "");
+    ASSERT_TRUE(ads.Apply("none-ready,VideoNetwork=ready/4,VideoNetwork=Skipped"));
+    EXPECT_TRUE(ads.Configure("LocationNetwork", "ready/2"));
+    ASSERT_FALSE(ads.Configure("LocationNetwork", "Skipped"));
     ads.videoNetwork().initialise("1234567", false);
     ads.locationNetwork().cacheInterstitial("Default");
     ads.keyedNetwork().setSdkKey("key");

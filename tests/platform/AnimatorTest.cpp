@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "platform/animation/Animation.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ class Animator : public ::testing::Test {
 
     /// Loads a scene with the object "Hero" running `def`; `extra` adds to the scene first.
     void Load(gh::AnimatorControllerDef def, const std::function<void(gh::Scene&, gh::Object&)>& extra = {}) {
-        std::string error;
-        auto controller = gh::AnimatorController::Create(std::move(def), &error);
-        if (!controller) throw std::runtime_error(error);
+        auto made = gh::AnimatorController::Create(std::move(def));
+        if (!made) throw std::runtime_error(made.reason());
+        auto controller = *made;
         engine.scenes().Register("Test", [&](gh::Scene& s) {
             hero = &s.CreateObject("Hero");
             if (extra) extra(s, *hero);
@@ -321,8 +321,8 @@ TEST_F(Animator, SwitchedOffControllerStandsStillWithItsTriggerPending) {
 TEST_F(Animator, TimeScaleZeroFreezesGameTimeAnimatorsButNotUnscaledOnes) {
     gh::Animator* banner = nullptr;
     Load(SlashDef(), [&](gh::Scene& s, gh::Object&) {
-        banner = &s.CreateObject("Banner").AddComponent<gh::Animator>(
-            gh::AnimatorController::Create(SlashDef(), nullptr));
+        banner =
+            &s.CreateObject("Banner").AddComponent<gh::Animator>(*gh::AnimatorController::Create(SlashDef()));
         banner->SetUpdateMode(gh::AnimatorUpdateMode::UnscaledTime);
     });
     HookEveryState();
@@ -391,7 +391,7 @@ TEST_F(Animator, PoseIsWrittenOnTheNamedBoneRelativeToItsRestPose) {
         hand->transform().SetLocalRotation(rest);
         gh::Object& twin = s.CreateObject("Twin");
         twinHand = &twin.AddChild("Hand");
-        twin.AddComponent<gh::Animator>(gh::AnimatorController::Create(looping, nullptr));
+        twin.AddComponent<gh::Animator>(*gh::AnimatorController::Create(looping));
     });
     Frames(3); // time 0.5
     EXPECT_TRUE(SameRotation(hand->transform().localRotation(), rest * gh::Quat::FromEuler(0, 45, 0)));
@@ -553,13 +553,14 @@ TEST(AnimatorController, RejectsFaultyDefinitionsWithAReason) {
          },
          "two tracks for bone \"Hand\""},
     };
-    std::string error;
-    EXPECT_NE(gh::AnimatorController::Create(SlashDef(), &error), nullptr) << error;
+    auto sound = gh::AnimatorController::Create(SlashDef());
+    EXPECT_TRUE(sound) << sound.reason();
     for (const Case& c : cases) {
         gh::AnimatorControllerDef def = SlashDef();
         c.spoil(def);
-        error.clear();
-        EXPECT_EQ(gh::AnimatorController::Create(def, &error), nullptr) << c.reason;
+        auto made = gh::AnimatorController::Create(def);
+        EXPECT_FALSE(made) << c.reason;
+        const std::string& error = made.reason();
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.rfind("animator controller \"Slasher\": ", 0), 0u) << error;
     }

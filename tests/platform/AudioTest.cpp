@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "platform/audio/Audio.h"
-#include "platform/engine/Engine.h"
-#include "platform/core/Scene.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -357,9 +357,9 @@ TEST(AudioDeviceTest, WithoutASoundCardTheMixerRunsSilent) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioMixer mixer;
     gh::AudioDevice device;
-    std::string error;
-    EXPECT_FALSE(device.Open(mixer, &error));
-    EXPECT_NE(error.find("no sound output"), std::string::npos) << error;
+    gh::Status opened = device.Open(mixer);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.reason().find("no sound output"), std::string::npos) << opened.reason();
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(mixer.hasOutput());
     gh::VoiceId v = mixer.Play(Constant(1, 0.5f), {});
@@ -371,8 +371,8 @@ TEST(AudioDeviceTest, SilentDeviceTakesWhatTheMixerRenders) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioMixer mixer;
     gh::AudioDevice device;
-    std::string error;
-    ASSERT_TRUE(device.Open(mixer, &error)) << error;
+    gh::Status opened = device.Open(mixer);
+    ASSERT_TRUE(opened) << opened.reason();
     EXPECT_TRUE(mixer.hasOutput());
     mixer.Play(Constant(1, 0.5f), {});
     mixer.Advance(kFrame);

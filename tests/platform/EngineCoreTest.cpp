@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Signal.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Recorder : gh::Behaviour {
 };
 
 class EngineCore : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> log; // outlives the engine, whose scene records its destruction
     gh::Engine engine;
 
@@ -65,8 +66,8 @@ TEST_F(EngineCore, FirstFrameOnlyWhenFirstActiveAndReactivationRunsNeitherAgain)
     off->SetActive(false);
     off->SetActive(true);
     engine.RunFrame(kFrame);
-    EXPECT_EQ(log, (std::vector<std::string>{"off.create", "off.start", "off.update", "off.late", "off.update",
-                                             "off.late"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"off.create", "off.start", "off.update", "off.late",
+                                             "off.update", "off.late"}));
 }
 
 TEST_F(EngineCore, InactiveParentHidesChildrenAndActiveFlagIsTraced) {
@@ -110,16 +111,80 @@ TEST_F(EngineCore, HandlesGoToNoneAtTheEndOfTheFrameNotBefore) {
     EXPECT_EQ(scene().roots().size(), 0u);
 }
 
+TEST_F(EngineCore, UsingAHandleToADestroyedObjectStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug build's";
+#else
+    gh::Ref<gh::Object> ref;
+    Load([&](gh::Scene& s) { ref = &s.CreateObject("victim"); });
+    ref->Destroy();
+    engine.RunFrame(kFrame);
+    EXPECT_DEATH((void)ref->name(), "destroyed");
+#endif
+}
+
+TEST_F(EngineCore, AFrameIsUpdateThenTheDrawingThenTheEndOfFrame) {
+    gh::Ref<gh::Object> victim;
+    Load([&](gh::Scene& s) {
+        victim = &s.CreateObject("victim");
+        Add(*victim, "v");
+    });
+    victim->Destroy();
+    gh::Scene* drawn = engine.Update(kFrame);
+    ASSERT_EQ(drawn, engine.scene());
+    EXPECT_TRUE(victim) << "what is destroyed this frame is still drawn";
+    EXPECT_EQ(log.back(), "v.late");
+    engine.EndFrame();
+    EXPECT_TRUE(victim == nullptr);
+    EXPECT_EQ(log.back(), "v.destroy");
+}
+
+TEST_F(EngineCore, ListenersHearOfEachNewSceneUntilTheyDisconnect) {
+    engine.scenes().Register("Next", [](gh::Scene& s) { s.CreateObject("n"); });
+    std::vector<std::string> heard;
+    auto listen = [&] {
+        return engine.scenes().sceneChanged.Connect(
+            [&](gh::Scene& s) { heard.push_back(s.name() + (s.roots().empty() ? " empty" : " built")); });
+    };
+    {
+        auto connection = listen();
+        Load([](gh::Scene& s) { s.CreateObject("t"); });
+        engine.scenes().LoadNow("Next");
+        engine.RunFrame(kFrame);
+    }
+    engine.scenes().LoadNow("Test");
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Test built", "Next built"}));
+}
+
+TEST(Signal, ACallerMayDisconnectWhileCalledAndAConnectionMayOutliveItsSignal) {
+    auto signal = std::make_unique<gh::Signal<int>>();
+    std::vector<int> heard;
+    gh::Signal<int>::Connection second;
+    gh::Signal<int>::Connection first = signal->Connect([&](int v) {
+        heard.push_back(v);
+        second.Disconnect();
+    });
+    second = signal->Connect([&](int v) { heard.push_back(-v); });
+    signal->Emit(1); // the copy of the list still calls the second listener this time
+    signal->Emit(2);
+    EXPECT_EQ(heard, (std::vector<int>{1, -1, 2}));
+    signal.reset();
+    first.Disconnect(); // harmless after the signal went
+}
+
 TEST_F(EngineCore, DestructionAfterADelayFollowsGameTime) {
     gh::Ref<gh::Object> ref;
     Load([&](gh::Scene& s) { ref = &s.CreateObject("timed"); });
     engine.RunFrame(kFrame);
     ref->Destroy(0.5f);
     engine.time().SetTimeScale(0);
-    for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < 60; ++i)
+        engine.RunFrame(kFrame);
     EXPECT_TRUE(ref);
     engine.time().SetTimeScale(1);
-    for (int i = 0; i < 29; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < 29; ++i)
+        engine.RunFrame(kFrame);
     EXPECT_TRUE(ref);
     engine.RunFrame(kFrame);
     engine.RunFrame(kFrame);
@@ -200,7 +265,8 @@ TEST_F(EngineCore, LoadNowSwapsAtTheEndOfTheFrame) {
 TEST_F(EngineCore, BackgroundLoadProgressRisesAndIsDoneBeforeTheSwap) {
     std::atomic<int> prepared{0};
     std::vector<gh::SceneManager::PrepareStep> steps(4, [&] { prepared.fetch_add(1); });
-    engine.scenes().Register("Big", [](gh::Scene& s) { s.CreateObject("big"); }, steps);
+    engine.scenes().Register(
+        "Big", [](gh::Scene& s) { s.CreateObject("big"); }, steps);
     Load([](gh::Scene&) {});
     auto load = engine.scenes().LoadInBackground("Big");
     ASSERT_NE(load, nullptr);
@@ -211,7 +277,8 @@ TEST_F(EngineCore, BackgroundLoadProgressRisesAndIsDoneBeforeTheSwap) {
         ASSERT_LT(seen.size(), 100u);
     }
     EXPECT_EQ(prepared.load(), 4);
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]);
     EXPECT_GE(seen.size(), 4u); // deterministic runs see one step a frame
     EXPECT_FLOAT_EQ(seen.back(), 1.0f);
     EXPECT_EQ(scene().name(), "Big");
@@ -239,10 +306,12 @@ TEST_F(EngineCore, RoutinesRunTheFirstStepAtOnceAndStandStillAtTimeScaleZero) {
     engine.time().SetTimeScale(0);
     owner->Begin();
     EXPECT_EQ(owner->steps, (std::vector<std::string>{"begin"}));
-    for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < 600; ++i)
+        engine.RunFrame(kFrame);
     EXPECT_EQ(owner->steps.size(), 1u);
     engine.time().SetTimeScale(2);
-    for (int i = 0; i < 29; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < 29; ++i)
+        engine.RunFrame(kFrame);
     EXPECT_EQ(owner->steps.size(), 1u);
     engine.RunFrame(kFrame); // 30 frames at scale 2 = 1 game second
     EXPECT_EQ(owner->steps.back(), "after 1s");
@@ -258,7 +327,8 @@ TEST_F(EngineCore, RoutinesAndCallsEndWithTheirOwner) {
     owner->Call(0.1f);
     EXPECT_EQ(engine.scheduler().RoutineCount(), 1u);
     owner->object().Destroy();
-    for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < 120; ++i)
+        engine.RunFrame(kFrame);
     EXPECT_EQ(engine.scheduler().RoutineCount(), 0u);
     EXPECT_EQ(engine.scheduler().PendingCalls(), 0u);
 }

@@ -271,7 +271,8 @@ TEST_F(Gfx, FogHidesFarObjectsInTheFogColour) {
         world().Begin(kW, kH, cam, env);
         world().Draw(gpu_->box, Mat4::Compose({}, {}, {3, 3, 0.1f}), Matte({1, 1, 1, 1}));
         world().End();
-        ExpectNear(At(Frame(), kW / 2, kH / 2), fogged ? env.fogColor : Color{1, 1, 1, 1}, fogged ? "far" : "near");
+        ExpectNear(At(Frame(), kW / 2, kH / 2), fogged ? env.fogColor : Color{1, 1, 1, 1},
+                   fogged ? "far" : "near");
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/services/AdvertOverlay.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/AdvertOverlay.h"
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/visuals/Particles.h"
-#include "platform/core/Scene.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(Particles, BurstPlaysForItsDurationAndFreezesWithGameTime) {
     EXPECT_FALSE(fx->isPlaying());
     fx->SetStartRotation({0, gh::kPi / 2, 0});
     fx->Play();
-    for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f / 60);
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(1.0f / 60);
     ASSERT_TRUE(fx->isPlaying());
     ASSERT_FALSE(fx->particles().empty());
     // Rotated a quarter turn about Y, the burst flies along +X rather than +Z.
@@ -30,10 +31,12 @@ TEST(Particles, BurstPlaysForItsDurationAndFreezesWithGameTime) {
 
     engine.time().SetTimeScale(0);
     const std::size_t frozen = fx->particles().size();
-    for (int i = 0; i < 120; ++i) engine.RunFrame(1.0f / 60);
+    for (int i = 0; i < 120; ++i)
+        engine.RunFrame(1.0f / 60);
     EXPECT_EQ(fx->particles().size(), frozen);
     engine.time().SetTimeScale(1);
-    for (int i = 0; i < 60; ++i) engine.RunFrame(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        engine.RunFrame(1.0f / 60);
     EXPECT_FALSE(fx->isPlaying()); // 0.5 s of emission, then the last particles' lives
     EXPECT_TRUE(fx->particles().empty());
 }

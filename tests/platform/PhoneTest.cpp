@@ -38,18 +38,16 @@ class PhoneTest : public ::testing::Test {
 
 TEST_F(PhoneTest, HeadlessLinkIsOnlyRecorded) {
     const std::string url = "mailto:team@example.com?subject=Hi there&body=";
-    std::string error = "untouched";
-    EXPECT_TRUE(phone_.OpenLink(url, &error));
-    EXPECT_EQ(error, "untouched");
+    EXPECT_TRUE(phone_.OpenLink(url));
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].kind, "link");
     EXPECT_EQ(events_[0].FieldText("url"), url);
 }
 
 TEST_F(PhoneTest, EmptyLinkIsRefusedWithAReason) {
-    std::string error;
-    EXPECT_FALSE(phone_.OpenLink("", &error));
-    EXPECT_FALSE(error.empty());
+    gh::Status refused = phone_.OpenLink("");
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.reason().empty());
     EXPECT_TRUE(Events("link").empty());
     EXPECT_EQ(Events("log").size(), 1u);
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/core/Scene.h"
 
 namespace {
 
@@ -466,9 +466,12 @@ TEST_F(Physics, InactiveAndDestroyedObjectsLeaveTheWorld) {
     Frames(1);
     EXPECT_EQ(volumeLog.triggers, (Names{"Crate", "Crate", "Crate"}));
 
+    std::optional<gh::RaycastHit> kept = Ray({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(kept && kept->collider);
     crate.Destroy();
     Frames(2);
     EXPECT_EQ(down(), "");
+    EXPECT_TRUE(kept->collider == nullptr) << "a kept hit says its collider has gone";
     gh::Object& next = Make("Next", {0, 0, 0}); // may reuse the old one's memory
     next.AddComponent<gh::BoxCollider>();
     Body(next);

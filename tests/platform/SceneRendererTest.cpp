@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/AdvertOverlay.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/GfxMath.h"
-#include "platform/visuals/Particles.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/GfxMath.h"
+#include "platform/services/AdvertOverlay.h"
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
+#include "platform/visuals/Particles.h"
 #include "platform/visuals/Visuals.h"
 #include "tests/support/OffscreenGpu.h"
 
@@ -213,7 +213,8 @@ TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
     }
     Stage again([](gh::Scene& s) {
         LitWorld(s);
-        Solid(s, "D", gh::MeshShape::Capsule, {0, 1, 0}, {0.3f, 0.98793f, 0.3f}); // the first proportion again
+        Solid(s, "D", gh::MeshShape::Capsule, {0, 1, 0},
+              {0.3f, 0.98793f, 0.3f}); // the first proportion again
         Solid(s, "E", gh::MeshShape::Capsule, {1, 1, 0}, {0.3f, 1.1111f, 0.3f});
     });
     again.Capture();

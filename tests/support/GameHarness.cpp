@@ -6,8 +6,8 @@
 #include "app/Commands.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
-#include "platform/services/Adverts.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Adverts.h"
 
 namespace {
 std::filesystem::path FreshDir() {
@@ -23,7 +23,7 @@ std::filesystem::path FreshDir() {
 GameHarness::GameHarness(int character, const std::string& ads) : dataDir_(FreshDir()) {
     engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{true, 7, dataDir_.string()});
     engine_->trace().AddListener([this](const gh::TraceEvent& e) { events_.push_back(e); });
-    if (!ads.empty()) (void)engine_->adverts().ConfigureFromSpec(ads);
+    if (!ads.empty()) (void)engine_->adverts().Apply(ads);
     RegisterGameScenes(engine_->scenes());
     Manager::CharacterIndex = character;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/engine/Engine.h"
 
 class GameHarness {
   public:
