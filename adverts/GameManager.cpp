@@ -5,6 +5,7 @@
 #include "adverts/AdsScript.h"
 #include "adverts/watchvideo.h"
 #include "battle/BattleControler.h"
+#include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
@@ -23,7 +24,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnUpdate() {
-    if (input().keyboard.Held(gh::KeyCode::Letter('l'))) win = true;
+    if (input().keyboard.Held(gh::KeyCode::Letter(ControlKeys::StageClear))) win = true;
     if (!bc) return;
     const int count = bc->counter;
     if (!win || count < 0 || count > 3) return;

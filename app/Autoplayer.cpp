@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -18,7 +19,6 @@ constexpr gh::InputSource kThumb = gh::InputSource::Autoplay;
 constexpr double kReadTime = 0.25;
 constexpr double kStuckAfter = 30;
 // What a bolt in flight is called (the fighters' projectile template).
-constexpr std::string_view kBoltName = "SpecialProjectile";
 
 void CollectPressable(const gh::Object& object, std::vector<std::string>& paths) {
     if (!object.activeSelf()) return;
@@ -123,7 +123,7 @@ void Autoplayer::BeforeFrame() {
         return;
     }
     pending_.clear();
-    if (tally_.scene() == "Battle" && now - lastProgress_ > kStuckAfter) {
+    if (tally_.scene() == SceneNames::Battle && now - lastProgress_ > kStuckAfter) {
         Rest();
         engine_.input().keyboard.Set(kThumb, gh::KeyCode::Escape, true);
         escapeHeld_ = true;
@@ -138,26 +138,20 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
     for (const auto& root : scene.roots())
         CollectPressable(*root, shown);
     if (shown.empty()) return {};
-    const std::string fighter = "btns[" + std::to_string(character_) + "]";
+    using namespace ObjectNames;
     // In the order a player deals with them: stray dialogs first, then the way into the fight,
     // then the battle's panels.
-    const std::string_view order[] = {"noexit",
-                                      "HideRateus",
-                                      "AcceptPolicy",
-                                      "PlayLevel",
-                                      fighter,
-                                      "LoadLevel",
-                                      "tutorialOk",
-                                      "instructionPannel/StartOk",
-                                      "skipPannel/skipLevel",
-                                      "successPannel/gmRestart",
-                                      "failPannel/gmRestart",
-                                      "pausePannel/resume"};
-    for (std::string_view want : order) {
+    const std::string order[] = {std::string(noexit),           std::string(HideRateus),
+                                 std::string(AcceptPolicy),     std::string(PlayLevel),
+                                 Entry(btns, character_),       std::string(LoadLevel),
+                                 std::string(tutorialOk),       Path({instructionPannel, StartOk}),
+                                 Path({skipPannel, skipLevel}), Path({successPannel, gmRestart}),
+                                 Path({failPannel, gmRestart}), Path({pausePannel, resume})};
+    for (const std::string& want : order) {
         int matches = 0;
         for (const std::string& path : shown)
             matches += PathNames(path, want) ? 1 : 0;
-        if (matches == 1) return std::string(want);
+        if (matches == 1) return want;
     }
     return {};
 }
@@ -174,11 +168,11 @@ void Autoplayer::LookAround(gh::Scene& scene) {
     playerBar_ = nullptr;
     opponentBar_ = nullptr;
     bolts_.clear();
-    if (scene.name() != "Battle") return;
-    auto found = scene.FindByPathSuffix("cfpp");
+    if (scene.name() != SceneNames::Battle) return;
+    auto found = scene.FindByPathSuffix(ObjectNames::cfpp);
     if (!found.empty()) controls_ = found.front();
-    playerBar_ = Find<gh::Bar>(scene, "LeftBar");
-    opponentBar_ = Find<gh::Bar>(scene, "RightBar");
+    playerBar_ = Find<gh::Bar>(scene, ObjectNames::LeftBar);
+    opponentBar_ = Find<gh::Bar>(scene, ObjectNames::RightBar);
 }
 
 std::optional<float> Autoplayer::IncomingBolt(const gh::Scene& scene, const gh::Object& player) {
@@ -186,7 +180,7 @@ std::optional<float> Autoplayer::IncomingBolt(const gh::Scene& scene, const gh::
     std::vector<Bolt> now;
     std::optional<float> nearest;
     for (const auto& root : scene.roots()) {
-        if (!root->activeInHierarchy() || root->name() != kBoltName) continue;
+        if (!root->activeInHierarchy() || root->name() != ObjectNames::SpecialProjectile) continue;
         const float x = root->transform().position().x;
         for (const Bolt& seen : bolts_) {
             if (!(seen.object == root.get())) continue;
@@ -202,8 +196,8 @@ std::optional<float> Autoplayer::IncomingBolt(const gh::Scene& scene, const gh::
 
 void Autoplayer::Fight(gh::Scene& scene, double now) {
     LookAround(scene);
-    gh::Object* player = FirstShown(scene, "Player1");
-    gh::Object* opponent = FirstShown(scene, "Player2");
+    gh::Object* player = FirstShown(scene, Tags::Player1);
+    gh::Object* opponent = FirstShown(scene, Tags::Player2);
     const bool controlsShown = controls_ && gh::IsShownOnCanvas(*controls_);
     const gh::Animator* playerAnim = player ? player->GetComponent<gh::Animator>() : nullptr;
     const gh::Animator* opponentAnim = opponent ? opponent->GetComponent<gh::Animator>() : nullptr;
@@ -211,7 +205,7 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
     const gh::StateInfo mine = playerAnim->currentState();
     const gh::StateInfo theirs = opponentAnim->currentState();
     // A fighter down or celebrating: the bout is over, the thumbs rest.
-    for (std::string_view over : {"Die", "Dead", "Win"})
+    for (std::string_view over : {FighterPoses::Die, FighterPoses::Dead, FighterPoses::Win})
         if (mine.name == over || theirs.name == over) return Rest();
     FightView view;
     view.now = now;
@@ -236,7 +230,7 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
 void Autoplayer::Hold(float horizontal, std::string_view button) {
     auto& touch = engine_.input().touch;
     if (horizontal != heldAxis_) {
-        touch.SetAxis(kThumb, "Horizontal", horizontal);
+        touch.SetAxis(kThumb, std::string(Controls::Horizontal), horizontal);
         heldAxis_ = horizontal;
     }
     if (button != heldButton_) {

@@ -1,5 +1,6 @@
 #include "app/FightPolicy.h"
 
+#include "content/GameNames.h"
 namespace {
 
 // Distances along the arena, in world units, between the two fighters' positions.
@@ -19,13 +20,14 @@ constexpr int kTapFrames = 3;
 constexpr int kTapGapFrames = 3;
 
 bool IsStrike(std::string_view pose) {
-    return pose == "swordHorizontalSlash" || pose == "swordVerticalSlash" || pose == "Launcher" ||
-           pose == "Kick";
+    return pose == FighterPoses::swordHorizontalSlash || pose == FighterPoses::swordVerticalSlash ||
+           pose == FighterPoses::Launcher || pose == FighterPoses::Kick;
 }
 
 /// Poses in which the player's fighter cannot start anything new.
 bool IsBusy(std::string_view pose) {
-    return IsStrike(pose) || pose == "Special" || pose == "Hurt" || pose == "Intro";
+    return IsStrike(pose) || pose == FighterPoses::Special || pose == FighterPoses::Hurt ||
+           pose == FighterPoses::Intro;
 }
 
 } // namespace
@@ -71,16 +73,16 @@ bool FightPolicy::Threatened(const FightView& view) {
 FightControls FightPolicy::Guard() {
     // The thumb leaves any tap for the guard button; the next tap starts afresh.
     tapFrames_ = 0;
-    return {0, "Defend"};
+    return {0, Controls::Defend};
 }
 
 FightControls FightPolicy::Fight(const FightView& view) {
     const float gap = view.opponentX - view.playerX;
     if (IsBusy(view.playerPose)) {
-        if (view.playerPose == "swordHorizontalSlash" && view.playerPoseTime >= kFollowUpAt && !followedUp_ &&
-            tapFrames_ == 0) {
+        if (view.playerPose == FighterPoses::swordHorizontalSlash && view.playerPoseTime >= kFollowUpAt &&
+            !followedUp_ && tapFrames_ == 0) {
             followedUp_ = true;
-            return {0, Tap("Slash")};
+            return {0, Tap(Controls::Slash)};
         }
         return {0, ContinueTap()};
     }
@@ -90,10 +92,10 @@ FightControls FightPolicy::Fight(const FightView& view) {
     if (tapFrames_ != 0) return {gap > kStrikeGap ? 1.0f : 0.0f, ContinueTap()};
     if (gap > kBoltRange && view.now >= boltReadyAt_) {
         boltReadyAt_ = view.now + kBoltCooldown;
-        return {0, Tap("Kick")};
+        return {0, Tap(Controls::Kick)};
     }
     if (gap > kStrikeGap) return {1, {}};
-    return {0, Tap(random_.Range(0, 1) < kLauncherShare ? "Launcher" : "Slash")};
+    return {0, Tap(random_.Range(0, 1) < kLauncherShare ? Controls::Launcher : Controls::Slash)};
 }
 
 FightControls FightPolicy::Decide(const FightView& view, BoutPlan plan) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
+#include "content/GameNames.h"
 
 namespace {
 
@@ -30,33 +31,36 @@ void RunTally::Observe(const gh::TraceEvent& ev) {
     const std::string* path = Text(ev, "path");
     if (ev.kind == "scene") {
         if (const std::string* name = Text(ev, "name")) scene_ = *name;
-        if (scene_ == "Battle") {
+        if (scene_ == SceneNames::Battle) {
             battleSeen_ = true;
             stageInVisit_ = 0;
             clearedSinceArena_ = false;
         }
-        if (scene_ == "CharacterSelection" && battleSeen_) backOnSelection_ = true;
-    } else if (ev.kind == "trigger" && path && PathNames(*path, "banner")) {
+        if (scene_ == SceneNames::CharacterSelection && battleSeen_) backOnSelection_ = true;
+    } else if (ev.kind == "trigger" && path && PathNames(*path, ObjectNames::banner)) {
         const std::string* name = Text(ev, "name");
         if (!name) return;
-        if (*name == "ShowFight") {
+        if (*name == BannerNames::ShowFight) {
             bouts_.push_back({.stage = stageInVisit_});
-        } else if ((*name == "ShowWin" || *name == "ShowLoose") && !bouts_.empty() && !bouts_.back().over) {
+        } else if ((*name == BannerNames::ShowWin || *name == BannerNames::ShowLoose) && !bouts_.empty() &&
+                   !bouts_.back().over) {
             bouts_.back().over = true;
-            bouts_.back().won = *name == "ShowWin";
+            bouts_.back().won = *name == BannerNames::ShowWin;
         }
     } else if (ev.kind == "press" && path) {
         // The instruction panel's OK lets play go, and so does leaving the pause panel over it.
-        if ((PathNames(*path, "instructionPannel/StartOk") || PathNames(*path, "pausePannel/resume")) &&
+        if ((PathNames(*path, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})) ||
+             PathNames(*path, ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::resume}))) &&
             !bouts_.empty() && !bouts_.back().over)
             bouts_.back().released = true;
     } else if (ev.kind == "text" && path) {
         const std::string* text = Text(ev, "text");
         if (!text) return;
-        if (PathNames(*path, "timerText") && *text == "0" && !bouts_.empty()) bouts_.back().timedOut = true;
-        if (PathNames(*path, "Player1Text") && !text->empty()) fighterName_ = *text;
-    } else if (ev.kind == "active" && path && On(ev) && scene_ == "Battle") {
-        if (PathNames(*path, "successPannel")) clearedSinceArena_ = true;
+        if (PathNames(*path, ObjectNames::timerText) && *text == "0" && !bouts_.empty())
+            bouts_.back().timedOut = true;
+        if (PathNames(*path, ObjectNames::Player1Text) && !text->empty()) fighterName_ = *text;
+    } else if (ev.kind == "active" && path && On(ev) && scene_ == SceneNames::Battle) {
+        if (PathNames(*path, ObjectNames::successPannel)) clearedSinceArena_ = true;
         // A new arena coming up is the next stage: cleared if the stage-cleared panel came first.
         if (path->starts_with("Stages[") && path->find('/') == std::string::npos) {
             ++(clearedSinceArena_ ? stagesCleared_ : stagesSkipped_);

@@ -1,6 +1,7 @@
 #include "battle/BannerControler.h"
 
 #include "combat/GameUtilities.h"
+#include "content/GameNames.h"
 
 void BannerControler::OnCreate() {
     animator = GetComponent<gh::Animator>();
@@ -13,13 +14,13 @@ void BannerControler::Show(std::string_view trigger) {
 }
 
 void BannerControler::showFight() {
-    Show("ShowFight");
+    Show(BannerNames::ShowFight);
 }
 void BannerControler::showYouWin() {
-    Show("ShowWin");
+    Show(BannerNames::ShowWin);
 }
 void BannerControler::showYouLoose() {
-    Show("ShowLoose");
+    Show(BannerNames::ShowLoose);
 }
 
 void BannerControler::PlayVoice(const gh::ClipPtr& clip) {
@@ -27,9 +28,9 @@ void BannerControler::PlayVoice(const gh::ClipPtr& clip) {
 }
 
 void BannerControler::OnMessage(std::string_view name, const gh::MessageArg& arg) {
-    if (name == "animationEnded") {
+    if (name == BannerNames::animationEnded) {
         animationEnded();
-    } else if (name == "PlayVoice") {
+    } else if (name == BannerNames::PlayVoice) {
         PlayVoice(std::static_pointer_cast<const gh::SoundClip>(arg.asset));
     }
 }

@@ -7,6 +7,7 @@
 #include "battle/BannerControler.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
+#include "content/GameNames.h"
 #include "frontend/Manager.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
@@ -66,7 +67,7 @@ void BattleControler::SpawnPlayer(int stage) {
     Player1 = copy.GetComponent<Fighter>();
     Player1->playerType = Fighter::Player;
     copy.SetActive(true);
-    copy.SetTag("Player1");
+    copy.SetTag(std::string(Tags::Player1));
 }
 
 void BattleControler::ShowOnlyStage(int stage) {
@@ -136,7 +137,7 @@ void BattleControler::OnStart() {
 void BattleControler::OnUpdate() {
     if (counter == kStageCount) {
         time().SetTimeScale(1);
-        engine().scenes().LoadNow("CharacterSelection");
+        engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
     }
     if (input().keyboard.Held(gh::KeyCode::Escape)) showPause();
     if (LoadNextStage) {
@@ -241,7 +242,8 @@ void BattleControler::showSkip() {
 // ---- between bouts ----
 
 void BattleControler::CelebrateWinner() {
-    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance)) winner->SetTrigger("Celeb");
+    if (auto* winner = AnimatorOn(ifwin ? palayer1Instance : palayer2Instance))
+        winner->SetTrigger(FighterParams::Celeb);
     SetBodiesKinematic(true);
 }
 
@@ -344,7 +346,7 @@ void BattleControler::StartOk() {
 
 void BattleControler::restart() {
     if (gm) gm->restart();
-    engine().scenes().LoadNow("Loading");
+    engine().scenes().LoadNow(std::string(SceneNames::Loading));
 }
 
 void BattleControler::gmRestart() {
@@ -357,7 +359,7 @@ void BattleControler::gmRestart() {
 void BattleControler::home() {
     if (gm) gm->Home();
     time().SetTimeScale(1);
-    engine().scenes().LoadNow("MainMenu");
+    engine().scenes().LoadNow(std::string(SceneNames::MainMenu));
 }
 
 void BattleControler::skipLevel() {

@@ -2,6 +2,7 @@
 
 #include "battle/BattleControler.h"
 #include "combat/GameUtilities.h"
+#include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
@@ -39,8 +40,8 @@ void Fighter::ResolveOpponent() {
 void Fighter::OnUpdate() {
     if (!Opponent) ResolveOpponent();
     if (animator) {
-        animator->SetFloat("health", HealthPercent());
-        animator->SetFloat("OpponentHealth", Opponent ? Opponent->HealthPercent() : 1.0f);
+        animator->SetFloat(FighterParams::health, HealthPercent());
+        animator->SetFloat(FighterParams::OpponentHealth, Opponent ? Opponent->HealthPercent() : 1.0f);
     }
     if (enabled) {
         if (playerType == AI) {
@@ -49,7 +50,7 @@ void Fighter::OnUpdate() {
             HumanInput();
         }
     }
-    if (health <= 0 && currentState != DEAD && animator) animator->SetTrigger("Dead");
+    if (health <= 0 && currentState != DEAD && animator) animator->SetTrigger(FighterParams::Dead);
 }
 
 void Fighter::SetCurrentState(FighterStates state) {
@@ -71,46 +72,48 @@ void Fighter::Hurt(float damage) {
         trace.Emit("hurt", {{"path", object().Path()},
                             {"damage", static_cast<double>(damage)},
                             {"health", static_cast<double>(health)}});
-    if (health > 0 && animator) animator->SetTrigger("Hurt");
+    if (health > 0 && animator) animator->SetTrigger(FighterParams::Hurt);
 }
 
 void Fighter::HumanInput() {
     const gh::TouchControls& touch = input().touch;
     const gh::Keyboard& keys = input().keyboard;
-    animator->SetBool("WalkForward", touch.Axis("Horizontal") > 0.5f);
-    if (touch.Axis("Horizontal") < -0.5f) {
-        animator->SetBool("WalkBack", true);
+    animator->SetBool(FighterParams::WalkForward, touch.Axis(Controls::Horizontal) > 0.5f);
+    if (touch.Axis(Controls::Horizontal) < -0.5f) {
+        animator->SetBool(FighterParams::WalkBack, true);
     } else {
-        animator->SetBool("Defend", false);
-        animator->SetBool("WalkBack", false);
+        animator->SetBool(FighterParams::Defend, false);
+        animator->SetBool(FighterParams::WalkBack, false);
     }
     if (auto* capsule = GetComponent<gh::CapsuleCollider>()) {
-        bool crouching = touch.Axis("Vertical") < -0.1f;
+        bool crouching = touch.Axis(Controls::Vertical) < -0.1f;
         capsule->SetCenter(crouching ? gh::Vec3{CapsuleYPos.x, CapsuleYCrouch, CapsuleYPos.z} : CapsuleYPos);
         capsule->SetHeight(crouching ? CapsuleCrouchHeight : CapsuleHeight);
-        animator->SetBool("Crouch", crouching);
+        animator->SetBool(FighterParams::Crouch, crouching);
     }
-    if (touch.KeyPressed(gh::KeyCode::Letter('w')) && currentState != ATTACK) animator->SetTrigger("Jump");
-    if (touch.ButtonHeld("Defend") || keys.Pressed(gh::KeyCode::Letter('e')))
-        animator->SetBool("Defend", true);
-    if (touch.ButtonPressed("Slash") || keys.Pressed(gh::KeyCode::Letter('f'))) animator->SetTrigger("Slash");
-    if (touch.ButtonPressed("Launcher") || keys.Pressed(gh::KeyCode::Letter('l')))
-        animator->SetTrigger("Launcher");
-    if (touch.ButtonPressed("Kick") || keys.Pressed(gh::KeyCode::Letter('k')))
-        animator->SetTrigger(currentState == CROUCH ? "Kick" : "Special");
+    if (touch.KeyPressed(gh::KeyCode::Letter(ControlKeys::Jump)) && currentState != ATTACK)
+        animator->SetTrigger(FighterParams::Jump);
+    if (touch.ButtonHeld(Controls::Defend) || keys.Pressed(gh::KeyCode::Letter(ControlKeys::Defend)))
+        animator->SetBool(FighterParams::Defend, true);
+    if (touch.ButtonPressed(Controls::Slash) || keys.Pressed(gh::KeyCode::Letter(ControlKeys::Slash)))
+        animator->SetTrigger(FighterParams::Slash);
+    if (touch.ButtonPressed(Controls::Launcher) || keys.Pressed(gh::KeyCode::Letter(ControlKeys::Launcher)))
+        animator->SetTrigger(FighterParams::Launcher);
+    if (touch.ButtonPressed(Controls::Kick) || keys.Pressed(gh::KeyCode::Letter(ControlKeys::Kick)))
+        animator->SetTrigger(currentState == CROUCH ? FighterParams::Kick : FighterParams::Special);
 }
 
 void Fighter::AIInput() {
     if (!Opponent) return;
     const gh::Vec3 position = transform().position();
     float d = position.x - Opponent->transform().position().x;
-    animator->SetBool("WalkForward", d > kApproachDistance && currentState != ATTACK && !pause);
+    animator->SetBool(FighterParams::WalkForward, d > kApproachDistance && currentState != ATTACK && !pause);
 
     auto hit = scene().System<gh::PhysicsWorld>().Raycast(position + gh::Vec3{0, kRayHeight, 0},
                                                           transform().forward(), kReach);
-    if (hit && hit->collider->object().tag() == "Player1" && !isAttack) {
+    if (hit && hit->collider->object().tag() == Tags::Player1 && !isAttack) {
         isAttack = true;
-        animator->SetBool("WalkForward", false);
+        animator->SetBool(FighterParams::WalkForward, false);
         StartRoutine(attack());
     }
 }
@@ -118,14 +121,14 @@ void Fighter::AIInput() {
 gh::Routine Fighter::attack() {
     float r = random().Range(0, 2);
     if (0.5f < r && r < 1) {
-        animator->SetTrigger("Slash");
+        animator->SetTrigger(FighterParams::Slash);
         co_await gh::WaitSeconds{0.1f};
-        animator->SetTrigger("Slash");
+        animator->SetTrigger(FighterParams::Slash);
         co_await gh::WaitSeconds{4};
     } else if (1 < r && r < 1.5f) {
-        animator->SetTrigger("Launcher");
+        animator->SetTrigger(FighterParams::Launcher);
     } else if (1.5f < r && r < 2) {
-        animator->SetTrigger("Special");
+        animator->SetTrigger(FighterParams::Special);
     }
     isAttack = false;
 }

@@ -1,6 +1,7 @@
 #include "combat/HitBox.h"
 
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "platform/physics/Physics.h"
 
 namespace {
@@ -10,7 +11,7 @@ const gh::Vec3 kEffectOffset{0, 4, 0};
 
 void HitBox::OnTriggerEnter(gh::Collider& col) {
     gh::Object& other = col.object();
-    if (other.tag() != "Player1" && other.tag() != "Player2") return;
+    if (other.tag() != Tags::Player1 && other.tag() != Tags::Player2) return;
     Fighter* struck = other.GetComponent<Fighter>();
     if (!owner || !owner->Attacking()) return;
     if (!struck || struck == owner.get()) return;

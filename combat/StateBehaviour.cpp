@@ -3,14 +3,15 @@
 #include <array>
 
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 // The slash states show their effect between 30% and 50% of their first pass.
-constexpr std::array<std::string_view, 3> kSlashStates = {"swordHorizontalSlash", "swordVerticalSlash",
-                                                          "Launcher"};
+constexpr std::array<std::string_view, 3> kSlashStates = {
+    FighterPoses::swordHorizontalSlash, FighterPoses::swordVerticalSlash, FighterPoses::Launcher};
 constexpr float kSlashWindowStart = 0.3f;
 constexpr float kSlashWindowEnd = 0.5f;
 
@@ -24,7 +25,7 @@ void StateBehaviour::OnStateEnter(gh::Animator& animator, const gh::StateInfo&, 
     if (!fighter) return;
     if (SoundEffect) fighter->PlaySound(SoundEffect);
     if (Effect) {
-        gh::Object* anchor = fighter->object().FindChild("Slash");
+        gh::Object* anchor = fighter->object().FindChild(ObjectNames::SlashAnchor);
         EffectPosition = anchor ? &anchor->transform() : nullptr;
         if (anchor) {
             EffectInstance = &fighter->scene().Spawn(*Effect, anchor->transform().position(),
@@ -32,10 +33,10 @@ void StateBehaviour::OnStateEnter(gh::Animator& animator, const gh::StateInfo&, 
         }
         if (auto* particles = EffectOn(EffectInstance)) {
             const std::string& tag = fighter->object().tag();
-            if (tag == "Player1") {
+            if (tag == Tags::Player1) {
                 particles->SetStartRotation(gh::Vec3{ParticleXrot, ParticleYrot, ParticleZrot} *
                                             kDegreesToRadians);
-            } else if (tag == "Player2") {
+            } else if (tag == Tags::Player2) {
                 particles->SetStartRotation(gh::Vec3{ParticleXrot2, ParticleYrot2, ParticleZrot2} *
                                             kDegreesToRadians);
             }

@@ -1,5 +1,6 @@
 #include "combat/controls.h"
 
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 
@@ -11,11 +12,11 @@ void controls::OnUpdate() {
     auto* animator = GetComponent<gh::Animator>();
     if (!animator) return;
     const gh::TouchControls& touch = input().touch;
-    if (touch.ButtonPressed("Fire1")) animator->SetBool("a", true);
-    if (touch.ButtonPressed("Jump")) animator->SetBool("b", true);
-    float horizontal = touch.Axis("Horizontal");
+    if (touch.ButtonPressed(Controls::Fire1)) animator->SetBool(RigParams::a, true);
+    if (touch.ButtonPressed(Controls::Jump)) animator->SetBool(RigParams::b, true);
+    float horizontal = touch.Axis(Controls::Horizontal);
     if (horizontal > kMoveThreshold || horizontal < -kMoveThreshold) {
-        animator->SetFloat("movevalue", touch.Axis("Horizontal"));
-        animator->SetBool("move", true);
+        animator->SetFloat(RigParams::movevalue, touch.Axis(Controls::Horizontal));
+        animator->SetBool(RigParams::move, true);
     }
 }

@@ -1,5 +1,6 @@
 #include "combat/ss.h"
 
+#include "content/GameNames.h"
 #include "platform/core/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
@@ -12,16 +13,16 @@ void PlayEffect(gh::Animator& animator) {
 } // namespace
 
 void ss::OnStateEnter(gh::Animator& animator, const gh::StateInfo& state, int) {
-    if (state.IsName("Fireball")) PlayEffect(animator);
+    if (state.IsName(RigPoses::Fireball)) PlayEffect(animator);
 }
 
 void ss::OnStateUpdate(gh::Animator& animator, const gh::StateInfo& state, int) {
-    if (state.IsName("Launcher") && state.normalizedTime >= 0.3f && state.normalizedTime <= 0.5f)
+    if (state.IsName(RigPoses::Launcher) && state.normalizedTime >= 0.3f && state.normalizedTime <= 0.5f)
         PlayEffect(animator);
     if (!StateMovement) return;
     auto* mover = animator.object().GetComponent<gh::CharacterMover>();
     if (!mover) return;
-    horizontalSpeed = animator.GetFloat("movevalue");
+    horizontalSpeed = animator.GetFloat(RigParams::movevalue);
     const float dt = animator.engine().time().deltaTime();
     const gh::Vec3 forward = animator.transform().forward();
     mover->Move(forward * horizontalSpeed * dt);
@@ -29,7 +30,7 @@ void ss::OnStateUpdate(gh::Animator& animator, const gh::StateInfo& state, int) 
 }
 
 void ss::OnStateExit(gh::Animator& animator, const gh::StateInfo& state, int) {
-    if (state.IsName("Launcher")) animator.SetBool("a", false);
-    if (state.IsName("Fireball")) animator.SetBool("b", false);
-    if (state.IsName("MoveForward")) animator.SetBool("move", false);
+    if (state.IsName(RigPoses::Launcher)) animator.SetBool(RigParams::a, false);
+    if (state.IsName(RigPoses::Fireball)) animator.SetBool(RigParams::b, false);
+    if (state.IsName(RigPoses::MoveForward)) animator.SetBool(RigParams::move, false);
 }

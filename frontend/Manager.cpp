@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
@@ -28,7 +29,8 @@ void Manager::OnStart() {
 }
 
 void Manager::OnUpdate() {
-    if (input().keyboard.Held(gh::KeyCode::Escape)) engine().scenes().LoadNow("MainMenu");
+    if (input().keyboard.Held(gh::KeyCode::Escape))
+        engine().scenes().LoadNow(std::string(SceneNames::MainMenu));
 }
 
 gh::Routine Manager::disablebtn(int btnNumber) {
@@ -56,5 +58,5 @@ void Manager::OnCharacterButtonPress(int CharacterNumber) {
 
 void Manager::LoadLevel() {
     if (placementAds) engine().adverts().placementNetwork().showIfLoaded(*placementAds);
-    engine().scenes().LoadNow("Loading");
+    engine().scenes().LoadNow(std::string(SceneNames::Loading));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameNames.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
@@ -42,7 +43,7 @@ void mainmenu::Open(std::string_view link) {
 void mainmenu::PlayLevel() {
     Click();
     engine().adverts().autoNetwork().showSplash(std::nullopt);
-    engine().scenes().LoadNow("CharacterSelection");
+    engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
 }
 
 void mainmenu::Reset() {
@@ -120,5 +121,5 @@ void mainmenu::ExitBarOpen() {}
 void mainmenu::ExitBarClose() {}
 
 void mainmenu::startGame() {
-    engine().scenes().LoadNow("CrazylevelScene");
+    engine().scenes().LoadNow(std::string(SceneNames::CrazylevelScene));
 }

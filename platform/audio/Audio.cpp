@@ -23,8 +23,6 @@ const float kLimiterRelease = std::exp(-1.0f / (0.15f * AudioMixer::kSampleRate)
 // Above this the output bends smoothly toward 1 instead of clipping: it only catches what gets past
 // the follower in its first millisecond.
 constexpr float kSoftKnee = 0.9f;
-// Of a longer frame (a stall) only the last second is rendered; the rest is only moved over.
-constexpr std::size_t kMaxRenderFrames = AudioMixer::kSampleRate;
 constexpr double kMaxAdvanceSeconds = 3600;
 
 // Clamped to 0..1; NaN counts as 0.
@@ -57,19 +55,33 @@ std::size_t ToSamples(float seconds, std::size_t clipSize) {
 
 ClipPtr ClipCache::Get(const std::string& name, const Maker& make) {
     std::shared_ptr<Entry> entry;
+    bool synthesising = false;
     {
         std::lock_guard lock(mutex_);
         auto& slot = entries_[name];
         if (!slot) slot = std::make_shared<Entry>();
         entry = slot;
+        synthesising = synthesising_;
     }
-    // Outside the lock: making a clip takes a while and other names need not wait for it.
-    std::call_once(entry->made, [&] {
-        SoundClip clip = make();
-        clip.name = name;
-        entry->clip = std::make_shared<const SoundClip>(std::move(clip));
-    });
+    // Outside the cache's lock: making a clip takes a while and other names need not wait for it.
+    std::lock_guard making(entry->making);
+    const bool silent = entry->clip && entry->clip->samples.empty();
+    if (entry->clip && !(silent && synthesising)) return entry->clip;
+    SoundClip clip;
+    if (synthesising) clip = make();
+    clip.name = name;
+    entry->clip = std::make_shared<const SoundClip>(std::move(clip));
     return entry->clip;
+}
+
+void ClipCache::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+void ClipCache::SetSynthesising(bool on) {
+    std::lock_guard lock(mutex_);
+    synthesising_ = on;
 }
 
 ClipCache& ClipCache::Shared() {
@@ -81,6 +93,7 @@ ClipCache& ClipCache::Shared() {
 // AudioMixer
 
 VoiceId AudioMixer::Play(ClipPtr clip, const VoiceSettings& settings, const std::weak_ptr<LifeToken>& owner) {
+    std::lock_guard lock(mutex_);
     if (!clip || clip->samples.empty()) return 0;
     std::size_t start = ToSamples(settings.startSeconds, clip->samples.size());
     if (start == clip->samples.size()) {
@@ -126,6 +139,7 @@ void AudioMixer::MakeRoom() {
 }
 
 void AudioMixer::Stop(VoiceId voice) {
+    std::lock_guard lock(mutex_);
     if (Voice* v = Find(voice)) {
         v->id = 0;
         v->target = 0;
@@ -133,6 +147,7 @@ void AudioMixer::Stop(VoiceId voice) {
 }
 
 void AudioMixer::StopAll() {
+    std::lock_guard lock(mutex_);
     for (auto& v : voices_) {
         v.id = 0;
         v.target = 0;
@@ -140,15 +155,18 @@ void AudioMixer::StopAll() {
 }
 
 bool AudioMixer::IsPlaying(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
     return Find(voice) != nullptr;
 }
 
 float AudioMixer::Position(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
     const Voice* v = Find(voice);
     return v ? static_cast<float>(static_cast<double>(v->position) / kSampleRate) : 0.0f;
 }
 
 void AudioMixer::Seek(VoiceId voice, float seconds) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
     if (!v) return;
     std::size_t size = v->clip->samples.size();
@@ -162,19 +180,23 @@ void AudioMixer::Seek(VoiceId voice, float seconds) {
 }
 
 void AudioMixer::SetVolume(VoiceId voice, float volume) {
+    std::lock_guard lock(mutex_);
     if (Voice* v = Find(voice)) v->target = Unit(volume);
 }
 
 void AudioMixer::SetLoop(VoiceId voice, bool loop) {
+    std::lock_guard lock(mutex_);
     if (Voice* v = Find(voice)) v->loop = loop;
 }
 
 std::size_t AudioMixer::playingCount() const {
+    std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
 }
 
 void AudioMixer::SetMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
     master_ = Unit(volume);
 }
 
@@ -219,7 +241,33 @@ void AudioMixer::Step(float* mono, std::size_t frames) {
     std::erase_if(voices_, [](const Voice& v) { return !v.clip; });
 }
 
+void AudioMixer::SetMuted(bool muted) {
+    std::lock_guard lock(mutex_);
+    muted_ = muted;
+}
+
+bool AudioMixer::muted() const {
+    std::lock_guard lock(mutex_);
+    return muted_;
+}
+
+void AudioMixer::SetRenderedByOutput(bool rendered) {
+    std::lock_guard lock(mutex_);
+    renderedByOutput_ = rendered;
+    carry_ = 0;
+}
+
+bool AudioMixer::renderedByOutput() const {
+    std::lock_guard lock(mutex_);
+    return renderedByOutput_;
+}
+
 void AudioMixer::Render(std::span<float> stereo) {
+    std::lock_guard lock(mutex_);
+    RenderLocked(stereo);
+}
+
+void AudioMixer::RenderLocked(std::span<float> stereo) {
     const std::size_t frames = stereo.size() / kChannels;
     if (stereo.size() % kChannels) stereo.back() = 0;
     if (muted_) {
@@ -248,42 +296,33 @@ void AudioMixer::Render(std::span<float> stereo) {
 }
 
 void AudioMixer::Render(std::span<std::int16_t> stereo) {
+    std::lock_guard lock(mutex_);
     mixed_.resize(stereo.size());
-    Render(std::span<float>(mixed_));
+    RenderLocked(std::span<float>(mixed_));
     for (std::size_t i = 0; i < stereo.size(); ++i)
         stereo[i] = static_cast<std::int16_t>(std::lrint(mixed_[i] * 32767.0f));
 }
 
 void AudioMixer::Advance(float seconds) {
-    if (!(seconds > 0)) return;
+    std::lock_guard lock(mutex_);
+    if (renderedByOutput_ || !(seconds > 0)) return;
     carry_ += std::min(static_cast<double>(seconds), kMaxAdvanceSeconds) * kSampleRate;
     double whole = std::floor(carry_);
     carry_ -= whole;
-    auto frames = static_cast<std::size_t>(whole);
-    if (frames == 0) return;
-    std::size_t rendered = output_ ? std::min(frames, kMaxRenderFrames) : 0;
-    if (frames > rendered) Step(nullptr, frames - rendered);
-    if (rendered == 0) return;
-    outBuffer_.resize(rendered * kChannels);
-    Render(std::span<std::int16_t>(outBuffer_));
-    output_(outBuffer_);
+    if (whole > 0) Step(nullptr, static_cast<std::size_t>(whole));
 }
 
 // ---------------------------------------------------------------------------------------------
 // AudioDevice
 
-namespace {
-constexpr Uint32 kBytesPerFrame = AudioMixer::kChannels * sizeof(std::int16_t);
-// The queue is topped up once a frame with that frame's sound. It starts (and restarts after running
-// dry) with this much silence ahead, enough to ride out an uneven frame: about 46 ms.
-constexpr Uint32 kLeadFrames = 2048;
-constexpr Uint32 kLowFrames = 256;
-// More than this queued means the game has run ahead of the sound card: drop it and start again.
-constexpr Uint32 kHighFrames = AudioMixer::kSampleRate / 4;
-} // namespace
-
 AudioDevice::~AudioDevice() {
     Close();
+}
+
+void AudioDevice::Pull(void* device, unsigned char* stream, int bytes) {
+    auto* self = static_cast<AudioDevice*>(device);
+    const auto samples = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+    self->mixer_->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream), samples));
 }
 
 Status AudioDevice::Open(AudioMixer& mixer) {
@@ -294,53 +333,31 @@ Status AudioDevice::Open(AudioMixer& mixer) {
     want.freq = AudioMixer::kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = AudioMixer::kChannels;
-    want.samples = 512;
-    want.callback = nullptr; // queued from the main thread: the mixer never runs on SDL's thread
+    want.samples = kBufferFrames;
+    // The device's thread renders the mix as the card asks for it: a late frame cannot starve it.
+    want.callback = &AudioDevice::Pull;
+    want.userdata = this;
+    mixer_ = &mixer;
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (id == 0) {
         Status failed = Status::Fail(std::string("no sound output: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixer_ = nullptr;
         return failed;
     }
     device_ = id;
-    mixer_ = &mixer;
-    reportedFailure_ = false;
-    mixer.SetOutput([this](std::span<const std::int16_t> stereo) { Submit(stereo); });
+    mixer.SetRenderedByOutput(true);
     SDL_PauseAudioDevice(id, 0);
     return Status::Ok();
 }
 
 void AudioDevice::Close() {
     if (device_ == 0) return;
-    mixer_->SetOutput({});
-    SDL_CloseAudioDevice(device_);
+    SDL_CloseAudioDevice(device_); // waits for the device's thread: no render runs after this
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer_->SetRenderedByOutput(false);
     device_ = 0;
     mixer_ = nullptr;
-}
-
-float AudioDevice::queuedSeconds() const {
-    if (device_ == 0) return 0;
-    return static_cast<float>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame) / AudioMixer::kSampleRate;
-}
-
-void AudioDevice::Submit(std::span<const std::int16_t> stereo) {
-    Uint32 queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
-    if (queued > kHighFrames) {
-        SDL_ClearQueuedAudio(device_);
-        queued = 0;
-    }
-    bool ok = true;
-    if (queued < kLowFrames) {
-        std::vector<std::int16_t> silence((kLeadFrames - queued) * AudioMixer::kChannels, 0);
-        ok = SDL_QueueAudio(device_, silence.data(),
-                            static_cast<Uint32>(silence.size() * sizeof(std::int16_t))) == 0;
-    }
-    if (ok) ok = SDL_QueueAudio(device_, stereo.data(), static_cast<Uint32>(stereo.size_bytes())) == 0;
-    if (!ok && !reportedFailure_) {
-        reportedFailure_ = true; // once: a failing device would otherwise fill the log every frame
-        Log(std::string("sound output failed: ") + SDL_GetError());
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,12 +3,17 @@
 //   SoundClip   - mono float samples at 44100 Hz, made by the synthesiser (platform/Synth.h)
 //   ClipCache   - clips made once per process and shared by name; safe to use from any thread
 //   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master volume and mute
-//   AudioDevice - the system's sound output, fed by a mixer (window runs only)
+//   AudioDevice - the system's sound output, pulling the mix from its own thread (window runs only)
 //   AudioPlayer - the component that plays clips for a scene object
 //
-// Timing: the engine advances the mixer once a frame by the unscaled frame time, so sound goes on
-// while the game is paused (time scale 0), and a run without an output device moves every voice
-// exactly as a run with one does. Everything here except ClipCache belongs to the main thread.
+// Timing: with a sound output open, the output's own thread renders the mix as the sound card asks
+// for it, so a late frame never leaves a gap; without one, the engine moves the voices on once a
+// frame by the unscaled frame time. Either way sound goes on while the game is paused (time scale 0).
+// The mixer takes a lock on every call, since the output's thread renders it; AudioPlayer belongs to
+// the main thread.
+//
+// Clips are synthesised only where someone can hear them: a process that has no sound output
+// (headless runs) gets silent clips from the cache, and a silent clip plays no voice.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +59,20 @@ class ClipCache {
     /// The process-wide cache that scenes take their clips from.
     static ClipCache& Shared();
 
+    /// Whether Get synthesises clips (on by default). While off it hands out silent clips (a name and
+    /// no samples) without running the maker; turned on again, a silent clip is made for real when it
+    /// is next asked for.
+    void SetSynthesising(bool on);
+    /// Forgets every clip, as a fresh process's cache (clips in use live on with their users).
+    void Clear();
+
   private:
     struct Entry {
-        std::once_flag made;
+        std::mutex making; // held while the clip is made, so a second request waits for the first
         ClipPtr clip;
     };
     mutable std::mutex mutex_;
+    bool synthesising_ = true;
     std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries_;
 };
 
@@ -85,8 +98,6 @@ class AudioMixer {
     /// Stops, fades and volume changes ramp over this many seconds so that they do not click.
     static constexpr float kRampSeconds = 0.005f;
 
-    using Output = std::function<void(std::span<const std::int16_t>)>;
-
     /// Starts `clip` and returns its voice (0 for a missing or empty clip). While `owner` is given, the
     /// voice ends when that token expires (its component is destroyed).
     VoiceId Play(ClipPtr clip, const VoiceSettings& settings, const std::weak_ptr<LifeToken>& owner = {});
@@ -107,19 +118,19 @@ class AudioMixer {
     void SetMasterVolume(float volume);
     float masterVolume() const { return master_; }
     /// A muted mixer renders silence while its voices go on (the window loop mutes on focus loss).
-    void SetMuted(bool muted) { muted_ = muted; }
-    bool muted() const { return muted_; }
+    void SetMuted(bool muted);
+    bool muted() const;
 
     /// Mixes the next frames into `stereo` (interleaved left, right; its size must be even) and moves
-    /// every voice on by as many samples.
+    /// every voice on by as many samples. Safe to call from the sound output's thread.
     void Render(std::span<float> stereo);
     void Render(std::span<std::int16_t> stereo);
-    /// Moves playback on by `seconds` (the engine calls this once a frame with the unscaled frame time):
-    /// with an output the frames are rendered and handed to it, without one the voices only move on.
+    /// Moves the voices on by `seconds` (the engine calls this once a frame with the unscaled frame
+    /// time) unless a sound output renders the mix, whose clock then moves them.
     void Advance(float seconds);
-    /// Where rendered frames go (the AudioDevice); an empty function removes it.
-    void SetOutput(Output output) { output_ = std::move(output); }
-    bool hasOutput() const { return static_cast<bool>(output_); }
+    /// Set by the sound output while it renders the mix.
+    void SetRenderedByOutput(bool rendered);
+    bool renderedByOutput() const;
 
   private:
     struct Voice {
@@ -134,6 +145,7 @@ class AudioMixer {
     };
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
+    void RenderLocked(std::span<float> stereo);
     void MakeRoom();
     /// Moves the voices on by `frames`, adding them into `mono` when it is given; drops finished voices.
     void Step(float* mono, std::size_t frames);
@@ -145,10 +157,10 @@ class AudioMixer {
     float envelope_ = 0; // the limiter's peak follower
     std::uint32_t hold_ = 0;
     double carry_ = 0; // fraction of a frame not yet advanced
+    bool renderedByOutput_ = false;
     std::vector<float> mono_;
     std::vector<float> mixed_;
-    std::vector<std::int16_t> outBuffer_;
-    Output output_;
+    mutable std::mutex mutex_;
 };
 
 class AudioDevice {
@@ -158,21 +170,20 @@ class AudioDevice {
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    /// Opens the default sound output and plays what `mixer` renders from now on. Fails when no
-    /// device opens (no sound card): the game then runs silent and the mixer goes on without
-    /// output. Close the device (or destroy it) before the mixer goes.
+    /// Opens the default sound output, which renders `mixer` from its own thread from now on. Fails
+    /// when no device opens (no sound card): the game then runs silent and the engine moves the mixer
+    /// on. Close the device (or destroy it) before the mixer goes.
     Status Open(AudioMixer& mixer);
     void Close();
     bool isOpen() const { return device_ != 0; }
-    /// Seconds of sound queued and not yet played.
-    float queuedSeconds() const;
+    /// Frames the sound card asks for at a time: its buffer, and so the delay from a sound's cause.
+    static constexpr int kBufferFrames = 512;
 
   private:
-    void Submit(std::span<const std::int16_t> stereo);
+    static void Pull(void* device, unsigned char* stream, int bytes);
 
     std::uint32_t device_ = 0;
     AudioMixer* mixer_ = nullptr;
-    bool reportedFailure_ = false;
 };
 
 class AudioPlayer final : public Component {

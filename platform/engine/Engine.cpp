@@ -9,6 +9,8 @@ Engine::Engine(EngineConfig config)
     : Runtime(config.headless, config.seed), config_(std::move(config)),
       adverts_(trace(), time(), frameCounter(), config_.headless) {
     AttachMixer(mixer_);
+    // Nobody hears a headless run: its scenes get silent clips and no time goes into making sound.
+    ClipCache::Shared().SetSynthesising(!config_.headless);
 }
 
 Engine::~Engine() {

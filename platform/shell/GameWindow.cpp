@@ -97,8 +97,10 @@ GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer)
       devices_(std::make_unique<Devices>()) {
     input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
                          static_cast<float>(window_.drawableHeight()));
-    if (Status opened = audio_.Open(engine_.audio()); !opened)
+    if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
+        ClipCache::Shared().SetSynthesising(false);
+    }
     // Controllers plugged in now arrive as "device added" events, like those plugged in later.
     devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!devices_->started) Log(std::string("no game controllers: ") + SDL_GetError());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -296,25 +298,24 @@ TEST(AudioMixerTest, VoiceBeyondTheLimitTakesThePlaceOfTheOldestThatEnds) {
     EXPECT_TRUE(mixer.IsPlaying(extra));
 }
 
-TEST(AudioMixerTest, AdvanceHandsTheOutputWholeFramesAndMovesVoicesWithoutOne) {
+TEST(AudioMixerTest, AdvanceMovesVoicesByFrameTimeUnlessAnOutputRendersThem) {
     AudioMixer mixer;
-    std::size_t frames = 0;
-    float loudest = 0;
-    mixer.SetOutput([&](std::span<const std::int16_t> s) {
-        frames += s.size() / AudioMixer::kChannels;
-        for (auto v : s)
-            loudest = std::max(loudest, std::fabs(float(v)));
-    });
-    gh::VoiceId v = mixer.Play(Constant(2, 0.5f), {});
+    gh::VoiceId v = mixer.Play(Constant(3, 0.5f), {});
     for (int i = 0; i < 60; ++i)
-        mixer.Advance(kFrame);
-    EXPECT_EQ(frames, std::size_t(kRate)); // a fraction of a frame is carried, never lost
-    EXPECT_NEAR(loudest, 0.5f * 32767, 2);
+        mixer.Advance(kFrame); // a fraction of a sample is carried, never lost
     EXPECT_NEAR(mixer.Position(v), 1.0f, 1e-4f);
-    mixer.SetOutput({});
+
+    mixer.SetRenderedByOutput(true);
     mixer.Advance(0.5f);
-    EXPECT_EQ(frames, std::size_t(kRate));
-    EXPECT_NEAR(mixer.Position(v), 1.5f, 1e-4f);
+    EXPECT_NEAR(mixer.Position(v), 1.0f, 1e-4f) << "the output's clock moves the voices now";
+    std::vector<std::int16_t> block(2 * kRate / 4);
+    mixer.Render(std::span<std::int16_t>(block));
+    EXPECT_NEAR(mixer.Position(v), 1.25f, 1e-4f);
+    EXPECT_NEAR(*std::max_element(block.begin(), block.end()), 0.5f * 32767, 2);
+
+    mixer.SetRenderedByOutput(false);
+    mixer.Advance(0.5f);
+    EXPECT_NEAR(mixer.Position(v), 1.75f, 1e-4f);
 }
 
 TEST(AudioMixerTest, VoiceEndsWithItsOwner) {
@@ -361,27 +362,53 @@ TEST(AudioDeviceTest, WithoutASoundCardTheMixerRunsSilent) {
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.reason().find("no sound output"), std::string::npos) << opened.reason();
     EXPECT_FALSE(device.isOpen());
-    EXPECT_FALSE(mixer.hasOutput());
+    EXPECT_FALSE(mixer.renderedByOutput());
     gh::VoiceId v = mixer.Play(Constant(1, 0.5f), {});
     mixer.Advance(0.25f);
     EXPECT_NEAR(mixer.Position(v), 0.25f, 1e-4f);
 }
 
-TEST(AudioDeviceTest, SilentDeviceTakesWhatTheMixerRenders) {
+TEST(AudioDeviceTest, TheDevicesThreadRendersTheMixWithoutTheFrameLoop) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioMixer mixer;
     gh::AudioDevice device;
     gh::Status opened = device.Open(mixer);
     ASSERT_TRUE(opened) << opened.reason();
-    EXPECT_TRUE(mixer.hasOutput());
-    mixer.Play(Constant(1, 0.5f), {});
-    mixer.Advance(kFrame);
-    // A frame's sound behind the lead of silence that rides out uneven frames.
-    EXPECT_GT(device.queuedSeconds(), kFrame);
-    EXPECT_LT(device.queuedSeconds(), 0.25f);
+    EXPECT_TRUE(mixer.renderedByOutput());
+    gh::VoiceId v = mixer.Play(Constant(10, 0.5f), {});
+    // No Advance: the device asks for sound by its own clock, however late the frames are.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mixer.Position(v) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(mixer.Position(v), 0.0f);
     device.Close();
-    EXPECT_FALSE(mixer.hasOutput());
-    EXPECT_EQ(device.queuedSeconds(), 0.0f);
+    EXPECT_FALSE(mixer.renderedByOutput());
+    const float stopped = mixer.Position(v);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(mixer.Position(v), stopped) << "a closed device renders nothing more";
+}
+
+TEST(ClipCacheTest, HandsOutSilentClipsWhileNotSynthesisingAndMakesThemLater) {
+    gh::ClipCache cache;
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return *Constant(0.1f, 0.2f);
+    };
+    cache.SetSynthesising(false);
+    ClipPtr silent = cache.Get("swish", make);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(silent->name, "swish");
+    EXPECT_TRUE(silent->samples.empty());
+    AudioMixer mixer;
+    EXPECT_EQ(mixer.Play(silent, {}), 0u) << "a silent clip plays no voice";
+
+    cache.SetSynthesising(true);
+    ClipPtr heard = cache.Get("swish", make);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(heard->samples.empty());
+    EXPECT_EQ(cache.Get("swish", make), heard);
+    EXPECT_EQ(made, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,79 @@
+// Loading the battle scene headless, and the longest frame of a whole headless run — what a
+// player's device would stall on. Each is measured as the game runs headless (no sound is made
+// where nobody hears it) and, as the baseline in the same run, with every clip synthesised.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "app/Autoplayer.h"
+#include "content/Scenes.h"
+#include "frontend/Manager.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh process's clips; `synthesise` as a run that is heard would.
+void StartClips(bool synthesise) {
+    gh::ClipCache::Shared().Clear();
+    gh::ClipCache::Shared().SetSynthesising(synthesise);
+}
+
+void BattleLoad(benchmark::State& state) {
+    const fs::path dataDir = fs::temp_directory_path() / "gh_load_bench";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dataDir);
+        {
+            gh::Engine engine({.headless = true, .seed = 1, .dataDir = dataDir.string()});
+            RegisterGameScenes(engine.scenes());
+            Manager::CharacterIndex = 0;
+            StartClips(state.range(0) != 0);
+            state.ResumeTiming();
+            engine.scenes().StartWith("Battle");
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    fs::remove_all(dataDir);
+}
+BENCHMARK(BattleLoad)->ArgName("synthesise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void HeadlessRunLongestFrame(benchmark::State& state) {
+    const fs::path dataDir = fs::temp_directory_path() / "gh_run_bench";
+    double longest = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        fs::remove_all(dataDir);
+        gh::Engine engine({.headless = true, .seed = 1, .dataDir = dataDir.string()});
+        RegisterGameScenes(engine.scenes());
+        StartClips(state.range(0) != 0);
+        Autoplayer player(engine, AutoplayConfig{.seed = 1, .character = 0});
+        engine.scenes().StartWith("MainMenu");
+        while (!engine.quitRequested()) {
+            player.BeforeFrame();
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame(1.0f / 60);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+            ++frames;
+        }
+    }
+    fs::remove_all(dataDir);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(HeadlessRunLongestFrame)
+    ->ArgName("synthesise")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
