@@ -5,6 +5,7 @@
 
 #include "adverts/GameManager.h"
 #include "battle/BannerControler.h"
+#include "battle/RunRecord.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
 #include "content/GameNames.h"
@@ -83,6 +84,7 @@ void BattleControler::OnCreate() {
     StageIndex = c == 3 ? 0 : c + 1;
     ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
+    RunRecord::Begin(Player1->FighterName);
     palayer2Instance = Enemies[StageIndex];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     palayer2Instance->SetActive(true);
@@ -136,6 +138,7 @@ void BattleControler::OnStart() {
 
 void BattleControler::OnUpdate() {
     if (counter == kStageCount) {
+        RunRecord::End();
         time().SetTimeScale(1);
         engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
     }
@@ -174,6 +177,7 @@ void BattleControler::OnUpdate() {
 void BattleControler::LossOutcome() {
     ifwin = false;
     ++looseCounter;
+    RunRecord::BoutLost();
     banner->showYouLoose();
     battleEnded = true;
     Player1->enabled = false;
@@ -190,6 +194,7 @@ void BattleControler::WinOutcome() {
     time().SetTimeScale(1);
     ++wincounter;
     looseCounter = 0;
+    RunRecord::BoutWon();
     banner->showYouWin();
     battleEnded = true;
     Player1->enabled = false;
@@ -199,6 +204,7 @@ void BattleControler::WinOutcome() {
         SetWinText(kWinsPerStage - wincounter);
     } else {
         wincounter = 0;
+        RunRecord::StageCleared();
         if (gm) gm->win = true;
         LoadNextStage = true;
     }
@@ -278,6 +284,7 @@ gh::Routine BattleControler::loadNext() {
 
 gh::Routine BattleControler::skipLoadNext() {
     ++routinesRunning;
+    RunRecord::StageSkipped();
     looseCounter = 0;
     wincounter = 0;
     SetWinText(kWinsPerStage);

@@ -9,6 +9,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
+#include "frontend/RunSummary.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/PlacementInterstitial.h"
 #include "platform/visuals/Visuals.h"
@@ -20,12 +21,48 @@ using gh::UILayout;
 constexpr gh::Vec2 kTop{0.5f, 0};
 constexpr gh::Vec2 kBottom{0.5f, 1};
 constexpr gh::Vec2 kBottomRight{1, 1};
+constexpr gh::Vec2 kLeft{0, 0.5f};
+
+// How the last run went, on a card at the left that leaves the fighters' buttons free: picking
+// one dismisses it as well as its own button does.
+void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
+    gh::Object& card =
+        ui::Box(canvas, "runSummary", UILayout::Anchored(kLeft, {40, -10}, {420, 410}), &ui::colors::Panel);
+    card.GetComponent<gh::Image>()->gradient = true;
+    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 26}, {380, 56}), 44,
+              ui::colors::Gold);
+    struct Row {
+        const char* name;
+        const char* caption;
+        gh::Ref<gh::Text> RunSummary::*value;
+    };
+    static constexpr Row rows[] = {{"Fighter", "Fighter", &RunSummary::fighterText},
+                                   {"StagesCleared", "Stages cleared", &RunSummary::stagesClearedText},
+                                   {"StagesSkipped", "Stages skipped", &RunSummary::stagesSkippedText},
+                                   {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
+                                   {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const float y = 100 + 44 * static_cast<float>(i);
+        ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
+                  UILayout::Anchored(kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim, gh::TextAlign::Left);
+        summary.*rows[i].value =
+            &ui::Label(card, rows[i].name, "", UILayout::Anchored(kTop, {120, y}, {120, 38}), 30,
+                       ui::colors::Text, gh::TextAlign::Right);
+    }
+    ui::MakeButton(
+        card, "CloseSummary", "CLOSE", UILayout::Anchored(kBottom, {0, -26}, {200, 60}),
+        [&summary] { summary.CloseSummary(); }, ui::colors::ButtonQuiet, 26);
+    card.SetActive(false);
+    summary.runSummary = &card;
+}
 
 void BuildCharacterSelection(gh::Scene& scene) {
     frontlook::MakeCamera(scene, "Main Camera", {0, 3.4f, -10}, 6, 0, 42);
     frontlook::BuildHollow(scene, "Hollow");
 
-    auto& manager = scene.CreateObject("Manager").AddComponent<Manager>();
+    gh::Object& managerObject = scene.CreateObject("Manager");
+    auto& manager = managerObject.AddComponent<Manager>();
+    auto& summary = managerObject.AddComponent<RunSummary>();
     for (std::size_t i = 0; i < kFighterLooks.size(); ++i) {
         gh::Object& model = scene.CreateObject("Characters[" + std::to_string(i) + "]");
         BuildFighterFigure(model, kFighterLooks[i]);
@@ -48,6 +85,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
             buttons, "btns[" + std::to_string(i) + "]", std::string(look.name),
             UILayout::Anchored({0.5f, 0.5f}, {x, 0}, {230, 84}),
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
+        button.AddListener([&summary] { summary.CloseSummary(); });
         manager.btns.emplace_back(&button);
     }
     ui::MakeButton(
@@ -55,6 +93,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44);
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
+    BuildRunSummary(canvas, summary);
 
     scene.CreateObject("PlacementInterstitial").AddComponent<gh::PlacementInterstitial>().placementId =
         std::string(AdvertSettings::PlacementId);

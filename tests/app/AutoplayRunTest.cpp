@@ -132,6 +132,17 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     ASSERT_FALSE(p.lines.empty());
     EXPECT_NE(p.lines.back().find("\"ev\":\"quit\""), std::string::npos);
 
+    // The selection opens with the game's own summary of the run, which agrees with the player's.
+    auto summaryShows = [&](const std::string& field, int value) {
+        return Count(p, "\"path\":\"SelectionCanvas/runSummary/" + field + "\",\"text\":\"" +
+                            std::to_string(value) + "\"");
+    };
+    EXPECT_EQ(Count(p, "\"path\":\"SelectionCanvas/runSummary\",\"on\":true"), 1);
+    EXPECT_EQ(summaryShows("StagesCleared", stages[0]), 1);
+    EXPECT_EQ(summaryShows("StagesSkipped", stages[1]), 1);
+    EXPECT_EQ(summaryShows("BoutsWon", bouts[0]), 1);
+    EXPECT_EQ(summaryShows("BoutsLost", bouts[2]), 1);
+
     // Every panel that came up was closed again by its button; only the instruction panel of
     // the bout set up after the last stage is still up when the battle gives way.
     // (The panels are built hidden, before the battle scene comes up.)

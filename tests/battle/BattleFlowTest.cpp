@@ -7,6 +7,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/UI.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -62,6 +63,15 @@ class Battle : public ::testing::Test {
     void WinBout() {
         Fight();
         EndBout(100, 0);
+        WaitForInstruction();
+    }
+    /// Two won bouts, then on from the stage-cleared panel to the next stage.
+    void ClearStage() {
+        WinBout();
+        Fight();
+        EndBout(100, 0);
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
+        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
         WaitForInstruction();
     }
 };
@@ -321,31 +331,68 @@ TEST_F(Battle, TutorialOncePerInstallation) {
 TEST_F(Battle, StageClearAdvertsFollowTheCount) {
     Open(0, "all-ready");
     game->Frames(60);
-    auto clearStage = [&] {
-        WinBout();
-        Fight();
-        EndBout(100, 0);
-        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
-        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
-        WaitForInstruction();
-    };
     auto loggedCount = [&](const std::string& line) {
         auto logs = game->Logs();
         return std::count(logs.begin(), logs.end(), line);
     };
-    clearStage();
+    ClearStage();
     EXPECT_EQ(loggedCount("0"), 1);
     bool videoShown = false;
     for (auto& e : game->EventsOf("ad"))
         videoShown |= e.FieldText("role") == "VideoNetwork" && e.FieldText("op") == "show";
     EXPECT_TRUE(videoShown);
-    clearStage();
+    ClearStage();
     EXPECT_EQ(loggedCount("1"), 1);
     EXPECT_EQ(loggedCount("Add1"), 1);
     bool autoShown = false;
     for (auto& e : game->EventsOf("ad"))
         autoShown |= e.FieldText("role") == "AutoNetwork" && e.FieldText("op") == "showDefaultAdvert";
     EXPECT_TRUE(autoShown);
+}
+
+TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {
+    Open(1, "all-ready,VideoNetwork=Finished");
+    auto refight = [&] {
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+        ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+        WaitForInstruction();
+    };
+    // Cleared after a lost bout; skipped; cleared; skipped after the first offer was refused.
+    Fight();
+    EndBout(0, 100);
+    refight();
+    ClearStage();
+    game->Frames(60); // the video has loaded
+    LoseTwice();
+    ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+    WaitForInstruction();
+    ClearStage();
+    LoseTwice();
+    ASSERT_TRUE(game->Press("skipPannel/skipNo"));
+    refight();
+    Fight();
+    EndBout(0, 100);
+    ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+    ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == "CharacterSelection"; }, 600));
+
+    // Up before the screen's first frame has run.
+    auto text = [&](const std::string& name) {
+        return game->scene().FindByPathSuffix("runSummary/" + name).at(0)->GetComponent<gh::Text>()->text();
+    };
+    gh::Object& summary = *game->scene().FindByPathSuffix("runSummary").at(0);
+    EXPECT_TRUE(summary.activeSelf());
+    EXPECT_EQ(text("Fighter"), "Vyra");
+    EXPECT_EQ(text("StagesCleared"), "2");
+    EXPECT_EQ(text("StagesSkipped"), "2");
+    EXPECT_EQ(text("BoutsWon"), "4");
+    EXPECT_EQ(text("BoutsLost"), "6");
+    ASSERT_TRUE(game->Press("runSummary/CloseSummary"));
+    EXPECT_FALSE(summary.activeSelf());
+
+    // Summed up once: coming back to the screen shows no summary.
+    ASSERT_TRUE(game->engine().scenes().LoadNow("CharacterSelection"));
+    game->Frames(2);
+    EXPECT_FALSE(game->scene().FindByPathSuffix("runSummary").at(0)->activeSelf());
 }
 
 TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {

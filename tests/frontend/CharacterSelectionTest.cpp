@@ -1,5 +1,6 @@
 #include "tests/frontend/FrontEndFixture.h"
 
+#include "battle/RunRecord.h"
 #include "frontend/Manager.h"
 #include "platform/core/Input.h"
 #include "platform/ui/UI.h"
@@ -108,6 +109,19 @@ TEST_F(Selection, UnknownFighterNumberChangesNothing) {
         EXPECT_EQ(
             Count("log", "text", "Manager: no fighter " + std::to_string(bad) + "; the selection stays"), 1u);
     }
+}
+
+TEST_F(Selection, TheRunSummaryComesOnlyAfterAnEndedRunAndGoesWithAPick) {
+    RunRecord::Begin("Kael"); // a run left half-way: the player went home
+    OpenSelection();
+    EXPECT_FALSE(Active("runSummary"));
+
+    RunRecord::Begin("Kael");
+    RunRecord::End();
+    OpenSelection();
+    EXPECT_TRUE(Active("runSummary"));
+    Press("btns[2]");
+    EXPECT_FALSE(Active("runSummary"));
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#include "battle/RunRecord.h"
+
+#include <utility>
+
+namespace {
+
+RunRecord current;
+bool ended = false;
+bool summaryDue = false;
+
+void Add(int RunRecord::*figure) {
+    if (!ended) ++(current.*figure);
+}
+
+} // namespace
+
+void RunRecord::Begin(std::string fighterName) {
+    current = RunRecord{.fighter = std::move(fighterName)};
+    ended = false;
+    summaryDue = false;
+}
+
+void RunRecord::BoutWon() {
+    Add(&RunRecord::boutsWon);
+}
+
+void RunRecord::BoutLost() {
+    Add(&RunRecord::boutsLost);
+}
+
+void RunRecord::StageCleared() {
+    Add(&RunRecord::stagesCleared);
+}
+
+void RunRecord::StageSkipped() {
+    Add(&RunRecord::stagesSkipped);
+}
+
+void RunRecord::End() {
+    if (!std::exchange(ended, true)) summaryDue = true;
+}
+
+std::optional<RunRecord> RunRecord::TakeEnded() {
+    if (!std::exchange(summaryDue, false)) return std::nullopt;
+    return current;
+}
