@@ -56,6 +56,8 @@ std::string_view PlanName(BoutPlan plan) {
         return "stall";
     case BoutPlan::Edge:
         return "edge";
+    case BoutPlan::Loop:
+        return "loop";
     }
     return "?";
 }
@@ -217,7 +219,8 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
     view.playerHealth = playerBar_ ? playerBar_->size() : 1;
     view.opponentHealth = opponentBar_ ? opponentBar_->size() : 1;
     view.incomingBolt = IncomingBolt(scene, *player);
-    const BoutPlan plan = plan_.ForBout(tally_.stage(), tally_.boutsOverOnStage());
+    const BoutPlan plan =
+        config_.fixedLoop ? BoutPlan::Loop : plan_.ForBout(tally_.stage(), tally_.boutsOverOnStage());
     if (const std::pair bout{tally_.stage(), tally_.boutsOverOnStage()}; bout != lastPlanned_) {
         lastPlanned_ = bout;
         gh::Log("autoplay: stage " + std::to_string(bout.first) + ", bout " + std::to_string(bout.second) +

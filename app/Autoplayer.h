@@ -42,6 +42,8 @@ struct AutoplayConfig {
     std::optional<int> character;
     /// Seconds of unscaled game time (not wall time) after which an unfinished run is given up.
     double giveUpAfter = 7200;
+    /// Every bout fought with the one fixed loop (BoutPlan::Loop) instead of the run's plan.
+    bool fixedLoop = false;
 };
 
 class Autoplayer {

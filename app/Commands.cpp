@@ -1,5 +1,7 @@
 #include "app/Commands.h"
 
+#include "app/InputText.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
@@ -16,12 +18,12 @@ bool PressButton(gh::Engine& engine, const std::string& path, std::string& error
         return true;
     }
     if (found.empty()) {
-        error = "no active, interactable button matches '" + path + "'";
+        error = "no active, interactable button matches " + QuoteInput(path);
         return false;
     }
     // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
     error = std::to_string(found.size());
-    error.append(" buttons match '").append(path).append("':");
+    error.append(" buttons match ").append(QuoteInput(path)).append(":");
     for (gh::Button* button : found)
         error.append(" ").append(button->object().Path());
     return false;

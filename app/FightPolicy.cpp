@@ -38,6 +38,7 @@ void FightPolicy::Reset() {
     threatSince_.reset();
     guardUntil_ = 0;
     followedUp_ = false;
+    loopSlashed_ = false;
 }
 
 std::string_view FightPolicy::ContinueTap() {
@@ -76,14 +77,18 @@ FightControls FightPolicy::Guard() {
     return {0, Controls::Defend};
 }
 
+std::optional<FightControls> FightPolicy::FollowUp(const FightView& view) {
+    if (view.playerPose != FighterPoses::swordHorizontalSlash || view.playerPoseTime < kFollowUpAt ||
+        followedUp_ || tapFrames_ != 0)
+        return std::nullopt;
+    followedUp_ = true;
+    return FightControls{0, Tap(Controls::Slash)};
+}
+
 FightControls FightPolicy::Fight(const FightView& view) {
     const float gap = view.opponentX - view.playerX;
     if (IsBusy(view.playerPose)) {
-        if (view.playerPose == FighterPoses::swordHorizontalSlash && view.playerPoseTime >= kFollowUpAt &&
-            !followedUp_ && tapFrames_ == 0) {
-            followedUp_ = true;
-            return {0, Tap(Controls::Slash)};
-        }
+        if (auto followUp = FollowUp(view)) return *followUp;
         return {0, ContinueTap()};
     }
     followedUp_ = false;
@@ -98,6 +103,25 @@ FightControls FightPolicy::Fight(const FightView& view) {
     return {0, Tap(random_.Range(0, 1) < kLauncherShare ? Controls::Launcher : Controls::Slash)};
 }
 
+FightControls FightPolicy::Loop(const FightView& view) {
+    const float gap = view.opponentX - view.playerX;
+    if (IsBusy(view.playerPose)) {
+        if (auto followUp = FollowUp(view)) {
+            loopSlashed_ = true;
+            return *followUp;
+        }
+        return {0, ContinueTap()};
+    }
+    followedUp_ = false;
+    if (tapFrames_ != 0) return {0, ContinueTap()};
+    if (loopSlashed_) {
+        loopSlashed_ = false;
+        return {0, Tap(Controls::Kick)};
+    }
+    if (gap > kStrikeGap) return {1, {}};
+    return {0, Tap(Controls::Slash)};
+}
+
 FightControls FightPolicy::Decide(const FightView& view, BoutPlan plan) {
     const bool threatened = Threatened(view);
     switch (plan) {
@@ -110,6 +134,8 @@ FightControls FightPolicy::Decide(const FightView& view, BoutPlan plan) {
         return Guard();
     case BoutPlan::Edge:
         return threatened || view.playerHealth > view.opponentHealth ? Guard() : Fight(view);
+    case BoutPlan::Loop:
+        return Loop(view);
     }
     return {};
 }

@@ -20,6 +20,7 @@ enum class BoutPlan {
     Yield, // walk in and take the blows: lost by knock-out
     Stall, // guard to the end: lost on the timer (the player loses a tie)
     Edge,  // fight until ahead on health, then guard to the end: won on the timer
+    Loop,  // one fixed loop and nothing else: walk in, slash, slash, special, again; never guard
 };
 
 struct FightView {
@@ -58,6 +59,9 @@ class FightPolicy {
 
   private:
     FightControls Fight(const FightView& view);
+    FightControls Loop(const FightView& view);
+    /// The follow-up slash of a double slash, once per swing; nullopt outside that moment.
+    std::optional<FightControls> FollowUp(const FightView& view);
     FightControls Guard();
     bool Threatened(const FightView& view);
     /// Starts a tap of `button` unless one is under way; returns the button held this frame.
@@ -71,4 +75,5 @@ class FightPolicy {
     double guardUntil_ = 0;
     double boltReadyAt_ = 0;
     bool followedUp_ = false;
+    bool loopSlashed_ = false; // the loop's double slash is done, its special comes next
 };

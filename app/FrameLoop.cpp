@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/InputText.h"
+#include "app/Runner.h"
 #include "platform/core/Trace.h"
 #include "platform/image/Png.h"
 
@@ -29,7 +31,12 @@ bool FrameLoop::Step() {
     if (scene && draws_) Draw(*scene);
     engine_.EndFrame();
     if (window_) window_->EndFrame();
-    return true;
+    return !OutputFailed();
+}
+
+void FrameLoop::ScreenshotFailed(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", EscapeInput(path).c_str(), why.c_str());
+    outputFailed_ = true;
 }
 
 void FrameLoop::Draw(gh::Scene& scene) {
@@ -48,8 +55,7 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
         if (written)
             gh::Log("screenshot of frame " + std::to_string(due->first) + " in " + path);
         else
-            std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", path.c_str(),
-                         written.reason().c_str());
+            ScreenshotFailed(path, written.reason());
     }
     screenshots_.erase(due);
 }
@@ -57,10 +63,14 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
 int FrameLoop::Finish(int exitCode) {
     for (const auto& [frame, paths] : screenshots_)
         for (const std::string& path : paths)
-            std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", path.c_str(),
-                         display_.canDraw() ? ("the run ended at frame " + std::to_string(engine_.frame()) +
-                                               ", before frame " + std::to_string(frame))
-                                                  .c_str()
-                                            : "no GL context to draw it with");
-    return exitCode;
+            ScreenshotFailed(path, display_.canDraw()
+                                       ? "the run ended at frame " + std::to_string(engine_.frame()) +
+                                             ", before frame " + std::to_string(frame)
+                                       : "no GL context to draw it with");
+    screenshots_.clear();
+    if (gh::Status closed = engine_.trace().CloseOutput(); !closed) {
+        std::fprintf(stderr, "grimhollow: %s\n", closed.reason().c_str());
+        outputFailed_ = true;
+    }
+    return outputFailed_ ? ExitCode::OutputFailed : exitCode;
 }

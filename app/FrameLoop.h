@@ -3,10 +3,14 @@
 // with --screenshot are taken at the end of their frame in either kind of run (headless, only
 // those frames are drawn at all).
 //
+// The loop also keeps the run's outputs: a screenshot that cannot be written, or a trace the
+// output refuses, ends the run, and Finish turns it into ExitCode::OutputFailed.
+//
 //   FrameLoop - the window (when there is one) and the screenshots asked for
 //   Step      - runs one frame: the engine's update, the picture, the engine's end of frame; false
-//               once the player has closed the window
-//   Finish    - the run's exit code, after reporting screenshots whose frame never came
+//               once the player has closed the window or an output has failed
+//   Finish    - the run's exit code, after reporting screenshots whose frame never came and
+//               closing the trace
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,8 @@ class FrameLoop {
   private:
     void Draw(gh::Scene& scene);
     void TakeScreenshots(gh::Scene& scene);
+    void ScreenshotFailed(const std::string& path, const std::string& why);
+    bool OutputFailed() const { return outputFailed_ || !engine_.trace().outputError().empty(); }
 
     gh::Engine& engine_;
     Display& display_;
@@ -39,4 +45,5 @@ class FrameLoop {
     bool draws_ = false; // a window to show frames in, or screenshots to take and a GL context to take them
     std::unique_ptr<gh::GameWindow> window_;
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
+    bool outputFailed_ = false;
 };

@@ -1,18 +1,9 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 
-namespace {
-
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-} // namespace
+#include "app/InputText.h"
 
 std::string UsageText() {
     return "Usage: grimhollow [options]\n"
@@ -26,11 +17,16 @@ std::string UsageText() {
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
            "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
+           "  --autoplay-loop       the autoplayer fights every bout with one fixed loop: walk in,\n"
+           "                        slash, slash, special, again, never guarding\n"
            "  --max-frames N        stop after N frames\n"
            "  --ads SETTING         advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
            "  --verbose             log lines to standard error too\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "Exit codes: 0 finished, 2 bad flag or script line, 3 an 'until' that timed out (or an autoplay\n"
+           "run given up), 4 a 'press' that found no button or more than one, 5 an output that could not\n"
+           "be written (the trace, a screenshot).\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -95,6 +91,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     const std::map<std::string, std::function<void()>> flags = {
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
+        {"--autoplay-loop", [&] { o.autoplayLoop = true; }},
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},
         {"-h", [&] { o.help = true; }},
@@ -108,7 +105,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         auto h = withValue.find(arg);
         if (h == withValue.end()) {
-            error = "unknown option '" + arg + "' (see --help)";
+            error = "unknown option " + QuoteInput(arg) + " (see --help)";
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {
@@ -117,7 +114,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         const std::string& value = args[++i];
         if (!h->second(value)) {
-            error = "bad value '" + value + "' for " + arg;
+            error = "bad value " + QuoteInput(value) + " for " + arg;
             return std::nullopt;
         }
     }

@@ -23,6 +23,8 @@ struct Options {
     bool autoplay = false;
     /// Seconds of unscaled game time after which an unfinished autoplay run gives up (exit 3).
     double autoplayLimit = 7200;
+    /// The autoplayer fights every bout with one fixed loop of blows (a difficulty probe).
+    bool autoplayLoop = false;
     std::optional<std::int64_t> maxFrames;
     std::string adsSetting;
     std::vector<ScreenshotRequest> screenshots;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
+#include "app/InputText.h"
 
 Runner::Runner(gh::Engine& engine, const Options& options, Script script, std::function<bool()> frame)
     : engine_(engine), options_(options), script_(std::move(script)), frame_(std::move(frame)) {}
@@ -46,7 +47,7 @@ Runner::Step Runner::RunFrame() {
 
 bool Runner::Matches(const gh::TraceEvent& ev, const ScriptCommand& c) const {
     if (ev.kind != c.name) return false;
-    for (auto& f : c.fields) {
+    for (const FieldMatch& f : script_.FieldsOf(c)) {
         if (!ev.Find(f.key)) return false;
         std::string actual = ev.FieldText(f.key);
         if (f.key == "path") {
@@ -68,7 +69,7 @@ int Runner::Until(const ScriptCommand& c, bool& stop) {
     while (!matched) {
         if (ran >= c.count) {
             std::fprintf(stderr, "script line %d: 'until %s' did not happen within %lld frames\n", c.line,
-                         c.name.c_str(), static_cast<long long>(c.count));
+                         EscapeInput(c.name).c_str(), static_cast<long long>(c.count));
             result = ExitCode::UntilTimedOut;
             stop = true;
             break;
@@ -107,7 +108,7 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
         return Until(c, stop);
     case Kind::Press: {
         std::string error;
-        if (!PressButton(engine_, c.name, error)) {
+        if (!PressButton(engine_, std::string(c.name), error)) {
             std::fprintf(stderr, "script line %d: %s\n", c.line, error.c_str());
             stop = true;
             return ExitCode::PressNotFound;
@@ -115,19 +116,19 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
         return ExitCode::Finished;
     }
     case Kind::Touch:
-        touch.SetButton(gh::InputSource::Script, c.name, true);
-        holds_.push_back({Hold::Kind::Button, c.name, 0, c.count});
+        touch.SetButton(gh::InputSource::Script, std::string(c.name), true);
+        holds_.push_back({Hold::Kind::Button, std::string(c.name), 0, c.count});
         return ExitCode::Finished;
     case Kind::Axis:
-        touch.SetAxis(gh::InputSource::Script, c.name, static_cast<float>(c.seconds));
-        holds_.push_back({Hold::Kind::Axis, c.name, 0, c.count});
+        touch.SetAxis(gh::InputSource::Script, std::string(c.name), static_cast<float>(c.seconds));
+        holds_.push_back({Hold::Kind::Axis, std::string(c.name), 0, c.count});
         return ExitCode::Finished;
     case Kind::Key:
         engine_.input().keyboard.Set(gh::InputSource::Script, c.keyCode, true);
-        holds_.push_back({Hold::Kind::Key, c.name, c.keyCode, c.count});
+        holds_.push_back({Hold::Kind::Key, std::string(c.name), c.keyCode, c.count});
         return ExitCode::Finished;
     case Kind::Ads:
-        ApplyAdvertCommand(engine_, c.name, c.value);
+        ApplyAdvertCommand(engine_, std::string(c.name), std::string(c.value));
         return ExitCode::Finished;
     case Kind::Quit:
         engine_.RequestQuit();

@@ -19,6 +19,8 @@ inline constexpr int UntilTimedOut = 3;
 /// An autoplay run that did not end within its bound.
 inline constexpr int RunTooLong = 3;
 inline constexpr int PressNotFound = 4;
+/// The trace or a screenshot could not be written: a run whose record is lost has failed.
+inline constexpr int OutputFailed = 5;
 } // namespace ExitCode
 
 class Runner {

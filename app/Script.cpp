@@ -1,17 +1,13 @@
 #include "app/Script.h"
 
-#include <charconv>
-#include <sstream>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+#include "app/InputText.h"
 #include "platform/core/Input.h"
 
 namespace {
-
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
 
 bool ParseKey(const std::string& word, int& code) {
     if (word == "Escape") {
@@ -32,8 +28,10 @@ bool IsRole(const std::string& role) {
     return false;
 }
 
-// Parses one non-empty line's words into a command; returns an error text or empty.
-std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c) {
+// Parses one non-empty line's words into a command; returns an error text or empty. `keep` copies
+// a word into the script's word block and returns the view the command holds.
+template <class Keep, class AddField>
+std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c, Keep keep, AddField addField) {
     using Kind = ScriptCommand::Kind;
     const std::string& verb = w[0];
     auto optionalCount = [&](std::size_t at, std::int64_t fallback) -> bool {
@@ -51,7 +49,7 @@ std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c) {
     } else if (verb == "until") {
         c.kind = Kind::Until;
         if (w.size() < 2) return "until takes an event kind";
-        c.name = w[1];
+        c.name = keep(w[1]);
         c.count = 36000;
         for (std::size_t i = 2; i < w.size(); ++i) {
             if (w[i] == "within") {
@@ -60,55 +58,105 @@ std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c) {
                 break;
             }
             auto eq = w[i].find('=');
-            if (eq == std::string::npos || eq == 0) return "expected FIELD=VALUE, got '" + w[i] + "'";
-            c.fields.push_back({w[i].substr(0, eq), w[i].substr(eq + 1)});
+            if (eq == std::string::npos || eq == 0) return "expected FIELD=VALUE, got " + QuoteInput(w[i]);
+            addField(keep(std::string_view(w[i]).substr(0, eq)), keep(std::string_view(w[i]).substr(eq + 1)));
         }
     } else if (verb == "press") {
         c.kind = Kind::Press;
         if (w.size() != 2) return "press takes one button path";
-        c.name = w[1];
+        c.name = keep(w[1]);
     } else if (verb == "touch") {
         c.kind = Kind::Touch;
         if (w.size() < 2 || !optionalCount(2, 1))
             return "touch takes a button name and an optional frame count";
-        c.name = w[1];
+        c.name = keep(w[1]);
     } else if (verb == "axis") {
         c.kind = Kind::Axis;
         if (w.size() < 3 || !ParseNumber(w[2], c.seconds) || c.seconds < -1 || c.seconds > 1 ||
             !optionalCount(3, 1))
             return "axis takes a name, a value from -1 to 1 and an optional frame count";
-        c.name = w[1];
+        c.name = keep(w[1]);
     } else if (verb == "key") {
         c.kind = Kind::Key;
         if (w.size() < 2 || !ParseKey(w[1], c.keyCode) || !optionalCount(2, 1))
             return "key takes a letter or Escape and an optional frame count";
-        c.name = w[1];
+        c.name = keep(w[1]);
     } else if (verb == "ads") {
         c.kind = Kind::Ads;
         if (w.size() < 3 || !IsRole(w[1])) return "ads takes a network role and a state";
-        c.name = w[1];
+        c.name = keep(w[1]);
         if (w[2] == "result") {
             if (c.name != "VideoNetwork" || w.size() != 4 ||
                 (w[3] != "Finished" && w[3] != "Skipped" && w[3] != "Failed"))
                 return "ads VideoNetwork result takes Finished, Skipped or Failed";
-            c.value = "result " + w[3];
+            c.value = keep("result " + w[3]);
         } else {
             if (w.size() != 3 || (w[2] != "ready" && w[2] != "empty" && w[2] != "fail"))
                 return "ads state is ready, empty or fail";
-            c.value = w[2];
+            c.value = keep(w[2]);
         }
     } else if (verb == "quit") {
         c.kind = Kind::Quit;
         if (w.size() != 1) return "quit takes nothing";
     } else {
-        return "unknown command '" + verb + "'";
+        return "unknown command " + QuoteInput(verb);
     }
     return {};
 }
 
+/// The next line of `text` from `at`, without its ending; moves `at` past it. CRLF is one ending,
+/// and so is a lone CR or LF.
+std::string_view NextLine(std::string_view text, std::size_t& at) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end;
+    if (at < text.size()) {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        ++at;
+    }
+    return line;
+}
+
 } // namespace
 
-bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string name = QuoteInput(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        error = "cannot read the script " + name + ": " + ec.message();
+        return false;
+    }
+    // Checked before opening: a FIFO would block the open, a device would never end.
+    if (!fs::is_regular_file(status)) {
+        error = "the script " + name + " is not a regular file";
+        return false;
+    }
+    const auto tooLarge = [&] {
+        error = "the script " + name + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return false;
+    };
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxScriptBytes) return tooLarge();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + name;
+        return false;
+    }
+    // Read to the limit and one byte beyond, whatever the size said: the file may be growing.
+    text.assign(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read the script " + name;
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) return tooLarge();
+    text.shrink_to_fit();
+    return true;
+}
+
+bool SplitWords(std::string_view line, std::vector<std::string>& words) {
     words.clear();
     std::string current;
     bool inWord = false, quoted = false;
@@ -122,7 +170,7 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
         } else if (ch == '"') {
             quoted = true;
             inWord = true;
-        } else if (ch == ' ' || ch == '\t' || ch == '\r') {
+        } else if (ch == ' ' || ch == '\t') {
             if (inWord) words.push_back(current);
             current.clear();
             inWord = false;
@@ -136,39 +184,67 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
-std::optional<Script> ParseScript(const std::string& text, const std::string& sourceName,
-                                  std::string& error) {
+std::size_t Script::Footprint() const {
+    return sizeof(Script) + commands.capacity() * sizeof(ScriptCommand) + words_.capacity() +
+           fields_.capacity() * sizeof(FieldMatch);
+}
+
+std::optional<Script> ParseScript(std::string_view text, std::string_view sourceName, std::string& error) {
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     Script script;
-    std::istringstream in(text);
-    std::string line;
+    // No word kept is longer than its place in the text, so the block never grows and the views
+    // into it stay valid.
+    script.words_.reserve(text.size());
+    const auto keep = [&script](std::string_view word) {
+        const std::size_t at = script.words_.size();
+        script.words_.insert(script.words_.end(), word.begin(), word.end());
+        return std::string_view(script.words_.data() + at, word.size());
+    };
+    bool quitSeen = false;
+    std::vector<std::string> words;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::string_view line = NextLine(text, at);
         ++number;
         // A '#' outside quotes starts a comment.
         bool quoted = false;
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (line[i] == '"') quoted = !quoted;
             if (line[i] == '#' && !quoted) {
-                line.resize(i);
+                line = line.substr(0, i);
                 break;
             }
         }
-        std::vector<std::string> words;
-        std::string why;
+        const std::size_t wordsBefore = script.words_.size();
         ScriptCommand command;
         command.line = number;
+        command.firstField = static_cast<std::uint32_t>(script.fields_.size());
+        const auto addField = [&](std::string_view key, std::string_view value) {
+            script.fields_.push_back({key, value});
+            ++command.fieldCount;
+        };
+        std::string why;
         if (!SplitWords(line, words)) {
             why = "unterminated quote";
         } else if (words.empty()) {
             continue;
         } else {
-            why = ParseCommand(words, command);
+            why = ParseCommand(words, command, keep, addField);
         }
         if (!why.empty()) {
-            error = sourceName + ":" + std::to_string(number) + ": " + why;
+            error = EscapeInput(sourceName) + ":" + std::to_string(number) + ": " + why;
             return std::nullopt;
         }
-        script.commands.push_back(std::move(command));
+        if (quitSeen) {
+            script.words_.resize(wordsBefore);
+            script.fields_.resize(command.firstField);
+            continue;
+        }
+        quitSeen = command.kind == ScriptCommand::Kind::Quit;
+        script.commands.push_back(command);
     }
+    script.commands.shrink_to_fit();
+    script.fields_.shrink_to_fit();
     return script;
 }

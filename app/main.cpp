@@ -1,12 +1,11 @@
 // grimhollow: the game, in a window or headless.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/Autoplayer.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
+#include "app/InputText.h"
 #include "app/Options.h"
 #include "app/RunPlan.h"
 #include "app/Runner.h"
@@ -16,18 +15,9 @@
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
-}
-
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int code = ExitCode::BadInput) {
     std::fprintf(stderr, "grimhollow: %s\n", message.c_str());
-    return ExitCode::BadInput;
+    return code;
 }
 
 } // namespace
@@ -48,8 +38,7 @@ int main(int argc, char** argv) {
     Script script;
     if (!options->scriptPath.empty()) {
         std::string text;
-        if (!ReadFile(options->scriptPath, text))
-            return Fail("cannot read the script '" + options->scriptPath + "'");
+        if (!ReadScriptFile(options->scriptPath, text, error)) return Fail(error);
         auto parsed = ParseScript(text, options->scriptPath, error);
         if (!parsed) return Fail(error);
         script = std::move(*parsed);
@@ -59,7 +48,7 @@ int main(int argc, char** argv) {
     gh::Engine engine({.headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir});
     if (!options->tracePath.empty())
         if (gh::Status opened = engine.trace().OpenOutput(options->tracePath); !opened)
-            return Fail(opened.reason());
+            return Fail(opened.reason(), ExitCode::OutputFailed);
     engine.trace().SetVerbose(options->verbose);
     if (!options->adsSetting.empty())
         if (gh::Status applied = engine.adverts().Apply(options->adsSetting); !applied)
@@ -69,13 +58,14 @@ int main(int argc, char** argv) {
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
     RegisterGameScenes(engine.scenes());
-    if (!engine.scenes().Has(options->scene)) return Fail("no scene named '" + options->scene + "'");
+    if (!engine.scenes().Has(options->scene)) return Fail("no scene named " + QuoteInput(options->scene));
     // The player watches from the first frame on, the script's part of the run included.
     std::optional<Autoplayer> autoplayer;
     if (options->autoplay)
         autoplayer.emplace(engine, AutoplayConfig{.seed = options->seed,
                                                   .character = options->character,
-                                                  .giveUpAfter = options->autoplayLimit});
+                                                  .giveUpAfter = options->autoplayLimit,
+                                                  .fixedLoop = options->autoplayLoop});
     engine.scenes().StartWith(options->scene);
 
     FrameLoop frames(engine, display, *options);

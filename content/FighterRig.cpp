@@ -11,6 +11,8 @@
 #include "combat/SpecialAttack.h"
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
+#include "content/AbsorbTrigger.h"
+#include "content/GameNames.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
@@ -71,6 +73,8 @@ std::shared_ptr<const gh::Clip> MakeClip(const char* name, float length, std::ve
     clip->tracks = std::move(tracks);
     return clip;
 }
+
+constexpr float kCrouchCapsuleHeight = 3.3f;
 
 // The crouched base pose that the crouch and the crouching kick share.
 const Vec3 kCrouchHips{0, -0.9f, 0};
@@ -325,6 +329,10 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     auto& hurt = Hook(animator, "Hurt", HURT);
     hurt.SoundEffect = assets.hurt;
     hurt.HorizontalForce = -8;
+    // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
+    // walking in spends itself there: it must not stagger the fighter again once that state ends.
+    for (std::string_view state : {FighterPoses::Hurt, FighterPoses::DefendHit, FighterPoses::Intro})
+        animator.AddHook<AbsorbTrigger>(state, std::string(FighterParams::Hurt));
     Hook(animator, "Die", DIE).SoundEffect = assets.fall;
     Hook(animator, "Dead", DEAD);
     Hook(animator, "Win", WIN);
@@ -406,8 +414,11 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
 
     auto& fighter = root.AddComponent<Fighter>();
     fighter.FighterName = std::string(look.name);
-    fighter.CapsuleYCrouch = 1.2f;
-    fighter.CapsuleCrouchHeight = 2.4f;
+    // The crouched capsule still reaches 3.3 up: an opponent's reach, tested 3 units up, finds a
+    // crouching fighter and its blades still strike one, but a bolt (flying 3.55 to 4.45 up, under
+    // a standing fighter's 3.9) passes over a crouch, on either side.
+    fighter.CapsuleYCrouch = kCrouchCapsuleHeight / 2;
+    fighter.CapsuleCrouchHeight = kCrouchCapsuleHeight;
     fighter.playerType = opponent ? Fighter::AI : Fighter::Player;
     fighter.bc = bc;
 

@@ -1,14 +1,31 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include "platform/core/Utf8.h"
 
 namespace gh {
 
 namespace {
 
+// JSON string text. Bytes that are not UTF-8 (a path or a stored string may hold any) become
+// U+FFFD, so that every trace line is valid UTF-8 whatever the game was given.
 void AppendEscaped(std::string& out, std::string_view text) {
     out += '"';
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(text.substr(i, length));
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -96,14 +113,32 @@ Status Trace::OpenOutput(const std::string& path) {
     if (ownsOut_ && out_) std::fclose(out_);
     out_ = nullptr;
     ownsOut_ = false;
+    outputError_.clear();
     if (path == "-") {
         out_ = stdout;
+        outputName_ = "standard output";
         return Status::Ok();
     }
+    outputName_ = "the trace file " + TraceValueJson(path);
     out_ = std::fopen(path.c_str(), "w");
-    if (!out_) return Status::Fail("cannot write the trace file '" + path + "'");
+    if (!out_) return Status::Fail("cannot write " + outputName_ + ": " + std::strerror(errno));
     ownsOut_ = true;
     return Status::Ok();
+}
+
+void Trace::FailOutput() {
+    if (outputError_.empty()) outputError_ = "cannot write " + outputName_ + ": " + std::strerror(errno);
+}
+
+Status Trace::CloseOutput() {
+    if (out_) {
+        errno = 0;
+        if (std::fflush(out_) != 0 || std::ferror(out_)) FailOutput();
+        if (ownsOut_ && std::fclose(out_) != 0) FailOutput();
+        out_ = nullptr;
+        ownsOut_ = false;
+    }
+    return outputError_.empty() ? Status::Ok() : Status::Fail(outputError_);
 }
 
 int Trace::AddListener(Listener listener) {
@@ -119,10 +154,10 @@ void Trace::RemoveListener(int id) {
 void Trace::Emit(std::string kind, std::vector<TraceField> fields) {
     if (!Wanted()) return;
     TraceEvent ev{frame_, time_, std::move(kind), std::move(fields)};
-    if (out_) {
+    if (out_ && outputError_.empty()) {
         std::string line = ev.ToJson();
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out_);
+        if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) FailOutput();
     }
     // A listener may add or remove listeners; iterate over a snapshot.
     auto snapshot = listeners_;

@@ -1,6 +1,10 @@
 // The trace: every observable event of a run as structured data, written as JSON Lines
 // ({"f":frame,"t":game time,"ev":kind,...}) and handed to listeners (the headless runner's
 // `until`, tests). Log lines are trace events of kind "log".
+//
+// A trace that cannot be written is a failed run, not a shorter one: the first write the output
+// refuses (a full disk, a closed pipe) stops all further writing and is kept as `outputError`, and
+// CloseOutput reports what the buffer could not flush.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +59,10 @@ class Trace {
     }
     /// Writes every event to `path` ("-" for standard output). Fails when it cannot open.
     Status OpenOutput(const std::string& path);
+    /// Flushes and closes the output; fails with the reason when any of it was not written.
+    Status CloseOutput();
+    /// Empty until a write to the output fails; then why, naming the output.
+    const std::string& outputError() const { return outputError_; }
     void SetVerbose(bool verbose) { verbose_ = verbose; }
     /// Returns an id for RemoveListener.
     int AddListener(Listener listener);
@@ -73,8 +81,12 @@ class Trace {
   private:
     std::int64_t frame_ = 0;
     double time_ = 0;
+    void FailOutput();
+
     std::FILE* out_ = nullptr;
     bool ownsOut_ = false;
+    std::string outputName_;
+    std::string outputError_;
     bool verbose_ = false;
     int nextListenerId_ = 1;
     std::vector<std::pair<int, Listener>> listeners_;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/AtomicFile.h"
+
 namespace gh {
 namespace {
 
@@ -495,19 +497,7 @@ Status EncodePng(int width, int height, std::span<const std::uint8_t> rgba, std:
 Status WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
     std::vector<std::uint8_t> bytes;
     if (auto s = EncodePng(width, height, rgba, &bytes); !s) return s;
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return Status::Fail("cannot write " + path + ": " + std::strerror(errno));
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    written = std::fflush(f) == 0 && written;
-    int error = errno;
-    written = std::fclose(f) == 0 && written;
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        if (written) error = errno;
-        std::remove(temp.c_str());
-        return Status::Fail("cannot write " + path + ": " + std::strerror(error));
-    }
-    return Status::Ok();
+    return WriteFileAtomically(path, bytes);
 }
 
 Status DecodePng(std::span<const std::uint8_t> bytes, RgbaImage* out) {

@@ -175,12 +175,12 @@ TEST_F(AutoplayRun, TheSameSeedPlaysTheSameRunTraceForTrace) {
 }
 
 TEST_F(AutoplayRun, GivesUpWithExitCodeThreeWhenTheRunOutlastsItsLimit) {
-    const Played p = Play("--seed 2 --autoplay-limit 60 --trace -");
+    const Played p = Play("--seed 2 --autoplay-limit 20 --trace -");
     EXPECT_EQ(p.exitCode, 3);
     EXPECT_EQ(p.summary.find("autoplay: gave up"), std::string::npos)
         << "the summary goes to standard error when the trace takes standard output";
     const std::string err = ReadAll(dir / "0" / "err.txt");
-    EXPECT_NE(err.find("autoplay: gave up: the run did not end within 60 s of game time\n"),
+    EXPECT_NE(err.find("autoplay: gave up: the run did not end within 20 s of game time\n"),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("\nstages: cleared 0, skipped 0\n"), std::string::npos) << err;

@@ -278,7 +278,7 @@ TEST(AutoplayHandOver, ThePlayerTakesOverOnceTheScriptHasRunOut) {
     std::string error;
     auto script = ParseScript("frames 5\n", "run.txt", error);
     ASSERT_TRUE(script) << error;
-    Runner runner(engine, options, *script, [&] {
+    Runner runner(engine, options, std::move(*script), [&] {
         engine.RunFrame(kFrame);
         return true;
     });

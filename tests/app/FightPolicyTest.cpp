@@ -157,6 +157,28 @@ TEST(FightPolicy, EachPlanPlaysItsWay) {
     EXPECT_GE(Presses(fighting, "Slash") + Presses(fighting, "Launcher"), 2);
 }
 
+TEST(FightPolicy, TheFixedLoopSlashesTwiceThenThrowsItsBoltAndNeverGuards) {
+    FightPolicy policy(3);
+    std::vector<std::string> taps;
+    std::string held;
+    auto step = [&](FightView v, int frames) {
+        for (auto& f : Play(policy, v, BoutPlan::Loop, frames)) {
+            if (!f.button.empty() && f.button != held) taps.push_back(f.button);
+            held = f.button;
+        }
+    };
+    EXPECT_EQ(Play(policy, View(7), BoutPlan::Loop, 1)[0].horizontal, 1); // walks in
+    step(View(3, "swordHorizontalSlash"), 1); // the opponent swings: the loop strikes anyway
+    FightView swing = View(3, "swordHorizontalSlash", "swordHorizontalSlash");
+    swing.playerPoseTime = 0.1f;
+    step(swing, 6);
+    swing.playerPoseTime = 0.35f;
+    step(swing, 8);
+    step(View(3, "Idle", "swordVerticalSlash"), 8);
+    step(View(3), 1);
+    EXPECT_EQ(taps, (std::vector<std::string>{"Slash", "Slash", "Kick"}));
+}
+
 TEST(RunPlan, GivesInOnOneStageAndPlaysForTimeOnAnother) {
     bool givenUpSeen[4] = {}, timedSeen[4] = {};
     for (std::uint64_t seed = 0; seed < 64; ++seed) {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/Options.h"
 #include "app/Script.h"
@@ -31,6 +33,20 @@ TEST(Script, ParsesEveryCommandAndNamesTheBadLine) {
         {"ads KeyedNetwork result Finished", false, ":1:"},
         {"ads Nobody ready", false, ":1:"},
         {"until log text=\"open", false, "unterminated quote"},
+        // Line endings of any editor, and a byte-order mark in front; the bad line is still named.
+        {"\xef\xbb\xbf"
+         "frames 1\r\nframes 2\r\n",
+         true, ""},
+        {"\xef\xbb\xbf"
+         "frames 1\r\n\r\nframes x\r\n",
+         false, ":3:"},
+        {"frames 1\rframes 2\rframes x\r", false, ":3:"},
+        {"frames 1\n\rframes x", false, ":3:"},
+        // Only finite numbers.
+        {"seconds inf", false, ":1:"},
+        {"seconds nan", false, ":1:"},
+        {"axis Horizontal nan", false, ":1:"},
+        {"axis Horizontal -infinity 3", false, ":1:"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -48,9 +64,64 @@ TEST(Script, UntilKeepsQuotedValuesAndTheFrameLimit) {
     ASSERT_TRUE(script);
     const auto& c = script->commands.at(0);
     EXPECT_EQ(c.name, "log");
-    ASSERT_EQ(c.fields.size(), 1u);
-    EXPECT_EQ(c.fields[0].value, "Loading complete");
+    ASSERT_EQ(script->FieldsOf(c).size(), 1u);
+    EXPECT_EQ(script->FieldsOf(c)[0].value, "Loading complete");
     EXPECT_EQ(c.count, 12);
+}
+
+TEST(Script, MessagesQuoteBadInputWithControlBytesEscaped) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(std::string("jump\x01\x7f\xff\0x\x1b"
+                                         "q",
+                                         11),
+                             "dir\n/s.txt", error));
+    EXPECT_EQ(error, "dir\\n/s.txt:1: unknown command 'jump\\x01\\x7f\\xff\\x00x\\x1bq'");
+    EXPECT_FALSE(ParseOptions({"--fps", "6\n0"}, error));
+    EXPECT_EQ(error, "bad value '6\\n0' for --fps");
+}
+
+TEST(Script, ParsedFormStaysASmallMultipleOfTheText) {
+    // The shortest lines of each kind cost the most for their size; what follows a quit is checked
+    // but never kept.
+    for (const std::string line : {"key a\n", "touch X\n", "frames 1\n", "until a b=c d=e\n", "quit\n"}) {
+        std::string text;
+        while (text.size() < (1u << 20))
+            text += line;
+        std::string error;
+        auto script = ParseScript(text, "s", error);
+        ASSERT_TRUE(script) << error;
+        EXPECT_LE(script->Footprint(), 16 * text.size()) << line;
+    }
+}
+
+TEST(Script, FilesAreRegularAndBounded) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("gh_script_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.txt") << "frames 1\n";
+    std::ofstream(dir / "big.txt").close();
+    fs::resize_file(dir / "big.txt", kMaxScriptBytes + 1);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        const char* errorPart;
+    } cases[] = {
+        {dir / "ok.txt", nullptr},
+        {dir, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir / "fifo", "not a regular file"},
+        {dir / "big.txt", "larger than 16 MiB"},
+        {dir / "missing.txt", "cannot read"},
+    };
+    for (const auto& c : cases) {
+        std::string text, error;
+        const bool read = ReadScriptFile(c.path, text, error);
+        EXPECT_EQ(read, c.errorPart == nullptr) << c.path;
+        if (c.errorPart) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Options, RefusesBadFlagsAndValues) {
@@ -64,6 +135,8 @@ TEST(Options, RefusesBadFlagsAndValues) {
         {"--screenshot", "10"},
         {"--screenshot", "0:a.png"},
         {"--screenshot", "5:a.jpg"},
+        {"--autoplay-limit", "inf"},
+        {"--autoplay-limit", "nan"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -112,6 +185,31 @@ TEST_F(RunnerExit, CodesForEachEnding) {
     EXPECT_EQ(Run("press NoSuchButton\n", ""), 4);
     EXPECT_EQ(Run("frames 1\n", "--scene NoSuchScene"), 2);
     EXPECT_EQ(Run("frames 1\n", "--nonsense"), 2);
+}
+
+TEST_F(RunnerExit, AScriptThatIsNotARegularFileIsBadInput) {
+    std::string out;
+    EXPECT_EQ(Run("", "--script " + dir.string(), &out), 2);
+    EXPECT_NE(out.find("not a regular file"), std::string::npos) << out;
+}
+
+// A trace that cannot be written fails the run, whether it fails at once, mid-run or at the end
+// (screenshots: Screenshots.AShotThatCannotBeWrittenFailsTheRun).
+TEST_F(RunnerExit, ATraceThatCannotBeWrittenEndsTheRunWithCodeFive) {
+    const struct {
+        const char* script;
+        std::string flags;
+        const char* messagePart;
+    } cases[] = {
+        {"frames 3\nquit\n", "--trace /dev/full", "No space left on device"},
+        {"frames 100000\n", "--trace /dev/full", "No space left on device"},
+        {"frames 3\n", "--trace " + (dir / "missing/trace.jsonl").string(), "cannot write the trace file"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(Run(c.script, c.flags, &out), 5) << c.flags << "\n" << out;
+        EXPECT_NE(out.find(c.messagePart), std::string::npos) << out;
+    }
 }
 
 TEST_F(RunnerExit, MaxFramesStopsTheRunAndTraceGoesToStandardOutput) {

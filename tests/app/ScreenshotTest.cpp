@@ -126,14 +126,26 @@ TEST_F(Screenshots, EveryScreenIsPicturedAndNoneIsBlankOrTheSameAsAnother) {
     }
 }
 
-TEST_F(Screenshots, AFrameTheRunNeverReachesIsReportedAndNotWritten) {
-    std::string output;
-    EXPECT_EQ(Run("--max-frames 5 --screenshot 50:" + Path("late.png").string(), {}, &output), 0);
+TEST_F(Screenshots, AShotThatCannotBeWrittenFailsTheRun) {
+    fs::create_directories(Path("taken.png"));
+    const struct {
+        std::string flags;
+        std::string message;
+    } cases[] = {
+        {"--max-frames 5 --screenshot 50:" + Path("late.png").string(),
+         "late.png not taken: the run ended at frame 5, before frame 50"},
+        {"--max-frames 5 --screenshot 3:" + Path("no-such-dir/x.png").string(), "x.png not taken"},
+        {"--max-frames 5 --screenshot 3:" + Path("taken.png").string(), "taken.png not taken"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(Run(c.flags, {}, &output), 5) << c.flags;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
     EXPECT_FALSE(fs::exists(Path("late.png")));
-    EXPECT_NE(output.find("late.png not taken: the run ended at frame 5, before frame 50"), std::string::npos)
-        << output;
-    EXPECT_EQ(Run("--max-frames 5 --screenshot 3:" + Path("no-such-dir/x.png").string(), {}, &output), 0);
-    EXPECT_NE(output.find("x.png not taken"), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_directory(Path("taken.png")));
+    for (const auto& entry : fs::recursive_directory_iterator(Path("")))
+        EXPECT_EQ(entry.path().string().find(".png."), std::string::npos) << "left behind: " << entry.path();
 }
 
 // ---- The battle, drawn in-process --------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "combat/Teleportation.h"
 #include "content/FighterLooks.h"
 #include "content/FighterRig.h"
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -328,6 +329,88 @@ TEST_F(Combat, OpponentAttacksByADrawWhenThePlayerIsWithinReach) {
         seen.insert(expected);
     }
     EXPECT_GE(seen.size(), 3u);
+}
+
+TEST_F(Combat, ABlowDuringAStaggerStaggersNoMoreOnceItEnds) {
+    // The opponent stands still, staggered (or guarding) by one blow and struck again mid-way;
+    // after it recovers it must not be staggered again without a new blow.
+    struct Case {
+        const char* name;
+        bool guarding;
+        std::string_view reaction; // the state the first blow puts it in
+    };
+    for (const Case& c :
+         {Case{"open", false, FighterPoses::Hurt}, Case{"guarding", true, FighterPoses::DefendHit}}) {
+        Open();
+        Fight();
+        p2().enabled = false;
+        gh::Animator& a = anim(p2());
+        auto in = [&](std::string_view state) { return a.currentState().IsName(state); };
+        if (c.guarding) {
+            a.SetBool(FighterParams::Defend, true);
+            ASSERT_TRUE(game->RunUntil([&] { return in(FighterPoses::Defend); }, 120)) << c.name;
+        } else {
+            ASSERT_TRUE(game->RunUntil([&] { return in(FighterPoses::Idle); }, 120)) << c.name;
+        }
+        game->ClearEvents();
+        p2().Hurt(5);
+        ASSERT_TRUE(game->RunUntil([&] { return in(c.reaction); }, 5)) << c.name;
+        game->Frames(3);
+        p2().Hurt(5); // lands during the reaction: no damage, no second stagger
+        a.SetBool(FighterParams::Defend, false);
+        ASSERT_TRUE(game->RunUntil([&] { return in(FighterPoses::Idle); }, 120)) << c.name;
+        game->Frames(30);
+        auto entries = [&](std::string_view state) {
+            int n = 0;
+            for (auto& e : game->EventsOf("anim"))
+                n += e.FieldText("path") == p2().object().Path() && e.FieldText("state") == state;
+            return n;
+        };
+        EXPECT_EQ(entries(c.reaction), 1) << c.name;
+        EXPECT_EQ(entries(FighterPoses::Hurt), c.guarding ? 0 : 1) << c.name;
+        EXPECT_FLOAT_EQ(p2().health, c.guarding ? 100 : 95) << c.name;
+    }
+}
+
+TEST_F(Combat, TheOpponentSeesAndStrikesACrouchingPlayer) {
+    Open();
+    Fight();
+    touch().SetAxis(gh::InputSource::Script, std::string(Controls::Vertical), -1);
+    game->Frames(10);
+    ASSERT_EQ(p1().currentState, CROUCH);
+    p2().transform().SetPosition(p1().transform().position() + gh::Vec3{4, 0, 0});
+    game->ClearEvents();
+    const double start = game->engine().time().time();
+    bool attacked = false;
+    game->RunUntil(
+        [&] {
+            for (auto& e : game->EventsOf("trigger")) {
+                const std::string name = e.FieldText("name");
+                attacked |= e.FieldText("path") == p2().object().Path() &&
+                            (name == FighterParams::Slash || name == FighterParams::Launcher ||
+                             name == FighterParams::Special);
+            }
+            return attacked || game->engine().time().time() - start > 3;
+        },
+        600);
+    EXPECT_TRUE(attacked);
+    // Its blows do land on the crouching player within a few seconds more.
+    EXPECT_TRUE(game->RunUntil([&] { return p1().health < 100; }, 600));
+}
+
+TEST_F(Combat, ACrouchDucksTheBoltAndAStandingFighterTakesIt) {
+    for (bool crouching : {true, false}) {
+        Open();
+        Fight();
+        p2().enabled = false;
+        touch().SetAxis(gh::InputSource::Script, std::string(Controls::Vertical), crouching ? -1.0f : 0.0f);
+        game->Frames(10);
+        auto bolt = MakeProjectile(kFighterLooks[1], true, nullptr);
+        // Where the opponent's special state puts it, 3 units in front of the player.
+        game->scene().Spawn(*bolt, p1().transform().position() + gh::Vec3{3, 4, 0}, gh::Quat::Identity());
+        game->Frames(40);
+        EXPECT_EQ(p1().health < 100, !crouching) << (crouching ? "crouching" : "standing");
+    }
 }
 
 TEST_F(Combat, CameraFramesByCharacterThenByStage) {

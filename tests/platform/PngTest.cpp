@@ -258,6 +258,16 @@ TEST(Png, FilesAreReplacedWholeOrNotAtAll) {
     status = gh::ReadPng((dir / "absent.png").string(), &read);
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.reason().find("absent.png"), std::string::npos) << status.reason();
+
+    // A link planted where a temporary file could go is never written through.
+    std::ofstream(dir / "victim") << "keep";
+    std::filesystem::create_symlink(dir / "victim", dir / "shot.png.tmp");
+    ASSERT_TRUE(gh::WritePng(path, first.width, first.height, first.rgba).ok());
+    EXPECT_EQ(std::filesystem::file_size(dir / "victim"), 4u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "shot.png.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              3)
+        << "no temporary file is left behind";
     std::filesystem::remove_all(dir);
 }
 
