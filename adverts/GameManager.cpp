@@ -4,7 +4,7 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/watchvideo.h"
-#include "battle/BattleControler.h"
+#include "battle/BattleFields.h"
 #include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"

@@ -8,7 +8,7 @@ namespace gh {
 class PlacementInterstitial;
 }
 class AdsScript;
-class BattleControler;
+class BattleFields;
 
 class GameManager : public gh::Behaviour {
   public:
@@ -16,7 +16,7 @@ class GameManager : public gh::Behaviour {
     gh::Ref<gh::PlacementInterstitial> placementAds;
     /// A stage clear waiting for its advert to be scheduled.
     bool win = false;
-    gh::Ref<BattleControler> bc;
+    gh::Ref<BattleFields> bc;
 
     void pauseMenu() {}
     void restart();

@@ -7,11 +7,11 @@
 #include "platform/core/Behaviour.h"
 #include "platform/services/Adverts.h"
 
-class BattleControler;
+class BattleFields;
 
 class watchvideo : public gh::Behaviour {
   public:
-    gh::Ref<BattleControler> BC;
+    gh::Ref<BattleFields> BC;
 
     void watchVideo();
     void ShowAd(const std::string& zone);

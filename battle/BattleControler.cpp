@@ -5,11 +5,11 @@
 
 #include "adverts/GameManager.h"
 #include "battle/BannerControler.h"
-#include "battle/RunRecord.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
 #include "content/GameNames.h"
 #include "frontend/Manager.h"
+#include "frontend/RunRecord.h"
 #include "frontend/SettingsKeys.h"
 #include "frontend/Tutorials.h"
 #include "platform/animation/Animation.h"
@@ -17,8 +17,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/SettingsStore.h"
-
-int BattleControler::StageIndex = 0;
 
 namespace {
 

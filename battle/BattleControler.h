@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "battle/BattleFields.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"
@@ -13,10 +14,9 @@ class Fighter;
 class BannerControler;
 class GameManager;
 
-class BattleControler : public gh::Behaviour {
-  public:
-    int RoundTime = 100;
-
+// RoundTime, Player1, Player2, palayer1Instance, palayer2Instance, StageIndex, counter and
+// failPannel are in BattleFields, which the other subsystems see.
+class BattleControler : public BattleFields {
   private:
     float LastTimeUpdate = 0;
 
@@ -27,10 +27,6 @@ class BattleControler : public gh::Behaviour {
     std::vector<gh::Ref<gh::Transform>> Stage2Positions;
     std::vector<gh::Ref<gh::Transform>> Stage3Positions;
     std::vector<gh::Ref<gh::Transform>> Stage4Positions;
-    gh::Ref<Fighter> Player1;
-    gh::Ref<Fighter> Player2;
-    gh::Ref<gh::Object> palayer1Instance;
-    gh::Ref<gh::Object> palayer2Instance;
     std::vector<gh::Ref<gh::Object>> Enemies;
     gh::Ref<BannerControler> banner;
 
@@ -47,8 +43,6 @@ class BattleControler : public gh::Behaviour {
 
   public:
     bool RestartStage = false;
-    static int StageIndex;
-    int counter = 0;
 
   private:
     int wincounter = 0;
@@ -57,7 +51,6 @@ class BattleControler : public gh::Behaviour {
   public:
     gh::Ref<gh::Object> pausePannel;
     gh::Ref<gh::Object> successPannel;
-    gh::Ref<gh::Object> failPannel;
     gh::Ref<gh::Object> instructionPannel;
     gh::Ref<gh::Object> skipPannel;
     gh::Ref<gh::Text> wintext;
@@ -76,7 +69,7 @@ class BattleControler : public gh::Behaviour {
     gh::Routine Restart();
     gh::Routine loadNext();
     gh::Routine skipLoadNext();
-    void videoFun();
+    void videoFun() override;
     void showSuccess();
     void showFail();
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/BattleControler.h"
+#include "battle/BattleFields.h"
 #include "combat/Fighter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/ui/UI.h"
 
 class Fighter;
-class BattleControler;
+class BattleFields;
 
 class HUDControler : public gh::Behaviour {
   public:
@@ -16,7 +16,7 @@ class HUDControler : public gh::Behaviour {
     gh::Ref<gh::Text> Player2Text;
     gh::Ref<gh::Bar> LeftBar;
     gh::Ref<gh::Bar> RightBar;
-    gh::Ref<BattleControler> battleControler;
+    gh::Ref<BattleFields> battleControler;
     gh::Ref<gh::Text> timerText;
 
     void OnStart() override;

@@ -1,6 +1,6 @@
 #include "combat/Fighter.h"
 
-#include "battle/BattleControler.h"
+#include "battle/BattleFields.h"
 #include "combat/GameUtilities.h"
 #include "content/GameNames.h"
 #include "platform/core/Input.h"

@@ -11,7 +11,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/physics/Physics.h"
 
-class BattleControler;
+class BattleFields;
 
 class Fighter : public gh::Behaviour {
   public:
@@ -45,7 +45,7 @@ class Fighter : public gh::Behaviour {
   public:
     std::string FighterName;
     gh::Ref<Fighter> Opponent;
-    gh::Ref<BattleControler> bc;
+    gh::Ref<BattleFields> bc;
 
   protected:
     gh::Ref<gh::Animator> animator;

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "battle/BattleControler.h"
+#include "battle/BattleFields.h"
 #include "frontend/Manager.h"
 
 namespace {
@@ -44,7 +44,7 @@ void FighterCamera::OnStart() {
 void FighterCamera::OnLateUpdate() {
     if (!Player1 || !Player2) {
         FindFighters();
-        const int s = BattleControler::StageIndex;
+        const int s = BattleFields::StageIndex;
         if (s >= 0 && s < 4) {
             const Framing& f = kByStage[static_cast<std::size_t>(s)];
             yOffset = f.yOffset;

@@ -6,7 +6,7 @@
 
 #include "platform/core/Behaviour.h"
 
-class BattleControler;
+class BattleFields;
 
 class FighterCamera : public gh::Behaviour {
     gh::Ref<gh::Transform> Player1;
@@ -23,7 +23,7 @@ class FighterCamera : public gh::Behaviour {
 
   public:
     float distanceOffset = 0;
-    gh::Ref<BattleControler> bc;
+    gh::Ref<BattleFields> bc;
 
     void OnStart() override;
     void OnLateUpdate() override;

@@ -362,7 +362,9 @@ void BuildBattle(gh::Scene& scene) {
     gm.bc = &bc;
     managerObject.AddComponent<watchvideo>().BC = &bc;
     auto& tutorials = managerObject.AddComponent<Tutorials>();
-    tutorials.Battelcont = &controllerObject;
+    tutorials.StartOk = [battle = gh::Ref<BattleControler>(&bc)] {
+        if (battle) battle->StartOk();
+    };
     bc.gm = &gm;
 
     std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {

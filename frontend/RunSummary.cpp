@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/RunRecord.h"
+#include "frontend/RunRecord.h"
 
 namespace {
 void Show(const gh::Ref<gh::Text>& label, std::string text) {

@@ -1,14 +1,11 @@
 #include "frontend/Tutorials.h"
 
-#include "battle/BattleControler.h"
-
 void Tutorials::tutorialOk() {
     if (!tutorialPanel) return;
     gh::Object& panel = tutorialPanel->object();
     const int pages = static_cast<int>(panel.ChildCount());
     if (progress > pages - 1) {
-        if (auto* battle = Battelcont ? Battelcont->GetComponent<BattleControler>() : nullptr)
-            battle->StartOk();
+        if (StartOk) StartOk();
         panel.SetActive(false);
         return;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and runs with, when any is missing.
 GH_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libbullet-dev
-  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev libegl-dev
+  libsqlite3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev libegl-dev
   libgl1-mesa-dri xvfb xauth)
 # The aarch64 cross build and its emulator: the cross compiler, and the game's libraries for arm64
 # from Debian's multiarch archive.

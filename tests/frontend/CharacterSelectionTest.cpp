@@ -1,7 +1,7 @@
 #include "tests/frontend/FrontEndFixture.h"
 
-#include "battle/RunRecord.h"
 #include "frontend/Manager.h"
+#include "frontend/RunRecord.h"
 #include "platform/core/Input.h"
 #include "platform/ui/UI.h"
 

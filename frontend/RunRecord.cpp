@@ -1,4 +1,4 @@
-#include "battle/RunRecord.h"
+#include "frontend/RunRecord.h"
 
 #include <utility>
 
