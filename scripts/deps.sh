@@ -6,7 +6,7 @@ GH_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-tt
 # The aarch64 cross build and its emulator: the cross compiler, and the game's libraries for arm64
 # from Debian's multiarch archive.
 GH_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user-static libsdl2-dev:arm64 libsdl2-ttf-dev:arm64
-  libbullet-dev:arm64 libsqlite3-dev:arm64)
+  libbullet-dev:arm64 libsqlite3-dev:arm64 libpng-dev:arm64)
 
 # Installs those of the named packages that are missing (as root), else names the command to run.
 gh_install_missing() {
