@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/core/Scene.h"
+#include "platform/services/AppFiles.h"
 #include "platform/services/SettingsStore.h"
 
 namespace gh {

@@ -111,6 +111,17 @@ Status SceneRenderer::Init() {
     return ui_.Init();
 }
 
+Status SceneRenderer::Rebuild() {
+    meshes_.clear();
+    capture_ = Framebuffer();
+    return Init();
+}
+
+void SceneRenderer::DropCaches() {
+    ui_.DropTextCache();
+    wrapped_.clear();
+}
+
 void SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);

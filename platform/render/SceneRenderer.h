@@ -4,6 +4,8 @@
 //   Init        - builds the 3D and UI renderers (needs the window's GL context; see gh::Window)
 //   Draw        - one frame of a scene into the bound target
 //   Capture     - one frame into an offscreen target, read back (screenshots, tests)
+//   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
+//   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
 //   ui          - the UI renderer, for its text cache figures
 //
@@ -51,6 +53,11 @@ class SceneRenderer {
 
     /// Fails with the reason when there is no GL context, a shader does not build or the font is missing.
     Status Init();
+
+    /// Forgets the GPU objects of the lost context (their names mean nothing in the new one) and
+    /// builds them all again, as Init does; meshes and label textures follow when next drawn.
+    Status Rebuild();
+    void DropCaches();
 
     /// Draws `scene` into the bound target of `width` x `height` pixels; `adverts` (may be null)
     /// supplies the overlay. The scene's UI is laid out for that size for this draw only.

@@ -7,10 +7,15 @@
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame and keeps to the display's refresh rate
 //
-// Pausing: while the window is in the background (focus lost or minimised), BeginFrame waits there
-// with the sound muted and no frames run, as a phone app pauses when it leaves the screen; all
-// held input is let go. F11 toggles fullscreen. A resize lays the UI out again at the new size in
+// Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
+// to the background), BeginFrame waits there with the sound muted and no frames run; all held
+// input is let go. F11 toggles fullscreen. A resize lays the UI out again at the new size in
 // pixels, so the UI follows the display's DPI too.
+//
+// The phone: its back button is Escape. When the system is short of memory the renderer lets go
+// of what it makes again on demand. When the GL context was lost (SDL's render device reset) the
+// window takes the new context and the renderer makes its GPU objects anew; if that fails the
+// game quits with a log line rather than draw nothing.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +52,8 @@ class GameWindow {
     void Handle(const void* sdlEvent);
     void WaitInBackground();
     void ToggleFullscreen();
+    void RebuildGpuObjects();
+    bool away() const { return !focused_ || minimised_ || background_; }
 
     Engine& engine_;
     Window& window_;
@@ -57,6 +64,7 @@ class GameWindow {
     bool closed_ = false;
     bool focused_ = true;
     bool minimised_ = false;
+    bool background_ = false; // the phone's app is in the background
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
 };
