@@ -24,7 +24,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnUpdate() {
-    if (input().keyboard.Held(gh::KeyCode::Letter(ControlKeys::StageClear))) win = true;
+    if (developerKeys && input().keyboard.Held(gh::KeyCode::Letter(ControlKeys::StageClear))) win = true;
     if (!bc) return;
     const int count = bc->counter;
     if (!win || count < 0 || count > 3) return;

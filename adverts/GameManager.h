@@ -17,6 +17,10 @@ class GameManager : public gh::Behaviour {
     /// A stage clear waiting for its advert to be scheduled.
     bool win = false;
     gh::Ref<BattleFields> bc;
+    /// Holding L sets `win`: a developer's shortcut to the stage-clear adverts. L is also the
+    /// player's launcher key, so the shortcut is on only for a game started with --dev-keys.
+    /// Process-wide.
+    static inline bool developerKeys = false;
 
     void pauseMenu() {}
     void restart();

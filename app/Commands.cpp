@@ -11,6 +11,11 @@ bool PathNames(std::string_view path, std::string_view suffix) {
 }
 
 bool PressButton(gh::Engine& engine, const std::string& path, std::string& error) {
+    if (engine.held()) {
+        // The player cannot reach a button under an advert, nor one of a game in the background.
+        error = "no button can be pressed while the game is held (an advert covers the screen)";
+        return false;
+    }
     std::vector<gh::Button*> found;
     if (gh::Scene* scene = engine.scene()) found = gh::FindPressableButtons(*scene, path);
     if (found.size() == 1) {

@@ -12,7 +12,7 @@ class Engine;
 bool PathNames(std::string_view path, std::string_view suffix);
 
 /// Presses the one active, interactable button whose path ends with `path`. False with a reason
-/// when there is none or more than one.
+/// when there is none or more than one, or while the game is held.
 bool PressButton(gh::Engine& engine, const std::string& path, std::string& error);
 
 /// The script's `ads ROLE STATE` (STATE: ready, empty, fail, or "result Finished|Skipped|Failed").

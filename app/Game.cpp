@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "adverts/GameManager.h"
 #include "app/Autoplayer.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
@@ -13,6 +14,7 @@
 #include "content/Scenes.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
+#include "frontend/PlayerSettings.h"
 #include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
 #include "platform/shell/AppMain.h"
@@ -71,7 +73,9 @@ int gh::AppMain(int argc, char** argv) {
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
+    GameManager::developerKeys = options->devKeys;
     RegisterGameScenes(engine.scenes());
+    PlayerSettings::Load(engine);
     if (!engine.scenes().Has(options->scene)) return Fail("no scene named " + QuoteInput(options->scene));
     // The player watches from the first frame on, the script's part of the run included.
     std::optional<Autoplayer> autoplayer;

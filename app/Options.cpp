@@ -22,6 +22,7 @@ std::string UsageText() {
            "  --max-frames N        stop after N frames\n"
            "  --ads SETTING         advert networks: all-ready, none-ready or ROLE=STATE,...\n"
            "  --screenshot F:FILE   render frame F to a PNG file (may be given several times)\n"
+           "  --dev-keys            developer shortcuts: holding L clears the stage for the advert schedule\n"
            "  --verbose             log lines to standard error too\n"
            "  --help, --version\n"
            "Exit codes: 0 finished, 2 bad flag or script line, 3 an 'until' that timed out (or an autoplay\n"
@@ -92,6 +93,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
         {"--autoplay-loop", [&] { o.autoplayLoop = true; }},
+        {"--dev-keys", [&] { o.devKeys = true; }},
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},
         {"-h", [&] { o.help = true; }},

@@ -28,6 +28,8 @@ struct Options {
     std::optional<std::int64_t> maxFrames;
     std::string adsSetting;
     std::vector<ScreenshotRequest> screenshots;
+    /// Developer shortcuts (the held-L stage clear); off for players.
+    bool devKeys = false;
     bool verbose = false;
     bool help = false;
     bool version = false;

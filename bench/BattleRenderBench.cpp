@@ -1,14 +1,19 @@
-// Drawing the battle as the player sees it, at 1280x720 in an offscreen window, beside a bare
-// frame (a clear and a present) in the same run: the fighters, the arena, their shadows, the HUD
-// and the on-screen controls, drawn by the scene renderer. Only the drawing is timed; the game's
-// own frame is BattleFrameBench. Each frame ends with a one-pixel read-back so that the time
-// includes the GPU's work. Wall-clock times; the goal is a battle frame under 8 ms median on
-// llvmpipe.
+// Drawing the game's screens as the player sees them, at 1280x720 in an offscreen window, beside a
+// bare frame (a clear and a present) in the same run: the battle (the fighters, the arena, their
+// shadows, the HUD and the on-screen controls) at several render scales, the pause panel over it,
+// and the menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame
+// ends with a one-pixel read-back so that the time includes the GPU's work. Wall-clock times, and
+// cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). The
+// goals on two cores are a battle frame within 8.33 ms (120 Hz) and 8 bare frames, and any menu or
+// panel within 4 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #include "app/Commands.h"
 #include "content/Scenes.h"
@@ -22,23 +27,71 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kFrame = 1.0f / 60;
 
-// One window, renderer and running battle for the program: making them is slow and would skew
-// the first benchmark. Members go in reverse order: the engine, then the GPU objects, then the
-// window that holds their context.
-struct Battle {
-    std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "gh_render_bench";
+void Frames(gh::Engine& engine, int n) {
+    for (int i = 0; i < n; ++i)
+        engine.RunFrame(kFrame);
+}
+
+// Brings a freshly started engine to the screen a benchmark draws; "" or why it could not.
+using Setup = std::function<std::string(gh::Engine&)>;
+
+std::string IntoTheBout(gh::Engine& engine) {
+    engine.scenes().StartWith("Battle");
+    Frames(engine, 1);
+    std::string error;
+    if (!PressButton(engine, "instructionPannel/StartOk", error)) return error;
+    // The fighters close in, so both are in the shot with their shadows.
+    auto& touch = engine.input().touch;
+    touch.SetAxis(gh::InputSource::Script, "Horizontal", 1);
+    Frames(engine, 150);
+    touch.SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    return {};
+}
+
+std::string Paused(gh::Engine& engine) {
+    if (auto error = IntoTheBout(engine); !error.empty()) return error;
+    auto& keys = engine.input().keyboard;
+    keys.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
+    Frames(engine, 2);
+    keys.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
+    Frames(engine, 2);
+    return {};
+}
+
+std::string PrivacyScreen(gh::Engine& engine) {
+    engine.scenes().StartWith("MainMenu");
+    Frames(engine, 7 * 60); // past the intro
+    return {};
+}
+
+std::string MainMenu(gh::Engine& engine) {
+    PrivacyScreen(engine);
+    std::string error;
+    if (!PressButton(engine, "PrivacyPolicy/AcceptPolicy", error)) return error;
+    Frames(engine, 5 * 60); // the loading canvas goes
+    return {};
+}
+
+std::string CharacterSelection(gh::Engine& engine) {
+    engine.scenes().StartWith("CharacterSelection");
+    Frames(engine, 30);
+    return {};
+}
+
+// One window and renderer for the program, and one running engine a screen: making them is slow
+// and would skew the first benchmark. Members go in reverse order: the engines, then the GPU
+// objects, then the window that holds their context.
+struct Gpu {
+    std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "gh_render_bench";
     gh::Window window;
     gh::SceneRenderer renderer;
     gh::Framebuffer target;
-    std::unique_ptr<gh::Engine> engine;
+    std::map<std::string, std::unique_ptr<gh::Engine>> screens;
+    std::string failure;
 
-    ~Battle() {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-
-    std::string Start() {
+    Gpu() {
         gh::WindowConfig config;
         config.width = kWidth;
         config.height = kHeight;
@@ -47,81 +100,102 @@ struct Battle {
         gh::Status s = window.Open(config);
         if (s) s = renderer.Init();
         if (s) s = target.Create(kWidth, kHeight);
-        if (!s) return s.reason();
-        std::filesystem::create_directories(dataDir);
-        engine = std::make_unique<gh::Engine>(gh::EngineConfig{true, 3, dataDir.string()});
-        RegisterGameScenes(engine->scenes());
-        Manager::CharacterIndex = 0;
-        engine->scenes().StartWith("Battle");
-        engine->RunFrame(1.0f / 60);
-        std::string error;
-        if (!PressButton(*engine, "instructionPannel/StartOk", error)) return error;
-        // Into the bout: the fighters close in, so both are in the shot with their shadows.
-        auto& touch = engine->input().touch;
-        touch.SetAxis(gh::InputSource::Script, "Horizontal", 1);
-        for (int i = 0; i < 150; ++i)
-            engine->RunFrame(1.0f / 60);
-        touch.SetAxis(gh::InputSource::Script, "Horizontal", 0);
-        return {};
+        if (!s) failure = s.reason();
+    }
+    ~Gpu() {
+        screens.clear();
+        std::filesystem::remove_all(dataRoot);
+    }
+
+    /// The engine showing `name`, set up on first use; null with `error` when it cannot be.
+    gh::Engine* Screen(const std::string& name, const Setup& setup, std::string* error) {
+        auto& engine = screens[name];
+        if (!engine) {
+            const auto dir = dataRoot / name;
+            std::filesystem::create_directories(dir);
+            engine = std::make_unique<gh::Engine>(gh::EngineConfig{true, 3, dir.string()});
+            RegisterGameScenes(engine->scenes());
+            Manager::CharacterIndex = 0;
+            if (std::string e = setup(*engine); !e.empty()) {
+                *error = name + ": " + e;
+                engine.reset();
+            }
+        }
+        return engine.get();
     }
 };
 
-Battle* Shared(std::string* error) {
-    static std::unique_ptr<Battle> battle;
-    static std::string failure;
-    if (!battle && failure.empty()) {
-        battle = std::make_unique<Battle>();
-        failure = battle->Start();
-    }
-    *error = failure;
-    return failure.empty() ? battle.get() : nullptr;
+Gpu& Shared() {
+    static Gpu gpu;
+    return gpu;
 }
 
-void Finish(Battle& b) {
-    b.window.Present();
+void Finish(Gpu& gpu) {
+    gpu.window.Present();
     benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
 }
 
-void BareFrame(benchmark::State& state) {
-    std::string error;
-    Battle* b = Shared(&error);
-    if (!b) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    gh::Scene empty(*b->engine, *b->engine, "Empty"); // no camera, no UI: the frame is a clear
-    b->target.Bind();
-    for (auto _ : state) {
-        b->renderer.Draw(empty, nullptr, kWidth, kHeight);
-        Finish(*b);
-    }
+// CPU time of the whole process, the GL driver's threads included, in milliseconds. On a busy
+// machine wall-clock time counts other programs' turns too; this counts only the frame's work.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
-BENCHMARK(BareFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
 
-void BattleFrame(benchmark::State& state) {
-    std::string error;
-    Battle* b = Shared(&error);
-    if (!b) {
+void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService* adverts) {
+    Gpu& gpu = Shared();
+    gpu.target.Bind();
+    const double cpuBefore = ProcessCpuMs();
+    for (auto _ : state) {
+        gpu.renderer.Draw(scene, adverts, kWidth, kHeight);
+        Finish(gpu);
+    }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    const auto& stats = gpu.renderer.lastFrame();
+    state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
+    state.counters["ui_quads"] = static_cast<double>(stats.uiQuads);
+}
+
+// Wall-clock milliseconds, the median of five runs.
+void Timed(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+}
+
+void BareFrame(benchmark::State& state) {
+    Gpu& gpu = Shared();
+    std::string error = gpu.failure;
+    gh::Engine* engine = error.empty() ? gpu.Screen("battle", IntoTheBout, &error) : nullptr;
+    if (!engine) {
         state.SkipWithError(error.c_str());
         return;
     }
-    b->target.Bind();
-    for (auto _ : state) {
-        b->renderer.Draw(*b->engine->scene(), &b->engine->adverts(), kWidth, kHeight);
-        Finish(*b);
-    }
-    state.counters["meshes"] = static_cast<double>(b->renderer.meshesMade());
-    state.counters["labels"] = static_cast<double>(b->renderer.ui().cachedTextCount());
+    gh::Scene empty(*engine, *engine, "Empty"); // no camera, no UI: the frame is a clear
+    DrawLoop(state, empty, nullptr);
 }
-BENCHMARK(BattleFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
+BENCHMARK(BareFrame)->Apply(Timed);
+
+void Screen(benchmark::State& state, const char* name, Setup setup) {
+    Gpu& gpu = Shared();
+    std::string error = gpu.failure;
+    gh::Engine* engine = error.empty() ? gpu.Screen(name, setup, &error) : nullptr;
+    if (!engine) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    gpu.renderer.SetRenderScale(static_cast<float>(state.range(0)) / 100);
+    DrawLoop(state, *engine->scene(), &engine->adverts());
+    gpu.renderer.SetRenderScale(1);
+}
+// The argument is the render scale in percent.
+BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout)->Arg(100)->Arg(75)->Arg(50)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection)->Arg(100)->Apply(Timed);
 
 } // namespace
 

@@ -15,8 +15,12 @@
 #include "combat/FighterCamera.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
+#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/SettingsScreen.h"
 #include "content/UiKit.h"
+#include "frontend/Manager.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/Tutorials.h"
 #include "platform/core/Input.h"
 #include "platform/core/Trace.h"
@@ -129,7 +133,7 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     return arena;
 }
 
-FighterAssets AssetsFor(const FighterLook& look, bool opponent) {
+FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale = 1) {
     FighterAssets a;
     a.slash = sounds::Slash();
     a.heavySlash = sounds::HeavySlash();
@@ -148,7 +152,7 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent) {
         build(o);
         o.AddComponent<Destroy>();
     };
-    a.projectile = MakeProjectile(look, opponent, impact);
+    a.projectile = MakeProjectile(look, opponent, impact, damageScale);
     return a;
 }
 
@@ -294,6 +298,11 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     Buttons(*bc.instructionPannel, bc, {"StartOk"}, 120);
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc, {"resume", "gmRestart", "restart", "home"}, 60);
+    // The settings panel opens over the pause panel, which holds the fight frozen behind it.
+    SettingsPanel& settings = BuildSettingsPanel(scene, 5);
+    ui::MakeButton(
+        *bc.pausePannel, std::string(ObjectNames::OpenSettings), "Settings", At(kCentre, {0, 140}, {260, 60}),
+        [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
     bc.successPannel = &Panel(layer, "successPannel", "STAGE CLEARED", "The next arena awaits.", {1100, 400});
     Buttons(*bc.successPannel, bc, {"gmRestart", "restart", "Rateus", "home"}, 90);
     bc.failPannel = &Panel(layer, "failPannel", "DEFEATED", "Pick yourself up and fight again.", {900, 400});
@@ -380,8 +389,12 @@ void BuildBattle(gh::Scene& scene) {
         startLists[index]->emplace_back(&start.transform());
 
         const FighterLook& look = kFighterLooks[index];
+        // The last stage of a run is the fighter's own arena: the mirror match, against its shadow.
+        const int character = Manager::CharacterIndex;
+        const FighterLook enemyLook = i == character ? ShadowOf(look) : look;
+        const OpponentTier& tier = kLadder[static_cast<std::size_t>(RunStageOf(i, character))];
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
-        BuildBattleFighter(enemy, look, AssetsFor(look, true), true, &bc);
+        BuildBattleFighter(enemy, enemyLook, AssetsFor(enemyLook, true, tier.damage), true, &bc, tier);
         enemy.SetTag("Player2");
         enemy.transform().SetPosition(anchor);
         enemy.SetActive(false);
@@ -409,6 +422,7 @@ void BuildBattle(gh::Scene& scene) {
     auto& player = music.AddComponent<gh::AudioPlayer>();
     player.SetLoop(true);
     player.SetVolume(0.5f);
+    player.bus = gh::SoundBus::Music;
     bc.MusicPlayer = &player;
     bc.BGMusic = sounds::BattleMusic();
 

@@ -7,6 +7,7 @@
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
 #include "frontend/RunSummary.h"
@@ -26,8 +27,8 @@ constexpr gh::Vec2 kLeft{0, 0.5f};
 // How the last run went, on a card at the left that leaves the fighters' buttons free: picking
 // one dismisses it as well as its own button does.
 void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
-    gh::Object& card =
-        ui::Box(canvas, "runSummary", UILayout::Anchored(kLeft, {40, -10}, {420, 410}), &ui::colors::Panel);
+    gh::Object& card = ui::Box(canvas, std::string(ObjectNames::runSummary),
+                               UILayout::Anchored(kLeft, {40, -10}, {420, 410}), &ui::colors::Panel);
     card.GetComponent<gh::Image>()->gradient = true;
     ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 26}, {380, 56}), 44,
               ui::colors::Gold);
@@ -50,8 +51,9 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
                        ui::colors::Text, gh::TextAlign::Right);
     }
     ui::MakeButton(
-        card, "CloseSummary", "CLOSE", UILayout::Anchored(kBottom, {0, -26}, {200, 60}),
-        [&summary] { summary.CloseSummary(); }, ui::colors::ButtonQuiet, 26);
+        card, std::string(ObjectNames::CloseSummary), "CLOSE",
+        UILayout::Anchored(kBottom, {0, -26}, {200, 60}), [&summary] { summary.CloseSummary(); },
+        ui::colors::ButtonQuiet, 26);
     card.SetActive(false);
     summary.runSummary = &card;
 }
@@ -87,9 +89,13 @@ void BuildCharacterSelection(gh::Scene& scene) {
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });
         manager.btns.emplace_back(&button);
+        // What the fighter brings to a bout, on a card above its button.
+        gh::Object& card = ui::Box(buttons, "Stats[" + std::to_string(i) + "]",
+                                   UILayout::Anchored({0.5f, 0.5f}, {x, -86}, {230, 70}), &ui::colors::Panel);
+        ui::Label(card, "Text", FighterStatsText(look), UILayout::Stretch(), 20, ui::colors::Text);
     }
     ui::MakeButton(
-        canvas, "LoadLevel", "FIGHT", UILayout::Anchored(kBottomRight, {-40, -160}, {260, 96}),
+        canvas, "LoadLevel", "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44);
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);

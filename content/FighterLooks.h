@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -12,10 +13,9 @@ struct FighterLook {
     gh::Color body; // tunic / armour
     gh::Color trim; // belt, boots, shoulder guards
     gh::Color skin;
-    gh::Color blade;  // sword, glowing during attacks
-    gh::Color effect; // slash sparks and projectile
-    float slashDamage;
-    float launcherDamage;
+    gh::Color blade;   // sword, glowing during attacks
+    gh::Color effect;  // slash sparks and projectile
+    float slashDamage; // the blade, in its slashes and its launcher
     float kickDamage;
     float specialDamage;
     float walkForce; // forward push per frame while walking
@@ -29,7 +29,6 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      {0.85f, 0.85f, 0.9f, 1},
      {1.0f, 0.45f, 0.15f, 1},
      9,
-     12,
      7,
      14,
      30},
@@ -40,7 +39,6 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      {0.6f, 0.95f, 1.0f, 1},
      {0.3f, 0.9f, 1.0f, 1},
      8,
-     11,
      8,
      15,
      34},
@@ -51,7 +49,6 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      {0.95f, 0.8f, 0.4f, 1},
      {1.0f, 0.85f, 0.3f, 1},
      11,
-     14,
      9,
      12,
      26},
@@ -62,8 +59,27 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      {0.8f, 0.6f, 1.0f, 1},
      {0.75f, 0.4f, 1.0f, 1},
      10,
-     12,
      8,
      13,
      30},
 }};
+
+/// The same fighter in its shadow's colours (the opponent of a mirror match): darker cloth and
+/// a pale, cold blade, so that the two sides never look alike.
+constexpr FighterLook ShadowOf(const FighterLook& look) {
+    auto dim = [](const gh::Color& c, float f) { return gh::Color{c.r * f, c.g * f, c.b * f, c.a}; };
+    FighterLook shadow = look;
+    shadow.body = dim(look.trim, 0.6f);
+    shadow.trim = dim(look.body, 0.45f);
+    shadow.skin = {0.62f, 0.6f, 0.68f, 1};
+    shadow.blade = {0.85f, 0.95f, 1.0f, 1};
+    shadow.effect = {0.7f, 0.85f, 1.0f, 1};
+    return shadow;
+}
+
+/// The fighter's fighting values as the character selection shows them, one per line.
+inline std::string FighterStatsText(const FighterLook& look) {
+    auto whole = [](float v) { return std::to_string(static_cast<int>(v + 0.5f)); };
+    return "Blade " + whole(look.slashDamage) + "   Kick " + whole(look.kickDamage) + "\nBolt " +
+           whole(look.specialDamage) + "   Speed " + whole(look.walkForce);
+}

@@ -1,6 +1,7 @@
 #include "content/FighterRig.h"
 
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -79,7 +80,15 @@ constexpr float kCrouchCapsuleHeight = 3.3f;
 // The crouched base pose that the crouch and the crouching kick share.
 const Vec3 kCrouchHips{0, -0.9f, 0};
 
-gh::AnimatorControllerDef FighterControllerDef() {
+// The states whose playback an opponent's tier speeds up (Ladder).
+bool IsAttackState(std::string_view name) {
+    for (std::string_view attack : {FighterPoses::swordHorizontalSlash, FighterPoses::swordVerticalSlash,
+                                    FighterPoses::Launcher, FighterPoses::Special, FighterPoses::Kick})
+        if (name == attack) return true;
+    return false;
+}
+
+gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerSpeed) {
     using gh::ConditionDef;
     gh::AnimatorControllerDef def;
     def.name = "Fighter";
@@ -114,7 +123,11 @@ gh::AnimatorControllerDef FighterControllerDef() {
                      std::vector<gh::TransitionDef> transitions) {
         const std::string_view n = name;
         if (n != "Die" && n != "Dead") transitions.insert(transitions.begin(), die);
-        def.states.push_back({name, std::move(clip), 1, loop, std::move(transitions)});
+        def.states.push_back({name, std::move(clip),
+                              IsAttackState(n)          ? attackSpeed
+                              : n == FighterPoses::Hurt ? staggerSpeed
+                                                        : 1.0f,
+                              loop, std::move(transitions)});
     };
 
     state("Intro",
@@ -289,12 +302,14 @@ StateBehaviour& Hook(gh::Animator& animator, const char* state, FighterStates re
     return *hook;
 }
 
-void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets) {
+void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets,
+                 const OpponentTier& tier) {
+    const float walkForce = look.walkForce * tier.walk;
     constexpr float kJumpForce = 900; // about 2.4 units high against the body's drag
     Hook(animator, "Intro", INTRO);
     Hook(animator, "Idle", IDLE);
-    Hook(animator, "WalkForward", WALKFORWARD).HorizontalForce = look.walkForce;
-    Hook(animator, "WalkBack", WALKBACK).HorizontalForce = -look.walkForce * 0.8f;
+    Hook(animator, "WalkForward", WALKFORWARD).HorizontalForce = walkForce;
+    Hook(animator, "WalkBack", WALKBACK).HorizontalForce = -walkForce * 0.8f;
     Hook(animator, "Defend", DEFEND);
     Hook(animator, "DefendHit", DEFENDHIT).SoundEffect = assets.block;
     Hook(animator, "Crouch", CROUCH);
@@ -307,8 +322,8 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
         h.SoundEffect = assets.jump;
     };
     jump("Jump", JUMP, 0);
-    jump("JumpForward", JUMPFORWARD, look.walkForce);
-    jump("JumpBack", JUMPBACK, -look.walkForce);
+    jump("JumpForward", JUMPFORWARD, walkForce);
+    jump("JumpBack", JUMPBACK, -walkForce);
     auto slash = [&](const char* state, FighterStates reports, const gh::ClipPtr& sound, float lunge) {
         auto& h = Hook(animator, state, reports);
         h.SoundEffect = sound;
@@ -328,7 +343,7 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     special->Special = assets.projectile;
     auto& hurt = Hook(animator, "Hurt", HURT);
     hurt.SoundEffect = assets.hurt;
-    hurt.HorizontalForce = -8;
+    hurt.HorizontalForce = -8 * tier.poise;
     // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
     // walking in spends itself there: it must not stagger the fighter again once that state ends.
     for (std::string_view state : {FighterPoses::Hurt, FighterPoses::DefendHit, FighterPoses::Intro})
@@ -393,21 +408,25 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
     }
 }
 
-std::shared_ptr<const gh::AnimatorController> FighterController() {
-    static std::shared_ptr<const gh::AnimatorController> controller;
-    static std::once_flag made;
-    std::call_once(made, [] {
-        auto created = gh::AnimatorController::Create(FighterControllerDef());
+std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed, float staggerSpeed) {
+    // One controller per kind, shared by every fighter that fights so; scenes may be prepared
+    // off the main thread.
+    static std::mutex guard;
+    static std::map<std::pair<float, float>, std::shared_ptr<const gh::AnimatorController>> made;
+    const std::lock_guard lock(guard);
+    auto& controller = made[{attackSpeed, staggerSpeed}];
+    if (!controller) {
+        auto created = gh::AnimatorController::Create(FighterControllerDef(attackSpeed, staggerSpeed));
         if (created)
             controller = *created;
         else
             gh::Log("The fighters' animation controller is broken: " + created.reason());
-    });
+    }
     return controller;
 }
 
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
-                        BattleControler* bc) {
+                        BattleControler* bc, const OpponentTier& tier) {
     BuildFighterFigure(root, look);
     gh::Object& anchor = root.AddChild("Slash");
     anchor.transform().SetLocalPosition({0, 2.8f, 1.6f});
@@ -422,8 +441,8 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     fighter.playerType = opponent ? Fighter::AI : Fighter::Player;
     fighter.bc = bc;
 
-    auto& animator = root.AddComponent<gh::Animator>(FighterController());
-    AttachHooks(animator, look, assets);
+    auto& animator = root.AddComponent<gh::Animator>(FighterController(tier.attackSpeed, tier.staggerSpeed));
+    AttachHooks(animator, look, assets, tier);
 
     auto& body = root.AddComponent<gh::RigidBody>();
     body.SetMass(1);
@@ -443,10 +462,10 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
                              ->FindChild("ArmR")
                              ->FindChild("ForearmR")
                              ->FindChild("Sword");
-    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage, assets.hitEffect, {0, 0, 1.6f},
+    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage * tier.damage, assets.hitEffect, {0, 0, 1.6f},
                  {0.35f, 0.4f, 2.7f});
     gh::Object& shin = *root.FindChild("Hips")->FindChild("LegR")->FindChild("ShinR");
-    AddHitVolume(shin, "KickHit", fighter, look.kickDamage, assets.hitEffect, {0, -0.85f, 0.2f},
+    AddHitVolume(shin, "KickHit", fighter, look.kickDamage * tier.damage, assets.hitEffect, {0, -0.85f, 0.2f},
                  {0.5f, 0.5f, 0.7f});
     root.transform().SetRotation(gh::Quat::FromEuler(0, opponent ? -90.0f : 90.0f, 0));
 }
@@ -465,9 +484,10 @@ gh::TemplateRef MakeSparkEffect(const std::string& name, const gh::Color& color,
                                                        }});
 }
 
-gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact) {
+gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact,
+                               float damageScale) {
     const gh::Color color = look.effect;
-    const float damage = look.specialDamage;
+    const float damage = look.specialDamage * damageScale;
     const float direction = opponent ? -1.0f : 1.0f;
     return std::make_shared<gh::Template>(
         gh::Template{"SpecialProjectile", [=](gh::Object& o) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/FighterLooks.h"
+#include "content/Ladder.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
@@ -30,15 +31,19 @@ struct FighterAssets {
 /// The bones and meshes of a fighter (no physics, no behaviours): what the selection screen shows.
 void BuildFighterFigure(gh::Object& root, const FighterLook& look);
 
-/// The fighters' animation controller, shared by every fighter.
-std::shared_ptr<const gh::AnimatorController> FighterController();
+/// The fighters' animation controller, shared by every fighter whose attacks play at `attackSpeed`
+/// and whose stagger plays at `staggerSpeed`.
+std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed = 1,
+                                                                float staggerSpeed = 1);
 
 /// A complete battle fighter on `root`: figure, animator with hooks, body, capsule, sound player,
-/// hit volumes and the Fighter behaviour, facing +X (player) or -X (opponent).
+/// hit volumes and the Fighter behaviour, facing +X (player) or -X (opponent). An opponent's
+/// `tier` (Ladder) scales its look's fighting values; a player fights unscaled.
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
-                        BattleControler* bc);
+                        BattleControler* bc, const OpponentTier& tier = kUnscaled);
 
 /// Effect templates in a look's colour.
 gh::TemplateRef MakeSparkEffect(const std::string& name, const gh::Color& color, bool playOnSpawn, int count,
                                 float lifeSeconds);
-gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact);
+gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh::TemplateRef& impact,
+                               float damageScale = 1);

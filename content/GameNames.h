@@ -112,7 +112,8 @@ inline constexpr char Defend = 'e';
 inline constexpr char Slash = 'f';
 inline constexpr char Launcher = 'l';
 inline constexpr char Kick = 'k';
-/// Held, clears the stage at once (a developer shortcut).
+/// Held, counts as a cleared stage for the advert schedule: a developer shortcut, on only with
+/// --dev-keys, since it is the launcher key too.
 inline constexpr char StageClear = 'l';
 } // namespace ControlKeys
 
@@ -165,6 +166,13 @@ inline constexpr std::string_view noexit = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
 inline constexpr std::string_view btns = "btns";
 inline constexpr std::string_view LoadLevel = "LoadLevel";
+/// The end-of-run summary on the character selection, and its button.
+inline constexpr std::string_view runSummary = "runSummary";
+inline constexpr std::string_view CloseSummary = "CloseSummary";
+/// The settings panel (the main menu and the battle), the buttons that open it and its own close button.
+inline constexpr std::string_view settingsPanel = "settingsPanel";
+inline constexpr std::string_view OpenSettings = "OpenSettings";
+inline constexpr std::string_view CloseSettings = "CloseSettings";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

@@ -2,10 +2,11 @@
 // the intro camera, the privacy screen handing over to a loading canvas, the exit confirmation
 // and the rate-us dialog, over a view of the hollow.
 //
-// Screens, back to front: mainCanvas (0), RateusCanvas (20), LoadingCanvas (30),
-// PrivacyPolicy (40), the logo (50), ExitCanvas (60). The privacy screen and the loading canvas
-// sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus
-// reads the stored acceptance when it first shows.
+// Screens, back to front: mainCanvas (0), RateusCanvas (20), the logo (25), LoadingCanvas (30),
+// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60). The privacy screen and the loading canvas
+// sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads
+// the stored acceptance when it first shows. They come up while the logo still waits to hand over to
+// the menu, so they stand in front of it.
 #include <array>
 #include <string>
 
@@ -13,13 +14,16 @@
 #include "adverts/AdvertSettings.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/LoadingCanvasMenu.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/MainMenu.h"
 #include "frontend/PrivacyPolicy.h"
 #include "frontend/RateUsStarManager.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "frontend/vidmngr.h"
@@ -164,9 +168,9 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     return root;
 }
 
-// The logo screen, shown over everything on the first visit of a process.
+// The logo screen, shown over the menu on the first visit of a process.
 void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas) {
-    gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 50);
+    gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 25);
     // The intro camera's view of the hollow shows through.
     frontlook::FullScreenBackdrop(root, frontlook::colors::Veil);
     ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kCentre, {0, -150}, {900, 40}), 28,
@@ -180,8 +184,6 @@ void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas)
         frontlook::LoadingBar(loading, "loadingBarFiller", UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
 
     auto& logo = root.AddComponent<LogoPresetation>();
-    // The menu comes as the intro ends, so that the logo has the intro's view behind it throughout.
-    logo.loadSceneAfter = 1;
     logo.mainCanvas = &mainCanvas;
     logo.ExitCanvas = &exitCanvas;
     logo.loadobj = &loading;
@@ -250,6 +252,11 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
     menu.exitScreen = &exitScreen;
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 55);
+    ui::MakeButton(
+        mainCanvas.object(), std::string(ObjectNames::OpenSettings), "SETTINGS",
+        UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
+        frontlook::colors::Link, 24);
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
     menu.loadingGameCanvas = startScreens.FindChild("LoadingCanvas");
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());

@@ -20,6 +20,17 @@ inline constexpr std::array<std::string_view, 5> ResetToZero = {"LevelKey", "Sav
 /// The key that the reset deletes after them.
 inline constexpr std::string_view ResetDeleted = "FreeModeLock";
 
+/// The player's own settings (the settings panel), each an int read at start-up and written when
+/// it changes; a missing, wrong-typed or out-of-range value counts as the setting's default.
+/// 0..100 %: the music's and the effects' share of the mix.
+inline constexpr std::string_view MusicVolume = "MusicVolume";
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";
+/// The on-screen stick and buttons: size and opacity in %, and 1 for the left-handed layout (the
+/// stick on the right, the buttons on the left).
+inline constexpr std::string_view ControlsSize = "ControlsSize";
+inline constexpr std::string_view ControlsOpacity = "ControlsOpacity";
+inline constexpr std::string_view LeftHanded = "LeftHanded";
+
 /// True when a stored flag reads exactly 1; every other value counts as no.
 constexpr bool IsYes(int stored) {
     return stored == 1;

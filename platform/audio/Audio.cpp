@@ -107,8 +107,9 @@ VoiceId AudioMixer::Play(ClipPtr clip, const VoiceSettings& settings, const std:
     v.clip = std::move(clip);
     v.position = start;
     v.target = Unit(settings.volume);
+    v.bus = settings.bus;
     // A clip begins at silence; a voice that starts inside it fades in instead of clicking.
-    v.gain = start == 0 ? v.target : 0;
+    v.gain = start == 0 ? v.target * BusVolume(v.bus) : 0;
     v.loop = settings.loop;
     v.owned = !owner.expired();
     v.owner = owner;
@@ -200,6 +201,20 @@ void AudioMixer::SetMasterVolume(float volume) {
     master_ = Unit(volume);
 }
 
+void AudioMixer::SetBusVolume(SoundBus bus, float volume) {
+    std::lock_guard lock(mutex_);
+    BusVolume(bus) = Unit(volume);
+}
+
+float AudioMixer::busVolume(SoundBus bus) const {
+    std::lock_guard lock(mutex_);
+    return buses_[static_cast<int>(bus)];
+}
+
+float& AudioMixer::BusVolume(SoundBus bus) {
+    return buses_[static_cast<int>(bus)];
+}
+
 void AudioMixer::Step(float* mono, std::size_t frames) {
     for (auto& v : voices_) {
         if (v.owned && v.owner.expired()) {
@@ -210,6 +225,7 @@ void AudioMixer::Step(float* mono, std::size_t frames) {
         }
         const float* samples = v.clip->samples.data();
         const std::size_t size = v.clip->samples.size();
+        const float aim = v.target * BusVolume(v.bus);
         std::size_t done = 0;
         while (done < frames && v.clip) {
             const std::size_t left = frames - done;
@@ -220,11 +236,11 @@ void AudioMixer::Step(float* mono, std::size_t frames) {
                 float* out = mono + done;
                 const float* in = samples + v.position;
                 for (std::size_t k = 0; k < run; ++k) {
-                    if (v.gain != v.target) v.gain = Approach(v.gain, v.target, kRampStep);
+                    if (v.gain != aim) v.gain = Approach(v.gain, aim, kRampStep);
                     out[k] += in[k] * v.gain;
                 }
             } else {
-                v.gain = Approach(v.gain, v.target, kRampStep * static_cast<float>(run));
+                v.gain = Approach(v.gain, aim, kRampStep * static_cast<float>(run));
             }
             v.position = wholeTurns ? (v.position + run) % size : v.position + run;
             done += run;
@@ -407,7 +423,7 @@ void AudioPlayer::Play() {
     }
     float from = time();
     mixer().Stop(main_);
-    main_ = mixer().Play(clip_, {volume_, loop_, from}, life());
+    main_ = mixer().Play(clip_, {volume_, bus, loop_, from}, life());
     // Positions are the voice's now; once it stops or ends the player reads 0 again.
     startTime_ = 0;
 }
@@ -427,7 +443,7 @@ void AudioPlayer::PlayOneShot(ClipPtr clip, float volumeScale) {
     AudioMixer& m = mixer();
     std::erase_if(oneShots_, [&](const OneShot& s) { return !m.IsPlaying(s.voice); });
     float scale = Unit(volumeScale);
-    if (VoiceId id = m.Play(std::move(clip), {volume_ * scale, false, 0}, life()))
+    if (VoiceId id = m.Play(std::move(clip), {volume_ * scale, bus, false, 0}, life()))
         oneShots_.push_back({id, scale});
 }
 

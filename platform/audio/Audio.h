@@ -2,7 +2,7 @@
 //
 //   SoundClip   - mono float samples at 44100 Hz, made by the synthesiser (platform/Synth.h)
 //   ClipCache   - clips made once per process and shared by name; safe to use from any thread
-//   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master volume and mute
+//   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master and bus volumes, mute
 //   AudioDevice - the system's sound output, pulling the mix from its own thread (window runs only)
 //   AudioPlayer - the component that plays clips for a scene object
 //
@@ -79,9 +79,14 @@ class ClipCache {
 /// A voice of the mixer; 0 is none. Ids are never reused within a mixer.
 using VoiceId = std::uint32_t;
 
+/// The mix's two groups, each with a volume of its own: the player turns music and effects down apart.
+enum class SoundBus { Effects, Music };
+inline constexpr int kSoundBusCount = 2;
+
 struct VoiceSettings {
     /// 0..1.
     float volume = 1;
+    SoundBus bus = SoundBus::Effects;
     bool loop = false;
     /// Where in the clip the voice starts, in seconds (clamped to the clip).
     float startSeconds = 0;
@@ -117,6 +122,10 @@ class AudioMixer {
     /// 0..1, applied to the whole mix.
     void SetMasterVolume(float volume);
     float masterVolume() const { return master_; }
+    /// 0..1, applied to every voice of `bus`, those already sounding included (ramped, like a voice's
+    /// own volume).
+    void SetBusVolume(SoundBus bus, float volume);
+    float busVolume(SoundBus bus) const;
     /// A muted mixer renders silence while its voices go on (the window loop mutes on focus loss).
     void SetMuted(bool muted);
     bool muted() const;
@@ -140,12 +149,14 @@ class AudioMixer {
         float gain = 0;           // ramps toward target
         float target = 0;
         bool loop = false;
+        SoundBus bus = SoundBus::Effects;
         bool owned = false;
         std::weak_ptr<LifeToken> owner;
     };
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
     void RenderLocked(std::span<float> stereo);
+    float& BusVolume(SoundBus bus);
     void MakeRoom();
     /// Moves the voices on by `frames`, adding them into `mono` when it is given; drops finished voices.
     void Step(float* mono, std::size_t frames);
@@ -153,6 +164,7 @@ class AudioMixer {
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     float master_ = 1;
+    float buses_[kSoundBusCount] = {1, 1};
     bool muted_ = false;
     float envelope_ = 0; // the limiter's peak follower
     std::uint32_t hold_ = 0;
@@ -205,6 +217,9 @@ class AudioPlayer final : public Component {
     void PlayOneShot(ClipPtr clip, float volumeScale = 1);
     /// Whether the main voice is playing (one-shots do not count).
     bool isPlaying() const;
+
+    /// The group its voices play in, from the next voice on.
+    SoundBus bus = SoundBus::Effects;
 
     bool loop() const { return loop_; }
     void SetLoop(bool loop);

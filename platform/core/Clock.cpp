@@ -11,10 +11,10 @@ void Clock::SetTimeScale(float scale) {
     if (trace_) trace_->Emit("timescale", {{"value", static_cast<double>(scale)}});
 }
 
-void Clock::Advance(float unscaledSeconds) {
+void Clock::Advance(float unscaledSeconds, bool held) {
     unscaledDeltaTime_ = unscaledSeconds;
     unscaledTime_ += unscaledSeconds;
-    deltaTime_ = unscaledSeconds * timeScale_;
+    deltaTime_ = held ? 0 : unscaledSeconds * timeScale_;
     time_ += deltaTime_;
 }
 

@@ -1,7 +1,8 @@
 // Game time, frame time and the global time scale.
 //
-// Game time (time(), deltaTime()) is scaled by the time scale and stands still at 0; unscaled
-// time drives the frame loop. The time scale is process-wide: it outlives scene loads.
+// Game time (time(), deltaTime()) is scaled by the time scale and stands still at 0, and in a
+// frame in which the game is held; unscaled time drives the frame loop. The time scale is process-wide: it
+// outlives scene loads.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,9 @@ class Clock {
     /// Sets the global time scale (negative values count as 0); traces a change of value.
     void SetTimeScale(float scale);
 
-    /// Starts a frame of `unscaledSeconds`: advances both clocks.
-    void Advance(float unscaledSeconds);
+    /// Starts a frame of `unscaledSeconds`: advances both clocks, or only the unscaled one while the
+    /// game is held.
+    void Advance(float unscaledSeconds, bool held = false);
 
   private:
     Trace* trace_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 
 #include "platform/core/Clock.h"
 
@@ -60,11 +61,12 @@ void Scheduler::Invoke(const LifePtr& owner, std::string name, float delay, std:
     calls_.push_back({owner, std::move(name), clock_.time() + delay, frame_, std::move(fn)});
 }
 
-void Scheduler::Resume() {
+void Scheduler::Resume(const std::function<bool()>& stop) {
+    auto stopped = [&stop] { return stop && stop(); };
     const double now = clock_.time();
     // Routines and calls started while resuming wait for the next frame.
     const std::size_t routineCount = routines_.size();
-    for (std::size_t i = 0; i < routineCount; ++i) {
+    for (std::size_t i = 0; i < routineCount && !stopped(); ++i) {
         Running& r = routines_[i];
         if (!r.handle) continue;
         if (r.owner.expired()) {
@@ -79,9 +81,10 @@ void Scheduler::Resume() {
         routines_[i].handle = copy.handle;
     }
     std::erase_if(routines_, [](const Running& r) { return !r.handle; });
+    if (stopped()) return;
 
     const std::size_t callCount = calls_.size();
-    std::vector<std::function<void()>> due;
+    std::vector<Call> due;
     for (std::size_t i = 0; i < callCount; ++i) {
         Call& c = calls_[i];
         if (c.owner.expired()) {
@@ -89,12 +92,20 @@ void Scheduler::Resume() {
             continue;
         }
         if (frame_ <= c.madeInFrame || now < c.due) continue;
-        due.push_back(std::move(c.fn));
+        due.push_back(std::move(c));
         c.fn = nullptr;
     }
     std::erase_if(calls_, [](const Call& c) { return !c.fn; });
-    for (auto& fn : due)
-        fn();
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        if (stopped()) {
+            // Still due, and still ahead of every call made since.
+            calls_.insert(calls_.begin(),
+                          std::make_move_iterator(due.begin() + static_cast<std::ptrdiff_t>(i)),
+                          std::make_move_iterator(due.end()));
+            return;
+        }
+        due[i].fn();
+    }
 }
 
 void Scheduler::Clear() {

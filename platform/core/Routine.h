@@ -88,8 +88,10 @@ class Scheduler {
     void Start(Routine routine, const LifePtr& owner);
     /// Calls `fn` for `owner` after `delay` game seconds (on the first frame at or past that time).
     void Invoke(const LifePtr& owner, std::string name, float delay, std::function<void()> fn);
-    /// Resumes the routines whose wait has ended and fires due calls, in the order they began.
-    void Resume();
+    /// Resumes the routines whose wait has ended and fires due calls, in the order they began. Once
+    /// `stop` (when given) returns true, the rest stay due for a later Resume: a step that put the
+    /// game on hold (an advert over the screen) is the last one of the frame.
+    void Resume(const std::function<bool()>& stop = {});
     /// Drops every routine and call (a scene unload drops its owners anyway).
     void Clear();
 

@@ -11,9 +11,9 @@ Runtime::~Runtime() {
     Trace::ReleaseProcessLog(trace_);
 }
 
-void Runtime::BeginFrame(float unscaledSeconds) {
+void Runtime::BeginFrame(float unscaledSeconds, bool held) {
     ++frame_;
-    clock_.Advance(unscaledSeconds);
+    clock_.Advance(unscaledSeconds, held);
     trace_.SetStamp(frame_, clock_.time());
 }
 

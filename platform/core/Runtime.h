@@ -45,8 +45,9 @@ class Runtime {
     void AttachMixer(AudioMixer& mixer) { mixer_ = &mixer; }
     /// The frame counter itself, for services that read it as frames pass.
     const std::int64_t& frameCounter() const { return frame_; }
-    /// Starts frame `frame()+1` of `unscaledSeconds`: the counter, the clock and the trace's stamp.
-    void BeginFrame(float unscaledSeconds);
+    /// Starts frame `frame()+1` of `unscaledSeconds`: the counter, the clock (no game time passes in a
+    /// held frame) and the trace's stamp.
+    void BeginFrame(float unscaledSeconds, bool held = false);
 
   private:
     bool headless_;

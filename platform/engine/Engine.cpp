@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/services/AppFiles.h"
 #include "platform/services/SettingsStore.h"
@@ -10,6 +12,8 @@ Engine::Engine(EngineConfig config)
     : Runtime(config.headless, config.seed), config_(std::move(config)),
       adverts_(trace(), time(), frameCounter(), config_.headless) {
     AttachMixer(mixer_);
+    advertHold_ = adverts_.coverChanged.Connect(
+        [this](bool covering) { covering ? Hold(HoldReason::Advert) : Release(HoldReason::Advert); });
     // Nobody hears a headless run: its scenes get silent clips and no time goes into making sound.
     ClipCache::Shared().SetSynthesising(!config_.headless);
 }
@@ -20,34 +24,49 @@ Engine::~Engine() {
 }
 
 Scene* Engine::Update(float unscaledSeconds) {
-    BeginFrame(unscaledSeconds);
-    scenes_.PollBackgroundLoads(config_.headless);
+    frameHeld_ = held();
+    BeginFrame(unscaledSeconds, frameHeld_);
+    // A hold that begins on the way ends the game's part of the frame at the next step.
+    auto playing = [this] { return !frameHeld_ && !held(); };
+    if (playing()) scenes_.PollBackgroundLoads(config_.headless);
 
     input().Sample();
     Scene* scene = scenes_.current();
-    if (scene) {
-        scene->RunStarts();
-        scene->StepPhysics(time().deltaTime());
-        scene->RunUpdates();
-    }
-    scheduler().Resume();
+    if (scene && playing()) scene->RunStarts();
+    if (scene && playing()) scene->StepPhysics(time().deltaTime());
+    if (scene && playing()) scene->RunUpdates();
+    if (playing()) scheduler().Resume([this] { return held(); });
     adverts_.Pump();
-    if (scene) {
-        scene->StepAnimation(time().deltaTime());
-        scene->RunLateUpdates();
-    }
+    if (scene && playing()) scene->StepAnimation(time().deltaTime());
+    if (scene && playing()) scene->RunLateUpdates();
     return scene;
 }
 
 void Engine::EndFrame() {
     if (Scene* scene = scenes_.current()) scene->ProcessDestroys();
-    mixer_.Advance(time().unscaledDeltaTime());
+    // Held, the sound stands still with the game, to go on where it stood.
+    if (!frameHeld_ && !held()) mixer_.Advance(time().unscaledDeltaTime());
     scenes_.SwapIfRequested();
 }
 
 void Engine::RunFrame(float unscaledSeconds) {
     Update(unscaledSeconds);
     EndFrame();
+}
+
+void Engine::Hold(HoldReason reason) {
+    ++holds_[static_cast<std::size_t>(reason)];
+    mixer_.SetMuted(true);
+}
+
+void Engine::Release(HoldReason reason) {
+    int& count = holds_[static_cast<std::size_t>(reason)];
+    if (count > 0) --count;
+    mixer_.SetMuted(held());
+}
+
+bool Engine::held() const {
+    return std::any_of(holds_.begin(), holds_.end(), [](int count) { return count > 0; });
 }
 
 SettingsStore& Engine::settings() {

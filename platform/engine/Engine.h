@@ -8,8 +8,16 @@
 //
 //     if (Scene* scene = engine.Update(seconds)) renderer.Draw(*scene);
 //     engine.EndFrame();
+//
+// Holding: the game stands still while something covers it, as a phone app does when it leaves
+// the screen or an advert's activity covers it. Frames go on (the advert is drawn and closed, its
+// networks load and call back) but no game time passes and none of steps 2-7 runs; the sound is
+// muted and stands still; a scene change asked for before still happens. A hold that begins inside
+// a frame (a routine shows an advert) stops that frame at the next step. Holds are counted by
+// reason; an advert over the screen holds the game by itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +40,14 @@ struct EngineConfig {
     std::string dataDir;
 };
 
+/// Why the game is held.
+enum class HoldReason {
+    /// The app is not on the screen (its window in the background).
+    Background,
+    /// An advert covers the screen.
+    Advert,
+};
+
 class Engine : public Runtime {
   public:
     explicit Engine(EngineConfig config = {});
@@ -52,6 +68,11 @@ class Engine : public Runtime {
     /// A frame that nobody draws: Update, then EndFrame.
     void RunFrame(float unscaledSeconds);
 
+    /// Holds the game for `reason`; each Hold is undone by one Release of the same reason.
+    void Hold(HoldReason reason);
+    void Release(HoldReason reason);
+    bool held() const;
+
   private:
     EngineConfig config_;
     AdvertService adverts_;
@@ -59,6 +80,9 @@ class Engine : public Runtime {
     SceneManager scenes_{*this, *this};
     Phone phone_{*this};
     std::unique_ptr<SettingsStore> settings_;
+    std::array<int, 2> holds_{}; // by HoldReason
+    bool frameHeld_ = false;     // the current frame began held
+    Signal<bool>::Connection advertHold_;
 };
 
 } // namespace gh

@@ -186,7 +186,17 @@ std::vector<std::uint8_t> Framebuffer::ReadPixels() const {
 }
 
 void BindWindowFramebuffer() {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindFramebuffer(0);
+}
+
+unsigned int BoundFramebuffer() {
+    GLint id = 0;
+    gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &id);
+    return static_cast<unsigned int>(id);
+}
+
+void BindFramebuffer(unsigned int id) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, id);
 }
 
 std::vector<std::uint8_t> ReadPixels(int width, int height) {

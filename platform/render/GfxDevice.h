@@ -4,6 +4,7 @@
 //   Texture      - an RGBA8 image on the GPU
 //   Framebuffer  - an offscreen target (colour texture + depth) to draw into and read back
 //   BindWindowFramebuffer - draw into the window again
+//   BoundFramebuffer / BindFramebuffer - the target draws go to now, to come back to it
 //   ReadPixels   - the bound target's pixels as RGBA8, rows top to bottom
 //
 // All of these need the window's GL context to be current (gh::Window::Open makes it so) and
@@ -87,6 +88,9 @@ class Framebuffer {
 };
 
 void BindWindowFramebuffer();
+/// The id of the target draws go to now (0 for the window's).
+unsigned int BoundFramebuffer();
+void BindFramebuffer(unsigned int id);
 /// The bottom-left width x height pixels of the bound target as RGBA8, rows top to bottom
 /// (the order PNG files and images use). Waits for the GPU to finish drawing them.
 std::vector<std::uint8_t> ReadPixels(int width, int height);

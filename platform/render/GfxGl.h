@@ -30,6 +30,7 @@ namespace gh {
     X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                               \
     X(Clear, PFNGLCLEARPROC)                                                                                 \
     X(ClearColor, PFNGLCLEARCOLORPROC)                                                                       \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                                               \
     X(CompileShader, PFNGLCOMPILESHADERPROC)                                                                 \
     X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                                                 \
     X(CreateShader, PFNGLCREATESHADERPROC)                                                                   \
@@ -39,6 +40,7 @@ namespace gh {
     X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                                                                 \
     X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                     \
     X(DeleteShader, PFNGLDELETESHADERPROC)                                                                   \
+    X(DeleteSync, PFNGLDELETESYNCPROC)                                                                       \
     X(DeleteTextures, PFNGLDELETETEXTURESPROC)                                                               \
     X(DeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                                       \
     X(DepthFunc, PFNGLDEPTHFUNCPROC)                                                                         \
@@ -48,6 +50,7 @@ namespace gh {
     X(DrawElements, PFNGLDRAWELEMENTSPROC)                                                                   \
     X(Enable, PFNGLENABLEPROC)                                                                               \
     X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                             \
+    X(FenceSync, PFNGLFENCESYNCPROC)                                                                         \
     X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                             \
     X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                                   \
     X(FrontFace, PFNGLFRONTFACEPROC)                                                                         \
@@ -56,6 +59,7 @@ namespace gh {
     X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                           \
     X(GenTextures, PFNGLGENTEXTURESPROC)                                                                     \
     X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                             \
+    X(GetIntegerv, PFNGLGETINTEGERVPROC)                                                                     \
     X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                                         \
     X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                                                   \
     X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                                           \

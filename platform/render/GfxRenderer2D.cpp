@@ -17,38 +17,71 @@ namespace {
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aLocalHalf;
-layout(location = 4) in float aRadius;
+layout(location = 2) in vec4 aTop;
+layout(location = 3) in vec4 aBottom;
+layout(location = 4) in vec4 aLocalHalf;
+layout(location = 5) in vec4 aRim;
+layout(location = 6) in vec4 aShape; // radius, rim width, shadow drop, 1 for a shape (else an image)
+layout(location = 7) in float aShadowAlpha;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+out vec4 vTop;
+out vec4 vBottom;
 out vec4 vLocalHalf;
-out float vRadius;
+out vec4 vRim;
+flat out vec4 vShape;
+flat out float vShadowAlpha;
 void main() {
     vUv = aUv;
-    vColor = aColor;
+    vTop = aTop;
+    vBottom = aBottom;
     vLocalHalf = aLocalHalf;
-    vRadius = aRadius;
+    vRim = aRim;
+    vShape = aShape;
+    vShadowAlpha = aShadowAlpha;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// An image is its texture times its tint. A shape is computed here whole, in one quad: its fill
+// (a top-to-bottom gradient), the rim round it and the drop shadow under both, each edge from the
+// signed distance to a rounded rectangle with one pixel of soft edge.
 const char* kFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vLocalHalf;
-in float vRadius;
+in vec4 vTop;
+in vec4 vBottom;
+in vec4 vLocalHalf; // the pixel's offset from the shape's centre, the shape's half size
+in vec4 vRim;
+flat in vec4 vShape;
+flat in float vShadowAlpha;
 uniform sampler2D uTexture;
 out vec4 oColor;
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - (halfSize - vec2(radius));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+// `top` over `under`, colours not premultiplied.
+vec4 Over(vec4 top, vec4 under) {
+    float a = top.a + under.a * (1.0 - top.a);
+    return vec4(a > 0.0 ? (top.rgb * top.a + under.rgb * under.a * (1.0 - top.a)) / a : top.rgb, a);
+}
 void main() {
-    vec4 c = vColor * texture(uTexture, vUv);
-    if (vRadius > 0.0) {
-        // Signed distance to the rounded rectangle, in pixels: one pixel of soft edge.
-        vec2 q = abs(vLocalHalf.xy) - (vLocalHalf.zw - vec2(vRadius));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w < 0.5) {
+        oColor = vTop * texture(uTexture, vUv);
+        return;
+    }
+    vec2 p = vLocalHalf.xy, halfSize = vLocalHalf.zw;
+    float radius = vShape.x, rimWidth = vShape.y, drop = vShape.z;
+    float inside = RoundedBox(p, halfSize, radius);
+    vec4 fill = mix(vTop, vBottom, clamp(p.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0));
+    fill.a *= clamp(0.5 - inside, 0.0, 1.0);
+    vec4 c = fill;
+    if (rimWidth > 0.0)
+        c = Over(c, vec4(vRim.rgb, vRim.a * clamp(0.5 - (inside - rimWidth), 0.0, 1.0)));
+    if (vShadowAlpha > 0.0) {
+        float shadow = RoundedBox(p - vec2(0.0, drop), halfSize, radius);
+        c = Over(c, vec4(0.0, 0.0, 0.0, vShadowAlpha * clamp(0.5 - shadow, 0.0, 1.0)));
     }
     oColor = c;
 }
@@ -144,9 +177,12 @@ Status Renderer2D::Init() {
     };
     attribute(0, 2, offsetof(Vertex, x));
     attribute(1, 2, offsetof(Vertex, u));
-    attribute(2, 4, offsetof(Vertex, color));
-    attribute(3, 4, offsetof(Vertex, localX));
-    attribute(4, 1, offsetof(Vertex, radius));
+    attribute(2, 4, offsetof(Vertex, top));
+    attribute(3, 4, offsetof(Vertex, bottom));
+    attribute(4, 4, offsetof(Vertex, localX));
+    attribute(5, 4, offsetof(Vertex, rim));
+    attribute(6, 4, offsetof(Vertex, radius));
+    attribute(7, 1, offsetof(Vertex, shadowAlpha));
     gl.BindVertexArray(0);
     return Status::Ok();
 }
@@ -160,44 +196,88 @@ void Renderer2D::Begin(int width, int height, float scale) {
     ++frame_;
 }
 
-void Renderer2D::Quad(const Rect& rect, float u1, float radius, const Color& top, const Color& bottom,
-                      unsigned int texture) {
-    if (rect.w <= 0 || rect.h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, vertices_.size(), 0});
-    float x0 = rect.x * scale_, y0 = rect.y * scale_, x1 = (rect.x + rect.w) * scale_,
-          y1 = (rect.y + rect.h) * scale_;
-    float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
-    float r = std::min({radius * scale_, hw, hh});
+void Renderer2D::Push(const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
+                      const Vertex& look, unsigned int texture, bool opaque) {
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().opaque != opaque)
+        batches_.push_back({texture, vertices_.size(), 0, opaque});
+    const float x0 = area.x * scale_, y0 = area.y * scale_, x1 = (area.x + area.w) * scale_,
+                y1 = (area.y + area.h) * scale_;
+    const float cx = (shape.x + shape.w / 2) * scale_, cy = (shape.y + shape.h / 2) * scale_;
     auto corner = [&](float x, float y, float u, float v) {
-        return Vertex{x, y, u, v, v == 0 ? top : bottom, x - (x0 + hw), y - (y0 + hh), hw, hh, r};
+        Vertex vertex = look;
+        vertex.x = x;
+        vertex.y = y;
+        vertex.u = u;
+        vertex.v = v;
+        vertex.localX = x - cx;
+        vertex.localY = y - cy;
+        vertex.halfW = shape.w * scale_ / 2;
+        vertex.halfH = shape.h * scale_ / 2;
+        return vertex;
     };
-    Vertex a = corner(x0, y0, 0, 0), b = corner(x1, y0, u1, 0), c = corner(x1, y1, u1, 1),
-           d = corner(x0, y1, 0, 1);
+    const Vertex a = corner(x0, y0, u0, v0), b = corner(x1, y0, u1, v0), c = corner(x1, y1, u1, v1),
+                 d = corner(x0, y1, u0, v1);
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
     batches_.back().count += 6;
 }
 
+void Renderer2D::Image(const Rect& rect, float u1, const Color& tint, unsigned int texture) {
+    if (rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;
+    Vertex look{};
+    look.top = look.bottom = tint;
+    Push(rect, rect, 0, 0, u1, 1, look, texture, false);
+}
+
+void Renderer2D::FillPanel(const Rect& rect, const PanelStyle& style) {
+    const bool rim = style.rimWidth > 0 && style.rim.a > 0, shadow = style.shadowAlpha > 0;
+    if (rect.w <= 0 || rect.h <= 0 || (style.top.a <= 0 && style.bottom.a <= 0 && !rim && !shadow)) return;
+    const float rimWidth = rim ? style.rimWidth : 0, drop = shadow ? std::max(style.shadowDrop, 0.0f) : 0;
+    // The quad reaches over the rim and the shadow, and a pixel beyond for their soft edges.
+    const float reach = rimWidth + 1 / scale_;
+    const Rect area{rect.x - reach, rect.y - reach, rect.w + 2 * reach, rect.h + 2 * reach + drop};
+    Vertex look{};
+    look.top = style.top;
+    look.bottom = style.bottom;
+    look.rim = style.rim;
+    look.radius = std::min({std::max(style.radius, 0.0f), rect.w / 2, rect.h / 2}) * scale_;
+    look.rimWidth = rimWidth * scale_;
+    look.shadowDrop = drop * scale_;
+    look.shape = 1;
+    look.shadowAlpha = shadow ? std::min(style.shadowAlpha, 1.0f) : 0;
+    Push(area, rect, 0, 0, 1, 1, look, white_.id(), false);
+}
+
 void Renderer2D::FillRect(const Rect& rect, const Color& color) {
-    Quad(rect, 1, 0, color, color, white_.id());
+    FillPanel(rect, {0, color, color});
 }
 
 void Renderer2D::FillRoundedRect(const Rect& rect, float radius, const Color& color) {
-    Quad(rect, 1, std::max(radius, 0.0f), color, color, white_.id());
+    FillPanel(rect, {radius, color, color});
 }
 
 void Renderer2D::FillGradient(const Rect& rect, float radius, const Color& top, const Color& bottom) {
-    Quad(rect, 1, std::max(radius, 0.0f), top, bottom, white_.id());
+    FillPanel(rect, {radius, top, bottom});
 }
 
 void Renderer2D::DrawImage(const Texture& image, const Rect& rect, const Color& tint) {
-    Quad(rect, 1, 0, tint, tint, image.empty() ? white_.id() : image.id());
+    Image(rect, 1, tint, image.empty() ? white_.id() : image.id());
+}
+
+void Renderer2D::DrawRendered(const Framebuffer& frame, const Rect& rect) {
+    if (frame.empty() || rect.w <= 0 || rect.h <= 0) return;
+    Vertex look{};
+    look.top = look.bottom = {1, 1, 1, 1};
+    // A render target's rows run bottom to top.
+    Push(rect, rect, 0, 1, 1, 0, look, frame.colour().id(), true);
 }
 
 void Renderer2D::FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image) {
     float a = std::clamp(amount, 0.0f, 1.0f);
-    Quad({rect.x, rect.y, rect.w * a, rect.h}, a, 0, color, color,
-         image && !image->empty() ? image->id() : white_.id());
+    const Rect part{rect.x, rect.y, rect.w * a, rect.h};
+    if (image && !image->empty())
+        Image(part, a, color, image->id());
+    else
+        FillRect(part, color);
 }
 
 int Renderer2D::PixelSize(float size) const {
@@ -240,7 +320,7 @@ void Renderer2D::DrawText(std::string_view text, float x, float y, float size, c
     if (entry.texture.empty()) return;
     float w = static_cast<float>(entry.texture.width()) / scale_;
     float h = static_cast<float>(entry.texture.height()) / scale_;
-    Quad({x - w * anchorX, y, w, h}, 1, 0, color, color, entry.texture.id());
+    Image({x - w * anchorX, y, w, h}, 1, color, entry.texture.id());
 }
 
 Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weight) {
@@ -251,6 +331,7 @@ Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weigh
 }
 
 void Renderer2D::End() {
+    quadsDrawn_ = vertices_.size() / 6;
     if (program_ && !vertices_.empty()) {
         gl.Viewport(0, 0, width_, height_);
         gl.Disable(GL_DEPTH_TEST);
@@ -267,6 +348,11 @@ void Renderer2D::End() {
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                       vertices_.data(), GL_STREAM_DRAW);
         for (const Batch& b : batches_) {
+            // An opaque picture replaces what is there: blending it would only cost time.
+            if (b.opaque)
+                gl.Disable(GL_BLEND);
+            else
+                gl.Enable(GL_BLEND);
             gl.BindTexture(GL_TEXTURE_2D, b.texture);
             gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         }

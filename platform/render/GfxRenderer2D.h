@@ -4,6 +4,8 @@
 //   FillRect             - a solid rectangle
 //   FillRoundedRect      - with round corners (anti-aliased edges)
 //   FillGradient         - a rectangle, rounded or not, shaded from one colour at the top to another
+//   FillPanel            - a rounded gradient with a rim and a drop shadow, drawn as one quad
+//   DrawRendered         - a render target's picture (the world drawn at a lower resolution), opaque
 //   DrawImage            - a texture stretched over a rectangle, tinted
 //   FillHorizontal       - the left part of a rectangle or image, as a bar or fill image shows
 //   DrawText, MeasureText - one line of UTF-8 text in the DejaVu Sans font, regular or bold
@@ -30,6 +32,19 @@ namespace gh {
 
 enum class FontWeight { Regular, Bold };
 
+/// A panel's look: its fill, with round corners and a gradient, the rim round it and the shadow
+/// dropped below it. Sizes in UI units.
+struct PanelStyle {
+    float radius = 0;
+    Color top{1, 1, 1, 1}, bottom{1, 1, 1, 1};
+    Color rim{0, 0, 0, 0};
+    /// How far the rim reaches out from the fill; 0 for none.
+    float rimWidth = 0;
+    /// How far down the shadow falls, and how dark it is (0 for none).
+    float shadowDrop = 0;
+    float shadowAlpha = 0;
+};
+
 class Renderer2D {
   public:
     static constexpr int kTextEvictFrames = 180;
@@ -49,8 +64,11 @@ class Renderer2D {
     void FillRoundedRect(const Rect& rect, float radius, const Color& color);
     /// `radius` as for FillRoundedRect (0 for square corners).
     void FillGradient(const Rect& rect, float radius, const Color& top, const Color& bottom);
+    void FillPanel(const Rect& rect, const PanelStyle& style);
     /// The texture must live until End.
     void DrawImage(const Texture& image, const Rect& rect, const Color& tint = {});
+    /// Stretched over `rect`; the target must live until End.
+    void DrawRendered(const Framebuffer& frame, const Rect& rect);
     /// The left `amount` (clamped to 0..1) of the rectangle, and of the image when one is given.
     void FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image = nullptr);
     /// `size` is the font's pixel height in UI units; y is the top of the line and x the point
@@ -66,24 +84,33 @@ class Renderer2D {
     /// Label textures alive now, and made since Init (a steady UI stops adding to the latter).
     std::size_t cachedTextCount() const { return text_.size(); }
     std::size_t textTexturesMade() const { return textMade_; }
+    /// Rectangles the last End drew.
+    std::size_t quadsDrawn() const { return quadsDrawn_; }
 
   private:
     struct Vertex {
         float x, y, u, v;
-        Color color;
-        // Rounded corners: the pixel's offset from the rectangle's centre, its half size, radius.
-        float localX, localY, halfW, halfH, radius;
+        Color top, bottom;
+        // The pixel's offset from the shape's centre and the shape's half size, in pixels.
+        float localX, localY, halfW, halfH;
+        Color rim;
+        float radius, rimWidth, shadowDrop, shape; // shape: 1 for a computed shape, 0 for an image
+        float shadowAlpha;
     };
     struct Batch {
         unsigned int texture;
         std::size_t first, count;
+        bool opaque;
     };
     struct TextEntry {
         Texture texture;
         std::int64_t lastFrame = 0;
     };
-    void Quad(const Rect& rect, float u1, float radius, const Color& top, const Color& bottom,
-              unsigned int texture);
+    /// A quad over `area` for a shape whose own rectangle is `shape` (both in UI units), with
+    /// texture coordinates from (u0, v0) at the top-left to (u1, v1) at the bottom-right.
+    void Push(const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1, const Vertex& look,
+              unsigned int texture, bool opaque);
+    void Image(const Rect& rect, float u1, const Color& tint, unsigned int texture);
     const TextEntry& Text(std::string_view text, int pixels, FontWeight weight);
     int PixelSize(float size) const;
     void Release();
@@ -94,7 +121,7 @@ class Renderer2D {
     struct Fonts; // the open font at each pixel size and weight
     std::unique_ptr<Fonts> fonts_;
     std::map<std::string, TextEntry, std::less<>> text_;
-    std::size_t textMade_ = 0;
+    std::size_t textMade_ = 0, quadsDrawn_ = 0;
     std::int64_t frame_ = 0;
 
     int width_ = 1, height_ = 1;

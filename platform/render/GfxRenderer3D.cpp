@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "platform/render/GfxGl.h"
@@ -10,7 +11,13 @@
 namespace gh {
 namespace {
 
-const char* kLitVertex = R"(#version 300 es
+// One source for both lit shaders. The matte one lights each vertex and only blends the fog per
+// pixel: on a phone-class GPU (or a software one) the pixels are what costs, and a directional
+// light on flat faces and smooth, finely made shapes looks the same either way. The glossy one
+// lights each pixel, for materials whose highlight must stay tight (blades, metal, eyes). Fog
+// follows the depth along the view, which varies linearly across a triangle, so it is exact
+// from the vertices too.
+const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -20,20 +27,80 @@ uniform vec4 uBase;
 uniform vec4 uGradientBottom;
 uniform vec4 uGradientTop;
 uniform vec3 uGradient; // bottom height, top height, 1 when on
+uniform vec3 uCamera;
+uniform vec3 uViewForward;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmissive;
+uniform vec3 uRim;
+out float vDepth;
+#ifdef GLOSSY
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
+#else
+out vec3 vLit;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
     float t = clamp((aPosition.y - uGradient.x) / (uGradient.y - uGradient.x), 0.0, 1.0);
-    vColor = mix(uBase.rgb, mix(uGradientBottom.rgb, uGradientTop.rgb, t), uGradient.z);
+    vec3 color = mix(uBase.rgb, mix(uGradientBottom.rgb, uGradientTop.rgb, t), uGradient.z);
+    vDepth = dot(world.xyz - uCamera, uViewForward);
+#ifdef GLOSSY
+    vWorld = world.xyz;
+    vNormal = n;
+    vColor = color;
+#else
+    float edge = 1.0 - max(dot(n, normalize(uCamera - world.xyz)), 0.0);
+    vLit = color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + uEmissive + uRim * (edge * edge);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Fog is shared by every shader that draws in the world.
+const char* kLitFragmentBody = R"(
+precision highp float;
+in float vDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
+#ifdef GLOSSY
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+uniform vec3 uCamera;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmissive;
+uniform vec3 uRim;
+uniform vec2 uSpecular; // strength, exponent
+#else
+in vec3 vLit;
+#endif
+out vec4 oColor;
+void main() {
+#ifdef GLOSSY
+    vec3 n = normalize(vNormal);
+    vec3 toCamera = normalize(uCamera - vWorld);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    float highlight = diffuse > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
+    float edge = 1.0 - max(dot(n, toCamera), 0.0);
+    vec3 lit = vColor * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * uSpecular.x + uEmissive +
+               uRim * (edge * edge);
+#else
+    vec3 lit = vLit;
+#endif
+    oColor = vec4(mix(lit, uFogColor, clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0)), 1.0);
+}
+)";
+
+std::string LitSource(bool glossy, const char* body) {
+    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + body;
+}
+
+// Blob shadows fade with the fog like the ground they lie on.
 #define GH_FOG_GLSL                                                                                          \
     "uniform vec3 uCamera;\n"                                                                                \
     "uniform vec3 uFogColor;\n"                                                                              \
@@ -41,27 +108,6 @@ void main() {
     "float FogAmount(vec3 world) {\n"                                                                        \
     "    return clamp((distance(uCamera, world) - uFog.x) * uFog.y, 0.0, 1.0);\n"                            \
     "}\n"
-
-const char* kLitFragment = "#version 300 es\n"
-                           "precision highp float;\n" GH_FOG_GLSL R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEmissive;
-uniform vec2 uSpecular; // strength, exponent
-out vec4 oColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toCamera = normalize(uCamera - vWorld);
-    float diffuse = max(dot(n, uToLight), 0.0);
-    float highlight = diffuse > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
-    vec3 lit = vColor * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * uSpecular.x + uEmissive;
-    oColor = vec4(mix(lit, uFogColor, FogAmount(vWorld)), 1.0);
-}
-)";
 
 const char* kSkyVertex = R"(#version 300 es
 out vec2 vNdc;
@@ -146,12 +192,27 @@ enum Lit {
     LLightColor,
     LAmbient,
     LEmissive,
-    LSpecular
+    LSpecular,
+    LViewForward,
+    LRim
 };
-const char* const kLitNames[] = {
-    "uModel",       "uViewProjection", "uNormalMatrix", "uBase",     "uGradientBottom",
-    "uGradientTop", "uGradient",       "uCamera",       "uFogColor", "uFog",
-    "uToLight",     "uLightColor",     "uAmbient",      "uEmissive", "uSpecular"};
+const char* const kLitNames[] = {"uModel",
+                                 "uViewProjection",
+                                 "uNormalMatrix",
+                                 "uBase",
+                                 "uGradientBottom",
+                                 "uGradientTop",
+                                 "uGradient",
+                                 "uCamera",
+                                 "uFogColor",
+                                 "uFog",
+                                 "uToLight",
+                                 "uLightColor",
+                                 "uAmbient",
+                                 "uEmissive",
+                                 "uSpecular",
+                                 "uViewForward",
+                                 "uRim"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom"};
 enum QuadUniform { QViewProjection, QCamera, QFogColor, QFog, QKind };
@@ -186,7 +247,7 @@ Renderer3D::~Renderer3D() {
 
 void Renderer3D::Release() {
     if (!GlReady()) return;
-    for (GLuint* program : {&litProgram_, &skyProgram_, &quadProgram_})
+    for (GLuint* program : {&matteProgram_, &glossyProgram_, &skyProgram_, &quadProgram_})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
     for (GLuint* vao : {&emptyVao_, &quadVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
@@ -200,14 +261,19 @@ Status Renderer3D::Init() {
     if (!GlReady()) return Status::Fail("no GL context for the 3D renderer");
     Release();
     Status status = Status::Ok();
-    litProgram_ = BuildProgram("lit mesh", kLitVertex, kLitFragment, &status);
-    if (litProgram_) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
+    matteProgram_ = BuildProgram("matte mesh", LitSource(false, kLitVertexBody).c_str(),
+                                 LitSource(false, kLitFragmentBody).c_str(), &status);
+    if (matteProgram_)
+        glossyProgram_ = BuildProgram("glossy mesh", LitSource(true, kLitVertexBody).c_str(),
+                                      LitSource(true, kLitFragmentBody).c_str(), &status);
+    if (glossyProgram_) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
     if (skyProgram_) quadProgram_ = BuildProgram("shadow and particle", kQuadVertex, kQuadFragment, &status);
     if (!quadProgram_) {
         Release();
         return status;
     }
-    litUniforms_ = Locations(litProgram_, kLitNames);
+    matteUniforms_ = Locations(matteProgram_, kLitNames);
+    glossyUniforms_ = Locations(glossyProgram_, kLitNames);
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
 
@@ -298,33 +364,41 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
 }
 
 void Renderer3D::End() {
-    if (!litProgram_) return;
+    if (!matteProgram_) return;
     const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
     gl.ClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Opaque meshes, nearest first, so that the depth test spares the shading of hidden pixels.
+    // Opaque meshes, matte ones first and each kind nearest first, so that the depth test spares
+    // the shading of hidden pixels and each program is set up once.
     const Vec3 eye = camera_.position;
     auto distance = [&](const MeshDraw& d) {
         return Length(Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - eye);
     };
-    std::sort(meshes_.begin(), meshes_.end(),
-              [&](const MeshDraw& a, const MeshDraw& b) { return distance(a) < distance(b); });
+    std::sort(meshes_.begin(), meshes_.end(), [&](const MeshDraw& a, const MeshDraw& b) {
+        if (a.material.glossy() != b.material.glossy()) return !a.material.glossy();
+        return distance(a) < distance(b);
+    });
     gl.Disable(GL_BLEND);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
-    gl.UseProgram(litProgram_);
-    const auto& L = litUniforms_;
-    gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-    SetFog(L[LCamera], L[LFogColor], L[LFog], camera_, env);
-    SetVec3(L[LToLight], Normalized(-env.lightDirection));
-    SetColor3(L[LLightColor], env.lightColor);
-    SetColor3(L[LAmbient], env.ambient);
+    const std::vector<int>* bound = nullptr;
     for (const MeshDraw& d : meshes_) {
+        const std::vector<int>& L = d.material.glossy() ? glossyUniforms_ : matteUniforms_;
+        if (bound != &L) {
+            bound = &L;
+            gl.UseProgram(d.material.glossy() ? glossyProgram_ : matteProgram_);
+            gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+            SetFog(L[LCamera], L[LFogColor], L[LFog], camera_, env);
+            SetVec3(L[LViewForward], camera_.rotation.Rotate(Vec3::Forward()));
+            SetVec3(L[LToLight], Normalized(-env.lightDirection));
+            SetColor3(L[LLightColor], env.lightColor);
+            SetColor3(L[LAmbient], env.ambient);
+        }
         const RenderMaterial& m = d.material;
         gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, d.model.m.data());
         gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(d.model).data());
@@ -334,6 +408,7 @@ void Renderer3D::End() {
         float topY = std::max(m.gradientTopY, m.gradientBottomY + 1e-4f);
         gl.Uniform3f(L[LGradient], m.gradientBottomY, topY, m.gradient ? 1.0f : 0.0f);
         SetColor3(L[LEmissive], m.emissive);
+        SetColor3(L[LRim], m.rim);
         gl.Uniform2f(L[LSpecular], std::clamp(m.specular, 0.0f, 1.0f), std::max(m.shininess, 1.0f));
         // The view mirrors Z, so outward faces wind clockwise on screen; a mirroring model
         // matrix turns them back.

@@ -7,8 +7,8 @@
 //   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
 //
-// Draws are queued and drawn at End in a fixed order: opaque meshes (nearest first, depth
-// tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
+// Draws are queued and drawn at End in a fixed order: opaque meshes (matte, then glossy, each
+// nearest first, depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
 // particles. A submitted GpuMesh must live until End. Colours are
 // display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
 // its authored colour. Needs the GL context current (see gh::Window).
@@ -50,12 +50,20 @@ struct RenderEnvironment {
 };
 
 struct RenderMaterial {
+    /// Highlights weaker than this are left out: such a surface is lit at its vertices, which
+    /// costs far less than lighting each pixel.
+    static constexpr float kGlossyFrom = 0.25f;
+
     Color baseColor{0.8f, 0.8f, 0.8f, 1};
     /// Added after lighting: glows, flashes.
     Color emissive{0, 0, 0, 1};
+    /// Added where the surface turns away from the camera: a rim of light that lifts a figure
+    /// off what is behind it.
+    Color rim{0, 0, 0, 1};
     /// Strength of the highlight, 0..1, and its tightness (Blinn exponent).
     float specular = 0.15f;
     float shininess = 24;
+    bool glossy() const { return specular >= kGlossyFrom; }
     /// When set, colour runs from gradientBottom to gradientTop along the mesh's own Y between
     /// the two heights, in place of baseColor.
     bool gradient = false;
@@ -114,9 +122,9 @@ class Renderer3D {
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
     void Release();
 
-    unsigned int litProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0;
+    unsigned int matteProgram_ = 0, glossyProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0;
     // Uniform locations of each program, in the order the source file lists their names.
-    std::vector<int> litUniforms_, skyUniforms_, quadUniforms_;
+    std::vector<int> matteUniforms_, glossyUniforms_, skyUniforms_, quadUniforms_;
     unsigned int emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::size_t quadCapacity_ = 0;
 

@@ -22,6 +22,8 @@ constexpr float kBoldFrom = 30;
 // How far below the object a shadow still finds ground, world units.
 constexpr float kShadowReach = 60;
 constexpr int kWrapEvictFrames = Renderer2D::kTextEvictFrames;
+// Spheres narrower than this (world units) get the coarse mesh.
+constexpr float kSmallSphere = 1;
 
 Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
@@ -51,6 +53,14 @@ Color Styled(const Color& c, ButtonVisual visual) {
     }
     }
     return c;
+}
+
+// `top` over `under`, as blending would lay them (colours not premultiplied).
+Color Over(const Color& top, const Color& under) {
+    const float a = top.a + under.a * (1 - top.a);
+    if (a <= 0) return top;
+    auto channel = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
+    return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), a};
 }
 
 Rect Moved(Rect r, Vec2 by) {
@@ -122,25 +132,37 @@ void SceneRenderer::DropCaches() {
     wrapped_.clear();
 }
 
+void SceneRenderer::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f);
+}
+
 void SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     ++frame_;
-    DrawWorld(scene, width, height);
+    stats_ = {};
+    CollectUi(scene, width, height);
+    const std::size_t first = FirstShownItem(width, height);
+    const bool scaled = first == 0 && DrawWorld(scene, width, height);
     ui_.Begin(width, height, 1);
-    DrawUi(scene, width, height);
+    if (scaled) ui_.DrawRendered(worldTarget_, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    DrawUi(first);
     if (adverts && adverts->covering()) DrawOverlay(*adverts, width, height);
     ui_.End();
+    stats_.uiQuads = ui_.quadsDrawn();
     std::erase_if(wrapped_,
                   [&](const auto& entry) { return frame_ - entry.second.lastFrame > kWrapEvictFrames; });
 }
 
 Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int width, int height,
-                              RgbaImage* out) {
+                              RgbaImage* out, float renderScale) {
     if (capture_.empty() || capture_.width() != width || capture_.height() != height)
         if (auto s = capture_.Create(width, height); !s) return s;
     capture_.Bind();
+    const float scale = renderScale_;
+    SetRenderScale(renderScale);
     Draw(scene, adverts, width, height);
+    renderScale_ = scale;
     out->width = width;
     out->height = height;
     out->rgba = capture_.ReadPixels();
@@ -151,20 +173,41 @@ Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int wi
 
 // ---- World -------------------------------------------------------------------------------------
 
-void SceneRenderer::DrawWorld(Scene& scene, int width, int height) {
+bool SceneRenderer::DrawWorld(Scene& scene, int width, int height) {
     const Camera* camera = FirstActive<Camera>(scene);
     if (!camera) {
         gl.Viewport(0, 0, width, height);
         gl.ClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+        return false;
     }
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+    if (w == width && h == height) {
+        DrawWorldInto(scene, *camera, width, height);
+        return false;
+    }
+    if (worldTarget_.width() != w || worldTarget_.height() != h)
+        if (auto s = worldTarget_.Create(w, h); !s) {
+            Log("cannot draw the world at a lower resolution: " + s.reason());
+            renderScale_ = 1;
+            DrawWorldInto(scene, *camera, width, height);
+            return false;
+        }
+    const unsigned int output = BoundFramebuffer();
+    worldTarget_.Bind();
+    DrawWorldInto(scene, *camera, w, h);
+    BindFramebuffer(output);
+    return true;
+}
+
+void SceneRenderer::DrawWorldInto(Scene& scene, const Camera& camera, int width, int height) {
     RenderCamera view;
-    view.position = camera->transform().position();
-    view.rotation = camera->transform().rotation();
-    view.fovDegrees = camera->fieldOfView;
-    view.nearPlane = camera->nearPlane;
-    view.farPlane = camera->farPlane;
+    view.position = camera.transform().position();
+    view.rotation = camera.transform().rotation();
+    view.fovDegrees = camera.fieldOfView;
+    view.nearPlane = camera.nearPlane;
+    view.farPlane = camera.farPlane;
     const Environment* environment = FirstActive<Environment>(scene);
     world_.Begin(width, height, view, environment ? ToRender(*environment) : RenderEnvironment{});
     scene_ = &scene;
@@ -172,6 +215,9 @@ void SceneRenderer::DrawWorld(Scene& scene, int width, int height) {
         VisitObject(*root, Mat4::Identity());
     scene_ = nullptr;
     world_.End();
+    stats_.worldDrawn = true;
+    stats_.worldWidth = width;
+    stats_.worldHeight = height;
 }
 
 void SceneRenderer::VisitObject(const Object& object, const Mat4& parent) {
@@ -214,6 +260,9 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
         *scale = {size.x, size.x, size.z};
     } else if (shape == MeshShape::Plane) {
         scale->y = 1;
+    } else if (shape == MeshShape::Sphere) {
+        // Eyes, joints and heads are a few pixels across: a coarse ball shades as round as a fine one.
+        proportion = std::max({size.x, size.y, size.z}) < kSmallSphere ? 0 : 1;
     }
     auto [it, made] = meshes_.try_emplace({shape, proportion});
     if (made) {
@@ -223,10 +272,10 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
             mesh = Mesh::Box({1, 1, 1});
             break;
         case MeshShape::Sphere:
-            mesh = Mesh::Sphere(0.5f, 28, 18);
+            mesh = proportion == 0 ? Mesh::Sphere(0.5f, 14, 9) : Mesh::Sphere(0.5f, 24, 14);
             break;
         case MeshShape::Capsule:
-            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 20, 6);
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 14, 4);
             break;
         case MeshShape::Cylinder:
             mesh = Mesh::Cylinder(0.5f, 1, 28);
@@ -252,19 +301,41 @@ Vec3 SceneRenderer::ShadowGround(Scene& scene, const Object& object) const {
 
 // ---- UI ----------------------------------------------------------------------------------------
 
-void SceneRenderer::DrawUi(Scene& scene, int width, int height) {
+void SceneRenderer::CollectUi(Scene& scene, int width, int height) {
     UISystem& ui = scene.System<UISystem>();
     const float oldW = ui.screenWidth(), oldH = ui.screenHeight();
     ui.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
     ui.CollectDrawItems(items_);
     ui.SetScreenSize(oldW, oldH);
+}
+
+std::size_t SceneRenderer::FirstShownItem(int width, int height) const {
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        const UIDrawItem& item = items_[i];
+        const Image* image = item.image;
+        if (!image || item.button || image->rounded || image->color.a < 1 ||
+            dynamic_cast<const FillImage*>(image) || IsTouchControl(*item.object))
+            continue;
+        const Rect& r = item.rect;
+        if (r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(width) &&
+            r.y + r.h >= static_cast<float>(height))
+            return i;
+    }
+    return 0;
+}
+
+void SceneRenderer::DrawUi(std::size_t first) {
     looks_.clear();
-    for (const UIDrawItem& item : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const UIDrawItem& item = items_[i];
+        // Covered items still pass their look on to their children.
         const Look look = LookOf(item);
         looks_[item.object] = look;
+        if (i < first) continue;
         if (item.image) DrawImage(item, look);
         if (item.bar) DrawBar(item, look);
         if (item.text) DrawLabel(item, look);
+        ++stats_.uiItemsDrawn;
     }
 }
 
@@ -301,20 +372,26 @@ void SceneRenderer::DrawImage(const UIDrawItem& item, const Look& look) {
         radius = std::min(rect.w, rect.h) / 2;
     else if (image.rounded)
         radius = std::min({14 * s, rect.w / 2, rect.h / 2});
+    PanelStyle style{radius, color, color};
+    if (image.gradient) {
+        style.top = Lighter(color, 0.2f);
+        style.bottom = Darker(color, 0.3f);
+    }
     if (image.rounded && !disc) {
-        ui_.FillRoundedRect(Moved(rect, {0, 4 * s}), radius, {0, 0, 0, 0.3f * color.a});
-        ui_.FillRoundedRect(Grown(rect, 1.5f * s), radius + 1.5f * s,
-                            WithAlpha(Lighter(color, 0.4f), 0.8f * color.a));
+        style.rim = WithAlpha(Lighter(color, 0.4f), 0.8f * color.a);
+        style.rimWidth = 1.5f * s;
+        style.shadowDrop = 4 * s;
+        style.shadowAlpha = 0.3f * color.a;
     }
     if (disc) {
         // A light ring on a dark base: the control reads over a bright arena and a dark one alike.
-        ui_.FillRoundedRect(Grown(rect, 2 * s), radius + 2 * s, {1, 1, 1, 0.45f});
-        ui_.FillRoundedRect(rect, radius, {0, 0, 0, 0.3f});
+        constexpr Color base{0, 0, 0, 0.3f};
+        style.top = Over(style.top, base);
+        style.bottom = Over(style.bottom, base);
+        style.rim = {1, 1, 1, 0.45f};
+        style.rimWidth = 2 * s;
     }
-    if (image.gradient)
-        ui_.FillGradient(rect, radius, Lighter(color, 0.2f), Darker(color, 0.3f));
-    else
-        ui_.FillRoundedRect(rect, radius, color);
+    ui_.FillPanel(rect, style);
 }
 
 void SceneRenderer::DrawBar(const UIDrawItem& item, const Look& look) {

@@ -3,7 +3,10 @@
 //
 //   Init        - builds the 3D and UI renderers (needs the window's GL context; see gh::Window)
 //   Draw        - one frame of a scene into the bound target
-//   Capture     - one frame into an offscreen target, read back (screenshots, tests)
+//   Capture     - one frame into an offscreen target, read back (screenshots, tests), the world at
+//                 full resolution unless asked otherwise
+//   SetRenderScale - the share of the output's width and height the world is drawn at
+//   lastFrame   - what the last Draw drew: the world's resolution, UI quads
 //   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
 //   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
@@ -16,6 +19,14 @@
 // where there is none. Particles of the scene's ParticleEffects are camera-facing additive quads
 // that fade with age. The first active Camera and the first active Environment frame and light
 // it; a scene without a camera shows its UI on a plain dark backdrop.
+//
+// Render scale: below 1 the world is drawn into a smaller offscreen target and stretched over the
+// output, so the cost of its pixels falls with the square of the scale; the UI is drawn after it
+// at the output's own resolution and stays sharp.
+//
+// Covered screens: when an opaque image (no rounded corners, full alpha) covers the whole output,
+// nothing below it in the draw list is drawn, nor the world: a full-screen menu over the fight
+// costs only itself.
 //
 // UI: the scene's UISystem draw list, laid out for the target's size. Images honour their rounded
 // and gradient hints (rounded ones get a rim and a soft drop shadow); fill images and bars show
@@ -47,6 +58,16 @@ class Scene;
 
 class SceneRenderer {
   public:
+    static constexpr float kMinRenderScale = 0.25f;
+
+    struct FrameStats {
+        bool worldDrawn = false;
+        /// The world's resolution in pixels; the output's own at render scale 1.
+        int worldWidth = 0, worldHeight = 0;
+        /// UI draw-list items drawn, and the rectangles the UI renderer drew for them.
+        std::size_t uiItemsDrawn = 0, uiQuads = 0;
+    };
+
     SceneRenderer() = default;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -62,9 +83,16 @@ class SceneRenderer {
     /// Draws `scene` into the bound target of `width` x `height` pixels; `adverts` (may be null)
     /// supplies the overlay. The scene's UI is laid out for that size for this draw only.
     void Draw(Scene& scene, const AdvertService* adverts, int width, int height);
-    /// Draws a frame of `width` x `height` into an offscreen target and reads it back into `out`;
-    /// the window's framebuffer is bound again afterwards.
-    Status Capture(Scene& scene, const AdvertService* adverts, int width, int height, RgbaImage* out);
+    /// Draws a frame of `width` x `height` into an offscreen target, the world at `renderScale`
+    /// whatever SetRenderScale said, and reads it back into `out`; the window's framebuffer is
+    /// bound again afterwards.
+    Status Capture(Scene& scene, const AdvertService* adverts, int width, int height, RgbaImage* out,
+                   float renderScale = 1);
+
+    /// Clamped to kMinRenderScale..1.
+    void SetRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    const FrameStats& lastFrame() const { return stats_; }
 
     std::size_t meshesMade() const { return meshes_.size(); }
     const Renderer2D& ui() const { return ui_; }
@@ -81,12 +109,17 @@ class SceneRenderer {
         Vec2 offset;
     };
 
-    void DrawWorld(Scene& scene, int width, int height);
+    /// True when the world went into the lower-resolution target, to be stretched over the output.
+    bool DrawWorld(Scene& scene, int width, int height);
+    void DrawWorldInto(Scene& scene, const Camera& camera, int width, int height);
     void VisitObject(const Object& object, const Mat4& parent);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
     Vec3 ShadowGround(Scene& scene, const Object& object) const;
 
-    void DrawUi(Scene& scene, int width, int height);
+    void CollectUi(Scene& scene, int width, int height);
+    /// The draw-list index from which items show: past the last opaque image that covers the screen.
+    std::size_t FirstShownItem(int width, int height) const;
+    void DrawUi(std::size_t first);
     Look LookOf(const UIDrawItem& item) const;
     void DrawImage(const UIDrawItem& item, const Look& look);
     void DrawBar(const UIDrawItem& item, const Look& look);
@@ -99,7 +132,9 @@ class SceneRenderer {
 
     Renderer3D world_;
     Renderer2D ui_;
-    Framebuffer capture_;
+    Framebuffer capture_, worldTarget_;
+    float renderScale_ = 1;
+    FrameStats stats_;
     std::map<std::pair<MeshShape, int>, GpuMesh> meshes_;
     std::unordered_map<std::string, WrappedText> wrapped_;
     std::int64_t frame_ = 0;

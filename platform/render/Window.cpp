@@ -102,6 +102,7 @@ Status Window::Open(const WindowConfig& config) {
 
 void Window::Close() {
     if (!window_) return;
+    ReleaseFences();
     if (context_) SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     context_ = nullptr;
@@ -179,7 +180,33 @@ Status Window::SetFullscreen(bool on) {
 }
 
 void Window::Present() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    if (!GlReady()) return;
+    // Frames the GPU has finished leave the queue without waiting for them.
+    while (!frameFences_.empty() &&
+           gl.ClientWaitSync(static_cast<GLsync>(frameFences_.front()), 0, 0) != GL_TIMEOUT_EXPIRED) {
+        gl.DeleteSync(static_cast<GLsync>(frameFences_.front()));
+        frameFences_.pop_front();
+    }
+    if (GLsync fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences_.push_back(fence);
+    const Uint64 waitStart = SDL_GetPerformanceCounter();
+    while (static_cast<int>(frameFences_.size()) > kMaxFramesInFlight) {
+        auto oldest = static_cast<GLsync>(frameFences_.front());
+        // A second is far longer than any frame; a driver that never signals does not hang the game.
+        constexpr GLuint64 kOneSecond = 1'000'000'000;
+        gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+        gl.DeleteSync(oldest);
+        frameFences_.pop_front();
+    }
+    presentWaitSeconds_ = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - waitStart) /
+                                             static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+void Window::ReleaseFences() {
+    for (void* fence : frameFences_)
+        if (GlReady()) gl.DeleteSync(static_cast<GLsync>(fence));
+    frameFences_.clear();
 }
 
 } // namespace gh

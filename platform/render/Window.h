@@ -9,12 +9,20 @@
 //   SetFullscreen          - desktop-sized fullscreen and back
 //   Present                - shows the frame drawn into the window's framebuffer
 //   AdoptCurrentContext    - takes the context SDL made after the old one was lost
+//   framesInFlight         - frames presented that the GPU has not finished drawing
+//   presentWaitSeconds     - how long the last Present waited for the GPU to catch up
+//
+// Frames in flight: each Present fences the frame it shows and then waits for the oldest fence
+// when more than kMaxFramesInFlight frames are queued. A driver left to queue frames faster than
+// it draws them holds each one's commands and buffers, so without the bound a slow GPU (or a
+// software one on a busy CPU) makes memory grow for as long as the game runs.
 //
 // SDL events are not read here: the window loop owns them and asks id() to match them.
 // GPU objects (meshes, textures, framebuffers, renderers) must be destroyed before Close.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/core/Status.h"
@@ -38,6 +46,8 @@ struct WindowConfig {
 
 class Window {
   public:
+    static constexpr int kMaxFramesInFlight = 2;
+
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -77,12 +87,19 @@ class Window {
     Status SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void Present();
+    int framesInFlight() const { return static_cast<int>(frameFences_.size()); }
+    float presentWaitSeconds() const { return presentWaitSeconds_; }
 
   private:
+    void ReleaseFences();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool fullscreen_ = false;
+    // The GL fence of each presented frame not yet known to be drawn, oldest first.
+    std::deque<void*> frameFences_;
+    float presentWaitSeconds_ = 0;
 };
 
 } // namespace gh

@@ -137,8 +137,9 @@ std::optional<AdFill> AdFillFromName(std::string_view name) {
 // ---- The shared core of the six simulations -----------------------------------------------------
 
 struct AdvertService::Impl {
-    Impl(Trace& trace_, const Clock& clock_, const std::int64_t& frame_, bool headless_)
-        : trace(trace_), clock(clock_), frame(frame_), headless(headless_) {}
+    Impl(Trace& trace_, const Clock& clock_, const std::int64_t& frame_, bool headless_,
+         const Signal<bool>& coverChanged_)
+        : trace(trace_), clock(clock_), frame(frame_), headless(headless_), coverChanged(coverChanged_) {}
 
     /// An advert that covers the screen, or waits to.
     struct Cover {
@@ -184,7 +185,9 @@ struct AdvertService::Impl {
 
     void Add(Cover cover) {
         covers.push_back(std::move(cover));
-        if (covers.size() == 1) Begin(covers.front());
+        if (covers.size() > 1) return;
+        coverChanged.Emit(true);
+        Begin(covers.front());
     }
     /// Covers the screen with an interstitial that reports nothing back.
     void AddInterstitial(AdRole role, std::optional<std::string> placement) {
@@ -209,7 +212,10 @@ struct AdvertService::Impl {
         if (cover.view.video) shownResult = std::string(VideoResultName(result));
         trace.Emit("adclose", {{"role", std::string(AdRoleName(cover.view.role))}, {"result", shownResult}});
         if (cover.closed) React(cover, [fn = cover.closed, result] { fn(result); });
-        if (!covers.empty()) Begin(covers.front());
+        if (!covers.empty())
+            Begin(covers.front());
+        else
+            coverChanged.Emit(false);
     }
     bool Covers(AdRole role) const {
         return std::any_of(covers.begin(), covers.end(),
@@ -251,6 +257,7 @@ struct AdvertService::Impl {
     const Clock& clock;
     const std::int64_t& frame;
     bool headless;
+    const Signal<bool>& coverChanged;
     std::array<RoleConfig, kAdRoleCount> roles{};
     VideoResult videoResult = VideoResult::Finished;
     float videoSeconds = kDefaultVideoSeconds;
@@ -531,7 +538,7 @@ struct AdvertService::Impl {
 // ---- The service --------------------------------------------------------------------------------
 
 AdvertService::AdvertService(Trace& trace, const Clock& clock, const std::int64_t& frame, bool headless)
-    : impl_(std::make_unique<Impl>(trace, clock, frame, headless)) {}
+    : impl_(std::make_unique<Impl>(trace, clock, frame, headless, coverChanged)) {}
 
 AdvertService::~AdvertService() = default;
 

@@ -25,6 +25,8 @@
 // Headless, a covering advert closes itself on the next frame; in a window it stays until the
 // player closes it (CloseOverlay), except a video that fails to play, which closes on the next
 // frame. The networks outlive scene loads, as the real ones live for the whole process.
+// coverChanged tells the engine when the screen becomes covered and when it is clear again, so
+// that the game stands still behind the adverts as a phone app does behind an advert's activity.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Signal.h"
 #include "platform/core/Status.h"
 
 namespace gh {
@@ -315,6 +318,9 @@ class AdvertService {
     void Pump();
 
     // The screen.
+    /// Emitted with true when an advert starts to cover a clear screen, with false when the last
+    /// covering advert has closed (an advert waiting its turn follows without a gap).
+    Signal<bool> coverChanged;
     bool covering() const;
     /// What covers the screen, or nullopt.
     std::optional<AdOverlay> overlay() const;

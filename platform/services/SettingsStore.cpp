@@ -246,10 +246,14 @@ bool SettingsStore::Has(std::string_view key) {
 }
 
 int SettingsStore::ReadInt(std::string_view key) {
+    return FindInt(key).value_or(0);
+}
+
+std::optional<int> SettingsStore::FindInt(std::string_view key) {
     long long number = 0;
-    if (Lookup(key, number) != SQLITE_INTEGER) return 0;
+    if (Lookup(key, number) != SQLITE_INTEGER) return std::nullopt;
     const bool fits = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
-    return fits ? static_cast<int>(number) : 0;
+    return fits ? std::optional<int>(static_cast<int>(number)) : std::nullopt;
 }
 
 void SettingsStore::WriteInt(std::string_view key, int value) {

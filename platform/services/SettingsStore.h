@@ -1,7 +1,7 @@
 // Stored settings: a small persistent key-value store of ints and strings that outlives launches.
 //
 //   SettingsStore(dir, trace)      opens or creates `settings.db` in `dir`
-//   Has / ReadInt                  reads
+//   Has / ReadInt / FindInt        reads
 //   WriteInt / WriteString / Delete  writes, each durable when it returns
 //
 // The entries live in SQLite (WAL journal, synchronous=NORMAL): each write is its own
@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class SettingsStore {
     bool Has(std::string_view key);
     /// The stored int; 0 when the key is absent or holds anything but a 32-bit int.
     int ReadInt(std::string_view key);
+    /// The stored int; none when the key is absent or holds anything but a 32-bit int (for values
+    /// whose default is not 0).
+    std::optional<int> FindInt(std::string_view key);
     /// Creates or replaces the entry.
     void WriteInt(std::string_view key, int value);
     /// Creates or replaces the entry.

@@ -103,7 +103,7 @@ struct GameWindow::Devices {
 
 GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer)
     : engine_(engine), window_(window), renderer_(renderer), input_(engine),
-      devices_(std::make_unique<Devices>()) {
+      devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
                          static_cast<float>(window_.drawableHeight()));
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
@@ -136,9 +136,7 @@ bool GameWindow::BeginFrame() {
 void GameWindow::WaitInBackground() {
     Log("the window is in the background: paused");
     input_.ReleaseAll();
-    AudioMixer& mixer = engine_.audio();
-    const bool wasMuted = mixer.muted();
-    mixer.SetMuted(true);
+    engine_.Hold(HoldReason::Background);
     SDL_Event event;
     while (!closed_ && away()) {
         if (!SDL_WaitEventTimeout(&event, 250)) continue;
@@ -152,7 +150,7 @@ void GameWindow::WaitInBackground() {
         }
         Handle(&event);
     }
-    mixer.SetMuted(wasMuted);
+    engine_.Release(HoldReason::Background);
     if (!closed_) Log("the window is back: playing");
     // The time away is not game time.
     frameStart_ = SDL_GetPerformanceCounter();
@@ -299,12 +297,18 @@ void GameWindow::ToggleFullscreen() {
 }
 
 void GameWindow::Draw(Scene& scene) {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
     renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+    drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }
 
 void GameWindow::EndFrame() {
     window_.Present();
+    // The display may have moved to a screen of another refresh rate.
+    resolution_.SetBudget(1.0f / static_cast<float>(window_.refreshRate()));
+    renderer_.SetRenderScale(resolution_.Update(drawSeconds_ + window_.presentWaitSeconds()));
+    drawSeconds_ = 0;
     // With vsync the present has waited for the display; where the driver does not wait, the frame
     // waits out the rest of the display's refresh here instead.
     const float spent = Seconds(SDL_GetPerformanceCounter() - frameStart_);

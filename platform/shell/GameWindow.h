@@ -7,10 +7,14 @@
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame and keeps to the display's refresh rate
 //
+// Dynamic resolution: the time each frame takes to draw (its draw calls and any wait for the GPU
+// to catch up, not the wait for the display) sets the world's render scale through a
+// DynamicResolution with the display's refresh as its budget; the UI stays at full resolution.
+//
 // Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
-// to the background), BeginFrame waits there with the sound muted and no frames run; all held
-// input is let go. F11 toggles fullscreen. A resize lays the UI out again at the new size in
-// pixels, so the UI follows the display's DPI too.
+// to the background), BeginFrame waits there with the game held (HoldReason::Background: sound
+// muted) and no frames run; all held input is let go. F11 toggles fullscreen. A resize lays the UI
+// out again at the new size in pixels, so the UI follows the display's DPI too.
 //
 // The phone: its back button is Escape. When the system is short of memory the renderer lets go
 // of what it makes again on demand. When the GL context was lost (SDL's render device reset) the
@@ -22,6 +26,7 @@
 #include <memory>
 
 #include "platform/audio/Audio.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/shell/InputRouter.h"
 
 namespace gh {
@@ -65,6 +70,8 @@ class GameWindow {
     bool focused_ = true;
     bool minimised_ = false;
     bool background_ = false; // the phone's app is in the background
+    DynamicResolution resolution_;
+    float drawSeconds_ = 0;
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
 };

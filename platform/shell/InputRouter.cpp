@@ -47,7 +47,7 @@ void InputRouter::SetScreenSize(float width, float height) {
 // ---- Keys --------------------------------------------------------------------------------------
 
 void InputRouter::Key(int code, bool down) {
-    if (covered_ || engine_.adverts().covering()) {
+    if (held_ || engine_.held()) {
         if (down && code == KeyCode::Escape) engine_.adverts().CloseOverlay();
         return;
     }
@@ -75,7 +75,7 @@ void InputRouter::UpdateKeyAxes() {
 
 bool InputRouter::OverlayTakes(float x, float y, bool down) {
     AdvertService& adverts = engine_.adverts();
-    if (!adverts.covering()) return false;
+    if (!adverts.covering()) return engine_.held(); // held for another reason: nothing to press
     if (down) {
         const AdvertOverlayLayout layout = LayOutAdvertOverlay(screen_.x, screen_.y);
         if (layout.close.Contains(x, y))
@@ -188,11 +188,11 @@ void InputRouter::PointerCancel(PointerId id) {
 
 void InputRouter::GamepadStick(float x, float y) {
     padStick_ = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
-    if (!covered_) ApplyPad();
+    if (!held_) ApplyPad();
 }
 
 void InputRouter::GamepadButton(GamepadControl control, bool down) {
-    if (covered_ || engine_.adverts().covering()) {
+    if (held_ || engine_.held()) {
         if (down && control == GamepadControl::Start) engine_.adverts().CloseOverlay();
         return;
     }
@@ -239,9 +239,9 @@ void InputRouter::Update() {
                                                  : static_cast<const Component*>(pointer.button.get());
         if (pointer.holding() && (!control || !IsShownOnCanvas(control->object()))) Let(pointer);
     }
-    const bool covering = engine_.adverts().covering();
-    if (covering && !covered_) ReleaseAll();
-    covered_ = covering;
+    const bool held = engine_.held();
+    if (held && !held_) ReleaseAll();
+    held_ = held;
 }
 
 void InputRouter::ReleaseAll() {

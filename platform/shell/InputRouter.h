@@ -16,9 +16,10 @@
 // fingers drive several controls at once. A hidden control lets go of its finger.
 // Gamepad: the left stick and the d-pad drive the axes; A jumps (key W), X slashes, Y launches, B
 // kicks, either shoulder defends, Start is Escape.
-// While an advert covers the screen nothing reaches the game: Escape, Start or a click on the
-// overlay's close control closes it, a click on its action follows it. Everything held when it
-// appears is let go first, so that nothing stays held behind it.
+// While the game is held (Engine::Hold) nothing reaches it, and everything held when the hold
+// began is let go, so that nothing stays held behind it. While an advert covers the screen (which
+// holds the game) Escape, Start or a click on the overlay's close control closes it, and a click on
+// its action follows it.
 #pragma once
 
 #include <map>
@@ -97,7 +98,7 @@ class InputRouter {
     Engine& engine_;
     Signal<Scene&>::Connection sceneChange_;
     bool sceneChanged_ = false;
-    bool covered_ = false;
+    bool held_ = false; // the game was held when last updated
     Vec2 screen_{1280, 720};
     std::set<int> keys_;
     std::map<PointerId, Pointer> pointers_;

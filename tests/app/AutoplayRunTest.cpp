@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -91,8 +92,8 @@ class EveryFighter : public AutoplayRun, public ::testing::WithParamInterface<in
 
 TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     const int character = GetParam();
-    const Played p =
-        Play("--seed " + std::to_string(20 + character) + " --character " + std::to_string(character));
+    const Played p = Play("--ads all-ready --seed " + std::to_string(20 + character) + " --character " +
+                          std::to_string(character));
     ASSERT_EQ(p.exitCode, 0) << p.summary;
     EXPECT_EQ(p.summary.rfind("autoplay: run finished\ncharacter: " + std::to_string(character) + " ", 0), 0u)
         << p.summary;
@@ -116,6 +117,28 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     EXPECT_EQ(Count(p, "\"path\":\"Players[" + std::to_string(character) + "]\""),
               Count(p, "\"path\":\"Players["))
         << "every bout is fought with the chosen fighter";
+
+    // Nothing happens to the player unseen: from an advert's showing to its closing no game time
+    // passes and the fight does not move on.
+    const std::regex gameTime("\"t\":([^,]+),\"ev\":\"([a-z]+)\"");
+    std::optional<std::string> coveredAt;
+    int adverts = 0;
+    for (const std::string& line : p.lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, gameTime)) continue;
+        if (m[2] == "adshow") {
+            coveredAt = m[1];
+            ++adverts;
+        } else if (m[2] == "adclose") {
+            EXPECT_EQ(m[1], coveredAt.value_or("none")) << "game time passed behind the advert: " << line;
+            coveredAt.reset();
+        } else if (coveredAt) {
+            const bool progress = m[2] == "hurt" || m[2] == "state" ||
+                                  (m[2] == "text" && line.find("/timerText\"") != std::string::npos);
+            EXPECT_FALSE(progress) << "the fight moved on behind an advert: " << line;
+        }
+    }
+    EXPECT_GE(adverts, 8) << "adverts at the start, after each cleared stage and for the skip";
 
     // The tutorial comes once, before the first fight after installation.
     EXPECT_EQ(Count(p, "\"ev\":\"store\",\"op\":\"int\",\"key\":\"Tutorial\",\"value\":1"), 1);

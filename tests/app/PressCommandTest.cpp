@@ -35,6 +35,14 @@ TEST(PressCommand, PressesExactlyOneMatchingButton) {
     EXPECT_FALSE(PressButton(engine, "restart", error));
     EXPECT_EQ(error, "no active, interactable button matches 'restart'");
     EXPECT_EQ(pressed.size(), 1u);
+
+    // Nothing under an advert can be pressed; once it has closed (headless: on the next frame) it can.
+    engine.adverts().autoNetwork().showSplash(std::nullopt);
+    EXPECT_FALSE(PressButton(engine, "pausePannel/gmRestart", error));
+    EXPECT_NE(error.find("held"), std::string::npos) << error;
+    engine.RunFrame(1.0f / 60);
+    EXPECT_TRUE(PressButton(engine, "pausePannel/gmRestart", error));
+    EXPECT_EQ(pressed.size(), 2u);
 }
 
 } // namespace

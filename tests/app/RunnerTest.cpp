@@ -147,6 +147,8 @@ TEST(Options, RefusesBadFlagsAndValues) {
     auto o =
         ParseOptions({"--headless", "--character", "3", "--screenshot", "12:shot.png", "--seed", "7"}, error);
     ASSERT_TRUE(o);
+    EXPECT_FALSE(o->devKeys);
+    EXPECT_TRUE(ParseOptions({"--dev-keys"}, error)->devKeys);
     EXPECT_EQ(o->character, 3);
     EXPECT_EQ(o->screenshots.at(0).frame, 12);
     EXPECT_EQ(o->seed, 7u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "adverts/GameManager.h"
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
@@ -348,6 +349,33 @@ TEST_F(Battle, StageClearAdvertsFollowTheCount) {
     for (auto& e : game->EventsOf("ad"))
         autoShown |= e.FieldText("role") == "AutoNetwork" && e.FieldText("op") == "showDefaultAdvert";
     EXPECT_TRUE(autoShown);
+}
+
+TEST_F(Battle, HeldLClearsAStageForTheAdvertsOnlyWithDeveloperKeys) {
+    struct Case {
+        bool developerKeys;
+        int clears; // one per frame the key is held
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 3}}) {
+        GameManager::developerKeys = c.developerKeys;
+        Open(0, "all-ready");
+        game->Frames(60);
+        Fight();
+        game->ClearEvents();
+        auto& keyboard = game->engine().input().keyboard;
+        keyboard.Set(gh::InputSource::Script, gh::KeyCode::Letter('l'), true);
+        game->Frames(3);
+        keyboard.Set(gh::InputSource::Script, gh::KeyCode::Letter('l'), false);
+        game->Frames(120); // past the advert's 1.5 seconds
+        GameManager::developerKeys = false;
+        auto logs = game->Logs();
+        EXPECT_EQ(std::count(logs.begin(), logs.end(), "0"), c.clears) << c.developerKeys;
+        int stageClearAdverts = 0; // VideoWithKeyed asks the video network for its default placement
+        for (auto& e : game->EventsOf("ad"))
+            stageClearAdverts += e.FieldText("role") == "VideoNetwork" && e.FieldText("op") == "isReady" &&
+                                 e.FieldText("arg") == "null";
+        EXPECT_EQ(stageClearAdverts, c.clears) << c.developerKeys;
+    }
 }
 
 TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {

@@ -20,6 +20,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
+#include "platform/visuals/Visuals.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -57,6 +58,10 @@ class Combat : public ::testing::Test {
         return *boxes.front();
     }
     gh::Collider& Capsule(Fighter& f) { return *f.GetComponent<gh::CapsuleCollider>(); }
+    static gh::Color ChestColour(const Fighter& f) {
+        const gh::Object* chest = f.object().FindChild("Hips")->FindChild("Torso")->FindChild("Chest");
+        return chest->GetComponent<gh::MeshRenderer>()->material.color;
+    }
 };
 
 TEST_F(Combat, HitBoxDealsDamageOnlyWhileItsOwnerAttacksAnother) {
@@ -410,6 +415,46 @@ TEST_F(Combat, ACrouchDucksTheBoltAndAStandingFighterTakesIt) {
         game->scene().Spawn(*bolt, p1().transform().position() + gh::Vec3{3, 4, 0}, gh::Quat::Identity());
         game->Frames(40);
         EXPECT_EQ(p1().health < 100, !crouching) << (crouching ? "crouching" : "standing");
+    }
+}
+
+TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalette) {
+    // By the stage of the run: attack playback, damage over the look's, stagger playback (a
+    // slower stagger shrugs off more follow-ups).
+    struct Tier {
+        float attack, damage, stagger;
+    };
+    const Tier table[] = {{1.0f, 1.0f, 1.0f}, {1.1f, 1.15f, 0.95f}, {1.2f, 1.3f, 0.85f}, {1.35f, 1.7f, 0.6f}};
+    auto speedOf = [](gh::Animator& a, std::string_view state) {
+        const auto& states = a.controller()->states();
+        const auto& s = states[static_cast<std::size_t>(a.controller()->FindState(state))];
+        return s.rate * s.length;
+    };
+    for (int character = 0; character < 4; ++character) {
+        Open(character);
+        const Fighter& player = p1();
+        for (int runStage = 0; runStage < 4; ++runStage) {
+            const int arena = (character + 1 + runStage) % 4;
+            const Tier& tier = table[runStage];
+            const FighterLook& look = kFighterLooks[static_cast<std::size_t>(arena)];
+            Fighter& opponent = *bc().Enemies[static_cast<std::size_t>(arena)]->GetComponent<Fighter>();
+            const std::string where =
+                std::string(look.name) + " on stage " + std::to_string(runStage + 1) + " of " +
+                std::string(kFighterLooks[static_cast<std::size_t>(character)].name) + "'s run";
+            EXPECT_EQ(opponent.FighterName, look.name) << where;
+            EXPECT_FLOAT_EQ(Blade(opponent).Damage, look.slashDamage * tier.damage) << where;
+            gh::Animator& a = anim(opponent);
+            for (std::string_view attack :
+                 {FighterPoses::swordHorizontalSlash, FighterPoses::swordVerticalSlash,
+                  FighterPoses::Launcher, FighterPoses::Special})
+                EXPECT_NEAR(speedOf(a, attack), tier.attack, 1e-5) << where << " " << attack;
+            EXPECT_NEAR(speedOf(a, FighterPoses::Hurt), tier.stagger, 1e-5) << where;
+            // No opponent looks like the player, not even in the mirror match of the run's last stage.
+            EXPECT_FALSE(ChestColour(opponent) == ChestColour(player)) << where;
+        }
+        EXPECT_NEAR(speedOf(anim(p1()), FighterPoses::swordHorizontalSlash), 1, 1e-5)
+            << "the player plays unscaled";
+        EXPECT_FLOAT_EQ(Blade(p1()).Damage, kFighterLooks[static_cast<std::size_t>(character)].slashDamage);
     }
 }
 

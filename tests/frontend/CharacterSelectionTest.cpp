@@ -1,5 +1,6 @@
 #include "tests/frontend/FrontEndFixture.h"
 
+#include "content/FighterLooks.h"
 #include "frontend/Manager.h"
 #include "frontend/RunRecord.h"
 #include "platform/core/Input.h"
@@ -44,6 +45,19 @@ TEST_F(Selection, EnteringAlwaysSelectsFighterZero) {
     Frames(1);
     EXPECT_EQ(Manager::CharacterIndex, 0);
     EXPECT_EQ(Shown(), "X---");
+}
+
+TEST_F(Selection, EachFighterShowsItsStatsAboveItsButton) {
+    OpenSelection();
+    const std::string expected[] = {
+        "Blade 9   Kick 7\nBolt 14   Speed 30", "Blade 8   Kick 8\nBolt 15   Speed 34",
+        "Blade 11   Kick 9\nBolt 12   Speed 26", "Blade 10   Kick 8\nBolt 13   Speed 30"};
+    for (std::size_t i = 0; i < kFighterLooks.size(); ++i) {
+        auto* text = Find("Stats[" + std::to_string(i) + "]/Text").GetComponent<gh::Text>();
+        ASSERT_NE(text, nullptr) << i;
+        EXPECT_EQ(text->text(), expected[i]) << kFighterLooks[i].name;
+        EXPECT_TRUE(Active("Stats[" + std::to_string(i) + "]")) << "shown for every fighter, chosen or not";
+    }
 }
 
 // Each press locks every button for 2 game seconds; the selected one stays locked after.

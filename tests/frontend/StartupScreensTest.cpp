@@ -32,7 +32,7 @@ TEST_F(StartupScreens, FirstVisitFillsTheLogoBarThenRevealsTheMenu) {
         EXPECT_FALSE(Active("mainCanvas"));
 
         ASSERT_TRUE(RunUntil([&] { return !Active("LogoPresetation"); }, fps)) << fps;
-        EXPECT_NEAR(Now() - full, Component<LogoPresetation>().loadSceneAfter, 1.5 / fps) << fps;
+        EXPECT_NEAR(Now() - full, 4.0, 1.5 / fps) << fps;
         EXPECT_TRUE(Active("mainCanvas"));
         EXPECT_TRUE(Active("ExitCanvas"));
     }

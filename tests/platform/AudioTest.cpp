@@ -242,6 +242,31 @@ TEST(AudioMixerTest, QuietMixPassesUnchangedUnderMasterVolumeAndMute) {
     EXPECT_EQ(mixer.playingCount(), 1u); // muted voices go on
 }
 
+TEST(AudioMixerTest, EachBusHasItsOwnVolumeForVoicesAlreadySounding) {
+    AudioMixer mixer;
+    mixer.Play(Constant(1, 0.2f), {.bus = gh::SoundBus::Music, .loop = true});
+    mixer.Play(Constant(1, 0.1f), {.loop = true}); // an effect
+    EXPECT_NEAR(Peak(Render(mixer, 0.05f)), 0.3f, 1e-4f);
+    struct Case {
+        float music, effects, heard;
+    };
+    for (const Case& c : {Case{0.5f, 1, 0.2f}, Case{0.5f, 0, 0.1f}, Case{0, 0, 0}, Case{1, 0.3f, 0.23f}}) {
+        mixer.SetBusVolume(gh::SoundBus::Music, c.music);
+        mixer.SetBusVolume(gh::SoundBus::Effects, c.effects);
+        std::vector<float> out = Render(mixer, 0.05f);
+        // A change ramps in over a few milliseconds rather than clicking.
+        EXPECT_NEAR(out[out.size() - 2], c.heard, 1e-4f) << c.music << " " << c.effects;
+    }
+    mixer.SetBusVolume(gh::SoundBus::Music, 2);
+    EXPECT_EQ(mixer.busVolume(gh::SoundBus::Music), 1);
+    // A voice started on a quiet bus starts quiet.
+    mixer.StopAll();
+    Render(mixer, 0.05f);
+    mixer.SetBusVolume(gh::SoundBus::Effects, 0.5f);
+    mixer.Play(Constant(1, 0.4f), {});
+    EXPECT_NEAR(Render(mixer, 0.01f)[0], 0.2f, 1e-4f);
+}
+
 TEST(AudioMixerTest, VoicesReportPositionEndOrLoopAndSeek) {
     AudioMixer mixer;
     auto clip = Constant(0.1f, 0.5f);

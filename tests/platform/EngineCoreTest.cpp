@@ -346,6 +346,69 @@ TEST_F(EngineCore, DelayedCallFiresOnTheFirstFrameAtItsTime) {
     EXPECT_EQ(frames, 30);
 }
 
+TEST_F(EngineCore, AHoldStopsTheGameNotTheFramesUntilEveryReasonIsReleased) {
+    Load([&](gh::Scene& s) { Add(s.CreateObject("a"), "a"); });
+    engine.RunFrame(kFrame);
+    log.clear();
+    const double gameTime = engine.time().time(), unscaled = engine.time().unscaledTime();
+    engine.Hold(gh::HoldReason::Background);
+    engine.Hold(gh::HoldReason::Background);
+    engine.Hold(gh::HoldReason::Advert);
+    for (gh::HoldReason reason :
+         {gh::HoldReason::Background, gh::HoldReason::Advert, gh::HoldReason::Background}) {
+        for (int i = 0; i < 10; ++i)
+            engine.RunFrame(kFrame);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(engine.time().time(), gameTime);
+        EXPECT_TRUE(engine.audio().muted());
+        engine.Release(reason);
+    }
+    EXPECT_NEAR(engine.time().unscaledTime() - unscaled, 30 * kFrame, 1e-4);
+    EXPECT_FALSE(engine.held());
+    EXPECT_FALSE(engine.audio().muted());
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.update", "a.late"}));
+    EXPECT_NEAR(engine.time().time() - gameTime, kFrame, 1e-6) << "no jump in game time";
+}
+
+struct TwoRoutines : gh::Behaviour {
+    std::vector<std::string>* log = nullptr;
+    gh::Routine After(float seconds, std::function<void()> step) {
+        co_await gh::WaitSeconds{seconds};
+        step();
+    }
+    void Begin(float seconds, std::function<void()> step) { StartRoutine(After(seconds, std::move(step))); }
+    void OnLateUpdate() override { log->push_back("late"); }
+};
+
+TEST_F(EngineCore, AnAdvertShownByARoutineEndsTheGamesPartOfTheFrameUntilItCloses) {
+    TwoRoutines* owner = nullptr;
+    Load([&](gh::Scene& s) {
+        owner = &s.CreateObject("r").AddComponent<TwoRoutines>();
+        owner->log = &log;
+    });
+    engine.RunFrame(kFrame);
+    auto note = [this](const std::string& what) {
+        log.push_back(what + " " + std::to_string(engine.frame()));
+    };
+    owner->Begin(0.1f, [&] {
+        note("advert");
+        engine.adverts().autoNetwork().showSplash(std::nullopt); // headless: closes on the next frame
+    });
+    owner->Begin(0.1f, [&] { note("second"); });
+    int listener = engine.trace().AddListener([&](const gh::TraceEvent& e) {
+        if (e.kind == "adshow" || e.kind == "adclose") note(e.kind);
+    });
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(kFrame);
+    engine.trace().RemoveListener(listener);
+    // Eleven frames, of which the one that showed the advert stops before its late step and the
+    // next one, held from its start, runs none.
+    EXPECT_EQ(std::erase_if(log, [](const std::string& line) { return line == "late"; }), 9u);
+    const std::string due = std::to_string(1 + 6); // 0.1 s after frame 1
+    EXPECT_EQ(log, (std::vector<std::string>{"advert " + due, "adshow " + due, "adclose 8", "second 9"}));
+}
+
 TEST(TimeScale, IsTracedOnChangeOnly) {
     gh::Engine engine;
     int events = 0;

@@ -161,6 +161,26 @@ TEST_F(Gfx, OffscreenWindowReportsItsSize) {
     EXPECT_FALSE(s.reason().empty());
 }
 
+TEST_F(Gfx, PresentKeepsAtMostTwoFramesInFlight) {
+    // Frames heavy enough that the GPU lags behind the presents.
+    auto heavyFrame = [] {
+        world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack));
+        for (int i = 0; i < 300; ++i)
+            world().Draw(gpu_->box, Mat4::Compose({0, 1, 0}, {}, {20, 20, 0.1f}), Matte({1, 1, 1, 1}));
+        world().End();
+    };
+    for (int i = 0; i < 10; ++i) {
+        heavyFrame();
+        window().Present();
+        EXPECT_LE(window().framesInFlight(), Window::kMaxFramesInFlight) << "frame " << i;
+        EXPECT_GE(window().framesInFlight(), 1) << "the frame just shown is fenced";
+    }
+    // Once the GPU has caught up, the queue empties down to the newest frame without a wait.
+    Frame();
+    window().Present();
+    EXPECT_EQ(window().framesInFlight(), 1);
+}
+
 TEST_F(Gfx, ClearFrameIsSkyEverywhere) {
     world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack));
     world().End();

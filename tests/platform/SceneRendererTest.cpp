@@ -49,7 +49,9 @@ class Stage {
     }
     gh::Engine& engine() { return engine_; }
     gh::Scene& scene() { return *engine_.scene(); }
-    Frame Capture(int w = kW, int h = kH) { return OffscreenGpu::Get().Capture(engine_, w, h); }
+    Frame Capture(int w = kW, int h = kH, float renderScale = 1) {
+        return OffscreenGpu::Get().Capture(engine_, w, h, renderScale);
+    }
 
   private:
     gh::Engine engine_;
@@ -295,6 +297,36 @@ TEST_F(SceneRendering, ParticlesAddLightThatFadesWithAge) {
     EXPECT_GT(old, none + 10);
 }
 
+TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolution) {
+    Stage stage([](gh::Scene& s) {
+        LitWorld(s);
+        Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {2, 2, 2});
+        gh::Object& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<gh::Canvas>();
+        gh::Object& label = canvas.AddChild("Label");
+        label.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0, 0}, {20, 20}, {500, 120}));
+        label.AddComponent<gh::Text>("Round one", 60);
+    });
+    const gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
+    const Frame full = stage.Capture();
+    EXPECT_EQ(renderer.lastFrame().worldWidth, kW);
+    const Frame half = stage.Capture(kW, kH, 0.5f);
+    EXPECT_EQ(renderer.lastFrame().worldWidth, kW / 2);
+    EXPECT_EQ(renderer.lastFrame().worldHeight, kH / 2);
+    ASSERT_EQ(half.width(), kW) << "stretched over the whole output";
+
+    EXPECT_TRUE(Reddish(half.At(kW / 2, kH / 2 + 10))) << "the box is where it was";
+    EXPECT_EQ(half.Count({0, 0, kW, kH}, Reddish), full.Count({0, 0, kW, kH}, Reddish))
+        << "and as large, give or take its edge";
+    auto sky = [](Rgba p) { return p.b > 60 && p.r < 20; };
+    EXPECT_EQ(half.Count({270, 0, 50, 10}, sky), 500) << "the world reaches the output's far corner";
+    // The label is set at the output's resolution: the same crisp pixels at either scale.
+    auto ink = [](Rgba p) { return p.Brightness() > 600; };
+    const Rect label{10, 10, 250, 60};
+    EXPECT_GT(full.Count(label, ink), 200);
+    EXPECT_EQ(half.Count(label, ink), full.Count(label, ink));
+}
+
 // ---- UI ----------------------------------------------------------------------------------------
 
 // A canvas over a scene without a camera; laid out on the reference 1280x720, drawn at 640x360.
@@ -330,6 +362,48 @@ TEST_F(SceneRendering, WithoutACameraTheUiStandsOnAPlainBackdrop) {
     Rgba backdrop = frame.At(500, 180);
     EXPECT_LT(backdrop.Brightness(), 60);
     EXPECT_GE(backdrop.b, backdrop.r) << "a dark, cool backdrop";
+}
+
+TEST_F(SceneRendering, AScreenCoveredByAnOpaquePanelDrawsOnlyThePanelAndWhatIsOnIt) {
+    struct Case {
+        const char* what;
+        float coverAlpha;
+        bool rounded;
+        bool worldDrawn;
+        std::size_t itemsDrawn;
+    } cases[] = {
+        {"an opaque full-screen panel hides the world and the canvas below", 1, false, false, 2},
+        {"a see-through one hides nothing", 0.9f, false, true, 3},
+        {"nor does a rounded one, whose corners show what is below", 1, true, true, 3},
+    };
+    for (const Case& c : cases) {
+        Stage stage([&](gh::Scene& s) {
+            LitWorld(s);
+            Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {2, 2, 2});
+            gh::Object& below = s.CreateObject("Below");
+            below.AddComponent<gh::Canvas>(0);
+            Widget(below, "Mark", {0, 0}, {300, 300}).AddComponent<gh::Image>(Color{0, 1, 0, 1});
+            gh::Object& menu = s.CreateObject("Menu");
+            menu.AddComponent<gh::Canvas>(10);
+            menu.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+            auto& cover = menu.AddComponent<gh::Image>(Color{0.1f, 0.1f, 0.4f, c.coverAlpha});
+            cover.rounded = c.rounded;
+            gh::Object& title = menu.AddChild("Title");
+            title.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0, 0}, {400, 300}, {500, 120}));
+            title.AddComponent<gh::Text>("Paused", 60);
+        });
+        const Frame frame = stage.Capture();
+        const auto& drawn = OffscreenGpu::Get().renderer().lastFrame();
+        EXPECT_EQ(drawn.worldDrawn, c.worldDrawn) << c.what;
+        EXPECT_EQ(drawn.uiItemsDrawn, c.itemsDrawn) << c.what;
+        // Whatever was left out, the picture is the panel with its title on it.
+        const Rgba centre = frame.At(kW / 2 + 60, kH / 2 + 40);
+        EXPECT_GT(centre.b, centre.r + 40) << c.what;
+        EXPECT_GT(frame.Count({100, 70, 120, 30}, [](Rgba p) { return p.Brightness() > 600; }), 50) << c.what;
+        if (c.coverAlpha >= 1) {
+            EXPECT_EQ(frame.Count({0, 0, kW, kH}, Reddish), 0) << c.what;
+        }
+    }
 }
 
 TEST_F(SceneRendering, BarsAndFillImagesShowTheirShareFromTheirOrigin) {

@@ -91,6 +91,7 @@ TEST_F(SettingsStoreTest, AbsentKeysReadAsZeroAndDeleteDoesNothing) {
     gh::SettingsStore store = Open();
     EXPECT_FALSE(store.Has("Tutorial"));
     EXPECT_EQ(store.ReadInt("Tutorial"), 0);
+    EXPECT_EQ(store.FindInt("Tutorial"), std::nullopt);
     store.Delete("FreeModeLock");
     EXPECT_FALSE(store.Has("FreeModeLock"));
     EXPECT_EQ(store.path(), File().string());
@@ -103,6 +104,7 @@ TEST_F(SettingsStoreTest, IntsAreCreatedAndReplaced) {
         store.WriteInt("Tutorial", value);
         EXPECT_TRUE(store.Has("Tutorial"));
         EXPECT_EQ(store.ReadInt("Tutorial"), value);
+        EXPECT_EQ(store.FindInt("Tutorial"), value);
     }
     EXPECT_TRUE(Logs().empty());
 }
@@ -113,8 +115,11 @@ TEST_F(SettingsStoreTest, TextEntriesExistButReadAsZero) {
     EXPECT_TRUE(store.Has("PlayerName"));
     EXPECT_EQ(store.ReadInt("PlayerName"), 0);
 
+    EXPECT_EQ(store.FindInt("PlayerName"), std::nullopt) << "a text is no int, not even 0";
+
     store.WriteString("Digits", "7"); // text that looks like a number is still text
     EXPECT_EQ(store.ReadInt("Digits"), 0);
+    EXPECT_EQ(store.FindInt("Digits"), std::nullopt);
     store.WriteString("Empty", "");
     EXPECT_TRUE(store.Has("Empty"));
 

@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
+#include "frontend/PlayerSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/services/Adverts.h"
 
@@ -20,17 +21,20 @@ std::filesystem::path FreshDir() {
 }
 } // namespace
 
-GameHarness::GameHarness(int character, const std::string& ads) : dataDir_(FreshDir()) {
-    engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{true, 7, dataDir_.string()});
+GameHarness::GameHarness(int character, const std::string& ads, bool headless,
+                         const std::filesystem::path& dataDir)
+    : dataDir_(dataDir.empty() ? FreshDir() : dataDir), ownsDataDir_(dataDir.empty()) {
+    engine_ = std::make_unique<gh::Engine>(gh::EngineConfig{headless, 7, dataDir_.string()});
     engine_->trace().AddListener([this](const gh::TraceEvent& e) { events_.push_back(e); });
     if (!ads.empty()) (void)engine_->adverts().Apply(ads);
     RegisterGameScenes(engine_->scenes());
+    PlayerSettings::Load(*engine_);
     Manager::CharacterIndex = character;
 }
 
 GameHarness::~GameHarness() {
     engine_.reset();
-    std::filesystem::remove_all(dataDir_);
+    if (ownsDataDir_) std::filesystem::remove_all(dataDir_);
 }
 
 void GameHarness::Start(const std::string& sceneName) {

@@ -12,8 +12,11 @@
 
 class GameHarness {
   public:
-    /// `character` presets the selected fighter; `ads` configures the simulated networks.
-    explicit GameHarness(int character = 0, const std::string& ads = {});
+    /// `character` presets the selected fighter; `ads` configures the simulated networks; a game that
+    /// is not `headless` runs as in a window (its adverts stay up until closed). A fresh data
+    /// directory is made and removed unless `dataDir` names one to launch on (which stays).
+    explicit GameHarness(int character = 0, const std::string& ads = {}, bool headless = true,
+                         const std::filesystem::path& dataDir = {});
     ~GameHarness();
 
     gh::Engine& engine() { return *engine_; }
@@ -34,6 +37,7 @@ class GameHarness {
 
   private:
     std::filesystem::path dataDir_;
+    bool ownsDataDir_ = true;
     std::unique_ptr<gh::Engine> engine_;
     std::vector<gh::TraceEvent> events_;
 };

@@ -67,10 +67,11 @@ OffscreenGpu::~OffscreenGpu() {
     window_.MakeCurrent();
 }
 
-Frame OffscreenGpu::Capture(gh::Engine& engine, int width, int height) {
+Frame OffscreenGpu::Capture(gh::Engine& engine, int width, int height, float renderScale) {
     window_.MakeCurrent();
     gh::RgbaImage image;
-    if (auto s = renderer_.Capture(*engine.scene(), &engine.adverts(), width, height, &image); !s) {
+    if (auto s = renderer_.Capture(*engine.scene(), &engine.adverts(), width, height, &image, renderScale);
+        !s) {
         ADD_FAILURE() << "capture failed: " << s.reason();
         image = {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))};
     }

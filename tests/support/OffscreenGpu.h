@@ -47,8 +47,9 @@ class OffscreenGpu {
     const std::string& failure() const { return failure_; }
     gh::SceneRenderer& renderer() { return renderer_; }
 
-    /// The current scene of `engine` at `width` x `height`, its adverts' overlay included.
-    Frame Capture(gh::Engine& engine, int width = 1280, int height = 720);
+    /// The current scene of `engine` at `width` x `height`, its adverts' overlay included, the
+    /// world drawn at `renderScale`.
+    Frame Capture(gh::Engine& engine, int width = 1280, int height = 720, float renderScale = 1);
 
   private:
     OffscreenGpu();

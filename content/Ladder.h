@@ -1,0 +1,33 @@
+// How the opponents grow harder along a run. Each opponent keeps its own look, name and blows
+// (FighterLooks); the stage of the run it comes on scales them: its attacks play faster (the
+// swing lands sooner and it is ready again sooner), its blows take more health, it walks in
+// quicker, a blow pushes it back less, and it shrugs off follow-ups longer (its stagger, in which
+// blows take no health, lasts longer). The fourth stage of a run is the real test.
+#pragma once
+
+#include <array>
+
+struct OpponentTier {
+    float attackSpeed;  // playback rate of its slashes, launcher, kick and special
+    float damage;       // its blows' damage, over its look's values
+    float walk;         // its walking push, over its look's value
+    float poise;        // the push a blow gives it, over a player's (lower stands firmer)
+    float staggerSpeed; // playback rate of its stagger, in which blows take no health
+};
+
+/// The player's fighter, and any fighter outside a ladder.
+inline constexpr OpponentTier kUnscaled{1, 1, 1, 1, 1};
+
+/// By the stage of the run, 0 (first) to 3 (last).
+inline constexpr std::array<OpponentTier, 4> kLadder = {{
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    {1.1f, 1.15f, 1.05f, 0.85f, 0.95f},
+    {1.2f, 1.3f, 1.1f, 0.7f, 0.85f},
+    {1.35f, 1.7f, 1.15f, 0.5f, 0.6f},
+}};
+
+/// The stage of the run (0 to 3) on which arena `stage` comes for the fighter `character`: a run
+/// starts on the arena after the fighter's own and ends on the fighter's own.
+constexpr int RunStageOf(int stage, int character) {
+    return ((stage - (character + 1)) % 4 + 4) % 4;
+}

@@ -1,0 +1,34 @@
+// The player's own settings: the music's and the effects' volume, and the size, opacity and hand
+// of the on-screen controls. Process-wide: read from the stored settings at launch (Load), each
+// one written back when it changes. The volumes go to the mixer at once; the battle's controls
+// read theirs as they lay themselves out.
+#pragma once
+
+#include <string_view>
+
+namespace gh {
+class Engine;
+}
+
+class PlayerSettings {
+  public:
+    enum Setting { MusicVolume, EffectsVolume, ControlsSize, ControlsOpacity, LeftHanded };
+    static constexpr int kCount = 5;
+
+    struct Range {
+        std::string_view key;
+        int min, max, fallback, step;
+    };
+    static const Range& RangeOf(Setting setting);
+
+    /// Reads every value; a missing, wrong-typed or out-of-range one is its default. Sets the
+    /// mixer's volumes.
+    static void Load(gh::Engine& engine);
+    static int Get(Setting setting);
+    /// Clamped to the setting's range; stored and applied when it differs from the current value.
+    static void Set(gh::Engine& engine, Setting setting, int value);
+    /// Moves a value by `steps` of the setting's step.
+    static void Step(gh::Engine& engine, Setting setting, int steps);
+    /// The controls' size, opacity and hand back to their defaults; the volumes stay.
+    static void ResetControls(gh::Engine& engine);
+};

@@ -1,0 +1,31 @@
+// The settings panel, opened from the main menu and from the battle's pause panel: the music's
+// and the effects' volume, and the size, opacity and hand of the on-screen controls, each shown
+// with its value and changed in steps; a button puts the controls back as they were. Closed by its
+// button or Escape. It leaves the time scale alone, so a fight paused behind it stays frozen.
+#pragma once
+
+#include <array>
+
+#include "frontend/PlayerSettings.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UI.h"
+
+class SettingsPanel : public gh::Behaviour {
+  public:
+    gh::Ref<gh::Object> settingsPanel;
+    /// The label that shows each setting's value, by PlayerSettings::Setting.
+    std::array<gh::Ref<gh::Text>, PlayerSettings::kCount> values;
+
+    void OpenSettings();
+    void CloseSettings();
+    /// Moves a setting by `steps` of its step (the panel's - and + buttons).
+    void Change(PlayerSettings::Setting setting, int steps);
+    void ToggleLeftHanded();
+    void ResetControls();
+
+    void OnCreate() override;
+    void OnUpdate() override;
+
+  private:
+    void ShowValues();
+};

@@ -1,0 +1,174 @@
+// The player's settings: what each stored value comes to at launch, the panel that changes them
+// from the main menu and from the pause, and what the mixer makes of them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "frontend/LogoPresetation.h"
+#include "frontend/PlayerSettings.h"
+#include "frontend/vidmngr.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/UI.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Settings : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("gh_settings_" + std::to_string(::getpid()));
+    std::unique_ptr<GameHarness> game;
+
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(dir);
+    }
+    /// A launch of the game on the test's data directory.
+    void Launch() {
+        game.reset(); // one engine at a time
+        game = std::make_unique<GameHarness>(0, "", true, dir);
+    }
+    gh::AudioMixer& mixer() { return game->engine().audio(); }
+    bool Shown(const std::string& path) {
+        return game->scene().FindByPathSuffix(path).at(0)->activeInHierarchy();
+    }
+    std::string Value(const std::string& name) {
+        return game->scene()
+            .FindByPathSuffix("settingsPanel/" + name)
+            .at(0)
+            ->GetComponent<gh::Text>()
+            ->text();
+    }
+    void Escape() {
+        game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
+        game->Frames(1);
+        game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
+        game->Frames(1);
+    }
+    /// The battle behind its pause panel.
+    void PauseAFight() {
+        game->Start("Battle");
+        game->Frames(2);
+        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        game->Frames(10);
+        Escape();
+        ASSERT_TRUE(Shown("pausePannel"));
+    }
+};
+
+TEST_F(Settings, EachStoredValueOrItsDefaultWhenMissingWrongTypedOrOutOfRange) {
+    struct Case {
+        PlayerSettings::Setting setting;
+        const char* key;
+        int fallback;
+        std::optional<int> stored; // none: a text under the key
+        int expected;
+    };
+    const Case cases[] = {
+        {PlayerSettings::MusicVolume, "MusicVolume", 100, 30, 30},
+        {PlayerSettings::MusicVolume, "MusicVolume", 100, 0, 0},
+        {PlayerSettings::MusicVolume, "MusicVolume", 100, std::nullopt, 100},
+        {PlayerSettings::MusicVolume, "MusicVolume", 100, 101, 100},
+        {PlayerSettings::EffectsVolume, "EffectsVolume", 100, -5, 100},
+        {PlayerSettings::EffectsVolume, "EffectsVolume", 100, 70, 70},
+        {PlayerSettings::ControlsSize, "ControlsSize", 100, 140, 140},
+        {PlayerSettings::ControlsSize, "ControlsSize", 100, 50, 100},
+        {PlayerSettings::ControlsOpacity, "ControlsOpacity", 60, std::nullopt, 60},
+        {PlayerSettings::ControlsOpacity, "ControlsOpacity", 60, 20, 20},
+        {PlayerSettings::LeftHanded, "LeftHanded", 0, 1, 1},
+        {PlayerSettings::LeftHanded, "LeftHanded", 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        Launch();
+        EXPECT_EQ(PlayerSettings::Get(c.setting), c.fallback) << c.key << ": nothing stored";
+        EXPECT_EQ(PlayerSettings::RangeOf(c.setting).key, c.key);
+        {
+            gh::SettingsStore store(dir.string());
+            if (c.stored)
+                store.WriteInt(c.key, *c.stored);
+            else
+                store.WriteString(c.key, "loud");
+        }
+        Launch();
+        EXPECT_EQ(PlayerSettings::Get(c.setting), c.expected) << c.key << " " << c.stored.value_or(-999);
+    }
+    // The volumes reach the mixer at launch.
+    {
+        gh::SettingsStore store(dir.string());
+        store.WriteInt("MusicVolume", 40);
+        store.WriteInt("EffectsVolume", 0);
+    }
+    Launch();
+    EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.4f);
+    EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Effects), 0);
+}
+
+TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutliveARestart) {
+    Launch();
+    PauseAFight();
+    ASSERT_TRUE(game->Press("pausePannel/OpenSettings"));
+    game->Frames(1);
+    EXPECT_TRUE(Shown("settingsPanel"));
+    EXPECT_EQ(Value("MusicVolume"), "100%");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(game->Press("settingsPanel/MusicVolumeDown"));
+    ASSERT_TRUE(game->Press("settingsPanel/EffectsVolumeDown"));
+    ASSERT_TRUE(game->Press("settingsPanel/ControlsSizeUp"));
+    ASSERT_TRUE(game->Press("settingsPanel/ControlsSizeUp"));
+    ASSERT_TRUE(game->Press("settingsPanel/ControlsOpacityDown"));
+    ASSERT_TRUE(game->Press("settingsPanel/LeftHanded"));
+    EXPECT_EQ(Value("MusicVolume"), "70%");
+    EXPECT_EQ(Value("ControlsSize"), "120%");
+    EXPECT_EQ(Value("LeftHanded/Label"), "On");
+    EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.7f);
+    EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Effects), 0.9f);
+    // A value never leaves its range.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(game->Press("settingsPanel/EffectsVolumeUp"));
+    EXPECT_EQ(Value("EffectsVolume"), "100%");
+    game->Frames(30);
+    EXPECT_FLOAT_EQ(game->engine().time().timeScale(), 0) << "the fight stays frozen";
+    Escape();
+    EXPECT_FALSE(Shown("settingsPanel"));
+    EXPECT_TRUE(Shown("pausePannel")) << "back on the pause panel";
+    EXPECT_FLOAT_EQ(game->engine().time().timeScale(), 0);
+
+    Launch();
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::MusicVolume), 70);
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::EffectsVolume), 100);
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::ControlsSize), 120);
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::ControlsOpacity), 50);
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::LeftHanded), 1);
+    EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.7f);
+
+    // From the main menu; the reset puts the controls back and leaves the volumes.
+    LogoPresetation::firstLaunch = false;
+    vidmngr::vid = true;
+    game->engine().settings().WriteInt("PrivacyPolicy", 1);
+    game->Start("MainMenu");
+    game->Frames(2);
+    ASSERT_TRUE(game->Press("mainCanvas/OpenSettings"));
+    EXPECT_EQ(Value("ControlsSize"), "120%");
+    ASSERT_TRUE(game->Press("settingsPanel/ResetControls"));
+    EXPECT_EQ(Value("ControlsSize"), "100%");
+    EXPECT_EQ(Value("ControlsOpacity"), "60%");
+    EXPECT_EQ(Value("LeftHanded/Label"), "Off");
+    EXPECT_EQ(Value("MusicVolume"), "70%");
+    ASSERT_TRUE(game->Press("settingsPanel/CloseSettings"));
+    EXPECT_FALSE(Shown("settingsPanel"));
+    Launch();
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::ControlsSize), 100);
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::LeftHanded), 0);
+}
+
+} // namespace
