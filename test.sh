@@ -15,6 +15,7 @@ cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 # The phone's CPU: the game alone, cross-built for aarch64, must play as the release build does.
 gh_ensure_arm64_packages
+gh_fetch_bullet_source build/third-party
 cmake --preset arm64
 cmake --build --preset arm64 -j"$jobs"
 scripts/same-game-on-arm64.sh build/release/app/grimhollow build/arm64/app/grimhollow

@@ -35,7 +35,7 @@ for fighter in "${fighters[@]}"; do
     echo "fighter $fighter: same trace on aarch64 ($(wc -l <"$out/host-$fighter.jsonl") events)"
   else
     echo "fighter $fighter: the aarch64 trace differs from the host's; first difference:"
-    diff "$out/host-$fighter.jsonl" "$out/arm64-$fighter.jsonl" | head -n 6
+    diff "$out/host-$fighter.jsonl" "$out/arm64-$fighter.jsonl" | head -n 6 || true
     failed=1
   fi
 done
