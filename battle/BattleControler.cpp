@@ -61,7 +61,8 @@ const std::vector<gh::Ref<gh::Transform>>& BattleControler::StartList(int stage)
 
 void BattleControler::SpawnPlayer(int stage) {
     const gh::Transform& start = *StartList(stage).front();
-    gh::Object& copy = scene().Spawn(*Players[Manager::CharacterIndex], start.position(), start.rotation());
+    gh::Object& copy = scene().Spawn(*Players[static_cast<std::size_t>(Manager::CharacterIndex)],
+                                     start.position(), start.rotation());
     palayer1Instance = &copy;
     Player1 = copy.GetComponent<Fighter>();
     Player1->playerType = Fighter::Player;
@@ -83,14 +84,14 @@ void BattleControler::OnCreate() {
     ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
     RunRecord::Begin(Player1->FighterName);
-    palayer2Instance = Enemies[StageIndex];
+    palayer2Instance = Enemies[static_cast<std::size_t>(StageIndex)];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     palayer2Instance->SetActive(true);
 }
 
 void BattleControler::BoutSetUp(bool refight) {
-    const int s = StageIndex;
-    SpawnPlayer(s);
+    SpawnPlayer(StageIndex);
+    const auto s = static_cast<std::size_t>(StageIndex);
     palayer2Instance = Enemies[s];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     if (refight) {

@@ -23,12 +23,13 @@ struct BusyScreen {
             canvas.AddComponent<gh::Canvas>(c);
             for (int p = 0; p < 8; ++p) {
                 gh::Object& panel = canvas.AddChild("panel" + std::to_string(p));
-                panel.AddComponent<gh::UIRect>(gh::UILayout::Stretch(40.0f * p, 20, 40, 20));
+                panel.AddComponent<gh::UIRect>(
+                    gh::UILayout::Stretch(40.0f * static_cast<float>(p), 20, 40, 20));
                 panel.AddComponent<gh::Image>();
                 for (int b = 0; b < 6; ++b) {
                     gh::Object& button = panel.AddChild("button" + std::to_string(b));
                     button.AddComponent<gh::UIRect>(
-                        gh::UILayout::Anchored({0, 0}, {20, 20 + 80.0f * b}, {200, 60}));
+                        gh::UILayout::Anchored({0, 0}, {20, 20 + 80.0f * static_cast<float>(b)}, {200, 60}));
                     button.AddComponent<gh::Image>();
                     button.AddComponent<gh::Button>().AddListener([] {});
                     button.AddChild("label").AddComponent<gh::Text>("Button");

@@ -66,6 +66,7 @@ void Fighter::PlaySound(const gh::ClipPtr& sound) {
 }
 
 void Fighter::Hurt(float damage) {
+    const float before = health;
     if (!NoEffect()) health = health >= damage ? health - damage : 0;
     gh::Trace& trace = engine().trace();
     if (trace.Wanted())
@@ -73,6 +74,7 @@ void Fighter::Hurt(float damage) {
                             {"damage", static_cast<double>(damage)},
                             {"health", static_cast<double>(health)}});
     if (health > 0 && animator) animator->SetTrigger(FighterParams::Hurt);
+    if (onBlow) onBlow(damage, before - health);
 }
 
 void Fighter::HumanInput() {

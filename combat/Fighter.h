@@ -3,6 +3,7 @@
 // the computer opponent). A fighter never moves itself: its animation states and their hooks do.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "combat/FighterStates.h"
@@ -68,6 +69,9 @@ class Fighter : public gh::Behaviour {
     void SetCurrentState(FighterStates state);
     void PlaySound(const gh::ClipPtr& sound);
     virtual void Hurt(float damage);
+    /// Told of every call of Hurt, after the damage rule has run: the damage dealt and the health
+    /// it took (0 when guarded or staggered). Only the blows' presentation listens (BlowFeedback).
+    std::function<void(float damage, float taken)> onBlow;
     void HumanInput();
     void AIInput();
 

@@ -9,7 +9,9 @@
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
+#include "battle/ControlsLayout.h"
 #include "battle/HUDControler.h"
+#include "combat/CameraShake.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
@@ -92,15 +94,27 @@ constexpr std::array<ArenaLook, 4> kArenaLooks = {{
 gh::Material Stone(const gh::Color& c) {
     return {c, {0, 0, 0, 1}, 0.1f};
 }
+// Stone that the braziers light from within the arena: it never falls to a dead, unlit mass.
+gh::Material LitStone(const gh::Color& c) {
+    const gh::Color lifted{c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, 1};
+    return {lifted, {c.r * 0.35f, c.g * 0.3f, c.b * 0.3f, 1}, 0.1f};
+}
 gh::Material Glow(const gh::Color& c) {
     return {c, {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1}, 0.3f};
 }
 
-void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
-           gh::MeshShape shape = gh::MeshShape::Box) {
+// Seen only: nothing collides with it.
+gh::Object& Decor(gh::Object& parent, const std::string& name, const Vec3& at, const Vec3& size,
+                  const gh::Material& m, gh::MeshShape shape = gh::MeshShape::Box) {
     gh::Object& o = parent.AddChild(name);
     o.transform().SetLocalPosition(at);
     o.AddComponent<gh::MeshRenderer>(shape, size, m);
+    return o;
+}
+
+void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
+           gh::MeshShape shape = gh::MeshShape::Box) {
+    gh::Object& o = Decor(parent, name, at, size, m, shape);
     if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
 }
 
@@ -117,8 +131,20 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     env.fogColor = look.fog;
     // The floor's top is the arena's ground; walls at both ends keep the fighters in.
     Solid(arena, "Floor", {0, -0.5f, 0}, {64, 1, 26}, Stone(look.floor));
-    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, Stone(look.wall));
-    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, Stone(look.wall));
+    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    // The end walls fill much of the shot when the fight drifts to an end: dressed with a glowing
+    // band and a row of braziers along their inner face, they read as the arena's gates.
+    for (int side = 0; side < 2; ++side) {
+        const float inner = side == 0 ? -28.9f : 28.9f;
+        const std::string end = side == 0 ? "Left" : "Right";
+        Decor(arena, "Band" + end, {inner, 6.2f, 0}, {0.2f, 0.35f, 26}, Glow(look.accent));
+        Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
+        for (int i = 0; i < 4; ++i)
+            Decor(arena, "Sconce" + end + std::to_string(i),
+                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f}, Glow(look.accent),
+                  gh::MeshShape::Sphere);
+    }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
     for (int i = 0; i < 6; ++i) {
@@ -133,6 +159,16 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     return arena;
 }
 
+// A copy of an effect template that removes itself once it has played.
+gh::TemplateRef SelfRemoving(const gh::TemplateRef& effect) {
+    auto copy = std::make_shared<gh::Template>(*effect);
+    copy->build = [build = effect->build](gh::Object& o) {
+        build(o);
+        o.AddComponent<Destroy>();
+    };
+    return copy;
+}
+
 FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale = 1) {
     FighterAssets a;
     a.slash = sounds::Slash();
@@ -145,13 +181,10 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScal
     a.fall = sounds::Fall();
     a.slashEffect = MakeSparkEffect("SlashEffect", look.effect, false, 30, 0.35f);
     a.hitEffect = MakeSparkEffect("HitEffect", {1, 0.95f, 0.8f, 1}, true, 24, 0.3f);
-    auto impact =
-        std::make_shared<gh::Template>(*MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
-    auto build = impact->build;
-    impact->build = [build](gh::Object& o) {
-        build(o);
-        o.AddComponent<Destroy>();
-    };
+    // A blow that took health bursts hot and wide; one the guard stopped glints cold and small.
+    a.damageSpark = SelfRemoving(MakeSparkEffect("DamageSpark", {1, 0.42f, 0.12f, 1}, true, 48, 0.45f));
+    a.guardSpark = SelfRemoving(MakeSparkEffect("GuardSpark", {0.55f, 0.85f, 1, 1}, true, 16, 0.25f));
+    auto impact = SelfRemoving(MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
     a.projectile = MakeProjectile(look, opponent, impact, damageScale);
     return a;
 }
@@ -217,29 +250,39 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
 }
 
-void BuildControls(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "cfpp", 2);
+void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
+    gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
     static const gh::Color pad{1, 1, 1, 0.16f};
     static const gh::Color knob{1, 1, 1, 0.35f};
-    gh::Object& stick = ui::Box(layer, "Stick", At({0, 1}, {170, -170}, {240, 240}), &pad);
+    auto& layout = layer.AddComponent<ControlsLayout>();
+    // For a right-handed player: the stick under the left thumb, the buttons under the right, the
+    // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
+    gh::Object& stickGroup = ui::Box(layer, "StickPad", At({0, 1}, {24, -24}, {220, 220}));
+    gh::Object& stick = ui::Box(stickGroup, "Stick", gh::UILayout::Stretch(), &pad);
     stick.AddComponent<gh::TouchStick>();
-    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {100, 100}), &knob);
+    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
-        const char* name;
+        std::string_view name;
         const char* label;
-        Vec2 at;
-        int key;
+        Vec2 at; // from the group's bottom-right corner
+        char key;
     };
-    static constexpr Pad pads[] = {{"Slash", "Slash", {-250, -110}, 0},
-                                   {"Kick", "Kick", {-110, -110}, 0},
-                                   {"Launcher", "Launch", {-250, -250}, 0},
-                                   {"Defend", "Defend", {-110, -250}, 0},
-                                   {"Jump", "Jump", {-390, -110}, 'w'}};
+    static constexpr float kStep = 122;
+    static constexpr Pad pads[] = {{Controls::Slash, "Slash", {0, 0}, 0},
+                                   {Controls::Kick, "Kick", {-kStep, 0}, 0},
+                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
+                                   {Controls::Defend, "Defend", {-kStep, -kStep}, 0},
+                                   {Controls::Jump, "Jump", {0, -2 * kStep}, ControlKeys::Jump}};
+    gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
     for (const Pad& p : pads) {
-        gh::Object& b = ui::Box(layer, p.name, At({1, 1}, p.at, {120, 120}), &pad);
-        b.AddComponent<gh::TouchButton>(p.name, p.key);
+        gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
+        b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
         ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
     }
+    layout.battle = &bc;
+    layout.camera = &camera;
+    layout.stickGroup = &stickGroup;
+    layout.buttonGroup = &buttonGroup;
     bc.cfpp = &layer;
 }
 
@@ -254,65 +297,86 @@ gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const 
     return panel;
 }
 
-void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<const char*> names, float y) {
+/// One button of a panel: its handler's name, and what it says it does there (the same handler
+/// leads on differently from different panels).
+struct PanelButton {
+    const char* name;
+    const char* label;
+};
+
+/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A).
+void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
     struct Handler {
         const char* name;
-        const char* label;
         void (BattleControler::*fn)();
     };
-    static constexpr Handler handlers[] = {{"StartOk", "FIGHT", &BattleControler::StartOk},
-                                           {"resume", "Resume", &BattleControler::resume},
-                                           {"gmRestart", "Fight on", &BattleControler::gmRestart},
-                                           {"restart", "Restart", &BattleControler::restart},
-                                           {"home", "Main menu", &BattleControler::home},
-                                           {"skipLevel", "Watch video", &BattleControler::skipLevel},
-                                           {"skipNo", "Fight again", &BattleControler::skipNo},
-                                           {"Rateus", "Rate us", &BattleControler::Rateus},
-                                           {"HideRateus", "Close", &BattleControler::HideRateus}};
-    const float width = 230, gap = 24;
-    const float total = static_cast<float>(names.size()) * width + static_cast<float>(names.size() - 1) * gap;
+    static constexpr Handler handlers[] = {{"StartOk", &BattleControler::StartOk},
+                                           {"resume", &BattleControler::resume},
+                                           {"gmRestart", &BattleControler::gmRestart},
+                                           {"restart", &BattleControler::restart},
+                                           {"home", &BattleControler::home},
+                                           {"skipLevel", &BattleControler::skipLevel},
+                                           {"skipNo", &BattleControler::skipNo},
+                                           {"Rateus", &BattleControler::Rateus},
+                                           {"HideRateus", &BattleControler::HideRateus}};
+    const float width = 250, gap = 20;
+    const float total =
+        static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
     float x = -total / 2 + width / 2;
-    for (const char* name : names) {
+    bool first = true;
+    for (const PanelButton& b : buttons) {
         for (const Handler& h : handlers) {
-            if (std::string_view(h.name) != name) continue;
+            if (std::string_view(h.name) != b.name) continue;
             BattleControler* target = &bc;
             auto fn = h.fn;
-            gh::Color color = std::string_view(name) == "home" || std::string_view(name) == "skipNo"
-                                  ? ui::colors::ButtonQuiet
-                                  : ui::colors::Button;
-            ui::MakeButton(
-                panel, name, h.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
-                color);
+            gh::Button& button = ui::MakeButton(
+                panel, b.name, b.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
+                first ? ui::colors::Button : ui::colors::ButtonQuiet, 26);
+            button.isMain = first;
         }
+        first = false;
         x += width + gap;
     }
 }
 
 void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     gh::Object& layer = ui::MakeCanvas(scene, "Panels", 4);
+    // A panel raised over another (the pause over a lost bout's panel) comes to the front.
+    layer.GetComponent<gh::Canvas>()->stacksChildren = true;
     bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
                                   "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
-                                  "F: slash   L: launcher   E: defend\n"
-                                  "K: special (a kick when crouching)",
+                                  "F: slash   L: launcher   K: bolt (a low kick when crouching)\n"
+                                  "Guard: hold Defend, or hold Left/A and press E",
                                   {900, 420});
-    Buttons(*bc.instructionPannel, bc, {"StartOk"}, 120);
+    Buttons(*bc.instructionPannel, bc, {{"StartOk", "Fight!"}}, 120);
     bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
-    Buttons(*bc.pausePannel, bc, {"resume", "gmRestart", "restart", "home"}, 60);
+    Buttons(*bc.pausePannel, bc,
+            {{"resume", "Resume"},
+             {"gmRestart", "Resume after advert"},
+             {"restart", "Restart run"},
+             {"home", "Main menu"}},
+            60);
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
     SettingsPanel& settings = BuildSettingsPanel(scene, 5);
     ui::MakeButton(
         *bc.pausePannel, std::string(ObjectNames::OpenSettings), "Settings", At(kCentre, {0, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
     bc.successPannel = &Panel(layer, "successPannel", "STAGE CLEARED", "The next arena awaits.", {1100, 400});
-    Buttons(*bc.successPannel, bc, {"gmRestart", "restart", "Rateus", "home"}, 90);
+    Buttons(*bc.successPannel, bc,
+            {{"gmRestart", "Next stage"},
+             {"restart", "Restart run"},
+             {"Rateus", "Rate us"},
+             {"home", "Main menu"}},
+            90);
     bc.failPannel = &Panel(layer, "failPannel", "DEFEATED", "Pick yourself up and fight again.", {900, 400});
-    Buttons(*bc.failPannel, bc, {"gmRestart", "restart", "home"}, 90);
+    Buttons(*bc.failPannel, bc,
+            {{"gmRestart", "Retry bout"}, {"restart", "Restart run"}, {"home", "Main menu"}}, 90);
     bc.skipPannel = &Panel(layer, "skipPannel", "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
-    Buttons(*bc.skipPannel, bc, {"skipLevel", "skipNo"}, 90);
+    Buttons(*bc.skipPannel, bc, {{"skipLevel", "Watch video to skip"}, {"skipNo", "Retry bout"}}, 90);
     bc.RateusCanvas = &Panel(layer, "RateusCanvas", "ENJOYING GRIMHOLLOW?",
                              "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {"HideRateus"}, 90);
+    Buttons(*bc.RateusCanvas, bc, {{"HideRateus", "Close"}}, 90);
 
     // The pages are the panel's children, in order; each carries the button that moves on.
     gh::Object& tutorial = layer.AddChild("tutorialPanel");
@@ -321,13 +385,14 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     static constexpr std::array<std::pair<const char*, const char*>, 4> pages = {{
         {"MOVE",
          "Push the stick (or arrows, A/D) toward your foe to walk in, away to back off.\nPull it down (S) "
-         "to crouch under high blows. Tap Jump (W) to leap."},
+         "to crouch: bolts fly over you, blades still find you. Tap Jump (W) to leap."},
         {"STRIKE",
-         "Slash (F) swings your blade; press it again mid-swing for an overhead follow-up.\nLaunch (L) "
-         "is a rising cut; Kick (K) hurls your special bolt, or kicks low while crouching."},
+         "Slash (F) swings; press it again mid-swing for an overhead.\nLaunch (L) throws your foe up. "
+         "Kick (K) hurls your bolt, or kicks low when crouching.\nA staggered foe takes no damage: strike as "
+         "it recovers."},
         {"GUARD",
-         "Hold Defend (E) to block: blocked blows deal no damage.\nHolding back while you guard keeps "
-         "your block up."},
+         "Hold the Defend button to guard: guarded blows and bolts deal no damage.\nOn a keyboard, hold "
+         "Left (A), away from your foe, and press E: the guard stays up while you hold Left."},
         {"WIN",
          "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
          "seconds: when it ends, the fighter with less health falls."},
@@ -339,7 +404,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
         ui::Label(page, "Body", pages[i].second, At(kCentre, {0, -10}, {920, 180}), 28);
         Tutorials* target = &tutorials;
         ui::MakeButton(page, "tutorialOk", i + 1 < pages.size() ? "Next" : "Let's fight",
-                       At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); });
+                       At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); })
+            .isMain = true;
         page.SetActive(false);
     }
     tutorial.SetActive(false);
@@ -410,6 +476,7 @@ void BuildBattle(gh::Scene& scene) {
     gh::Object& camera = scene.CreateObject("Main Camera");
     camera.AddComponent<gh::Camera>().fieldOfView = 44;
     camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
+    camera.AddComponent<CameraShake>();
     auto& framing = camera.AddComponent<FighterCamera>();
     framing.bc = &bc;
     // The authored framing serves the first bout of the one fighter whose opening framing is not
@@ -427,7 +494,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.BGMusic = sounds::BattleMusic();
 
     BuildHud(scene, bc);
-    BuildControls(scene, bc);
+    BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }

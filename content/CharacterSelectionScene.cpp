@@ -28,9 +28,9 @@ constexpr gh::Vec2 kLeft{0, 0.5f};
 // one dismisses it as well as its own button does.
 void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     gh::Object& card = ui::Box(canvas, std::string(ObjectNames::runSummary),
-                               UILayout::Anchored(kLeft, {40, -10}, {420, 410}), &ui::colors::Panel);
+                               UILayout::Anchored(kLeft, {40, -44}, {420, 360}), &ui::colors::Panel);
     card.GetComponent<gh::Image>()->gradient = true;
-    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 26}, {380, 56}), 44,
+    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
               ui::colors::Gold);
     struct Row {
         const char* name;
@@ -43,7 +43,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
                                    {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
                                    {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const float y = 100 + 44 * static_cast<float>(i);
+        const float y = 82 + 40 * static_cast<float>(i);
         ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
                   UILayout::Anchored(kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim, gh::TextAlign::Left);
         summary.*rows[i].value =
@@ -52,7 +52,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     }
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
-        UILayout::Anchored(kBottom, {0, -26}, {200, 60}), [&summary] { summary.CloseSummary(); },
+        UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
         ui::colors::ButtonQuiet, 26);
     card.SetActive(false);
     summary.runSummary = &card;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/BattleControler.h"
+#include "combat/BlowFeedback.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/HitBox.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
+#include "platform/visuals/PoseHold.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {
@@ -25,11 +27,14 @@ using gh::Vec3;
 
 // ---- the figure ----
 
+// A cool rim of light round the figure's outline, so that it reads against any arena.
+constexpr gh::Color kRim{0.3f, 0.32f, 0.38f, 1};
+
 gh::Material Matt(const gh::Color& c) {
-    return {c, {0, 0, 0, 1}, 0.15f};
+    return {c, {0, 0, 0, 1}, 0.15f, kRim};
 }
 gh::Material Shiny(const gh::Color& c, float glow = 0) {
-    return {c, {c.r * glow, c.g * glow, c.b * glow, 1}, 0.8f};
+    return {c, {c.r * glow, c.g * glow, c.b * glow, 1}, 0.8f, kRim};
 }
 
 gh::Object& Bone(gh::Object& parent, const char* name, const Vec3& at, const Vec3& restEuler = {}) {
@@ -98,6 +103,7 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
     def.parameters.push_back({"OpponentHealth", gh::ParameterKind::Float, 1});
     for (const char* t : {"Dead", "Hurt", "Jump", "Slash", "Launcher", "Kick", "Special", "Celeb"})
         def.parameters.push_back({t, gh::ParameterKind::Trigger, 0});
+    def.parameters.push_back({std::string(FighterParams::Launched), gh::ParameterKind::Trigger, 0});
 
     auto on = [](const char* to, ConditionDef c, float blend = 0.08f) {
         return gh::TransitionDef{to, {std::move(c)}, std::nullopt, blend, false};
@@ -263,6 +269,18 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("ArmL", {{0, {}}, {0.2f, {-35, 0, -20}}, {1, {}}}),
                     Track("Hips", {{0, {}, {}}, {0.2f, {}, {0, 0, -0.2f}}, {1, {}, {}}})}),
           false, {atEnd("Idle")});
+    // Thrown up by a launcher: the stagger of a launcher's blow, in the air, arms flung out.
+    state(FighterPoses::Launched.data(),
+          MakeClip("launched", 0.8f,
+                   {Track("Torso", {{0, {}}, {0.25f, {-35, 0, 0}}, {0.8f, {-20, 0, 0}}, {1, {}}}),
+                    Track("Head", {{0, {}}, {0.25f, {-30, 0, 0}}, {1, {}}}),
+                    Track("ArmR", {{0, {}}, {0.25f, {-150, 0, 40}}, {0.8f, {-60, 0, 20}}, {1, {}}}),
+                    Track("ArmL", {{0, {}}, {0.25f, {-140, 0, -40}}, {0.8f, {-60, 0, -20}}, {1, {}}}),
+                    Track("LegR", {{0, {}}, {0.3f, {-40, 0, 0}}, {0.8f, {-20, 0, 0}}, {1, {}}}),
+                    Track("ShinR", {{0, {}}, {0.3f, {70, 0, 0}}, {1, {}}}),
+                    Track("LegL", {{0, {}}, {0.3f, {-10, 0, 0}}, {1, {}}}),
+                    Track("ShinL", {{0, {}}, {0.3f, {40, 0, 0}}, {1, {}}})}),
+          false, {atEnd("Idle")});
     const Vec3 lying{0, -1.35f, -0.6f};
     state("Die",
           MakeClip("die", 1.2f,
@@ -290,7 +308,9 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
           true, {});
 
     def.defaultState = "Intro";
-    def.anyStateTransitions = {on("Win", ConditionDef::Trigger("Celeb"), 0.2f)};
+    def.anyStateTransitions = {
+        on("Win", ConditionDef::Trigger("Celeb"), 0.2f),
+        on(FighterPoses::Launched.data(), ConditionDef::Trigger(std::string(FighterParams::Launched)))};
     return def;
 }
 
@@ -305,13 +325,17 @@ StateBehaviour& Hook(gh::Animator& animator, const char* state, FighterStates re
 void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterAssets& assets,
                  const OpponentTier& tier) {
     const float walkForce = look.walkForce * tier.walk;
-    constexpr float kJumpForce = 900; // about 2.4 units high against the body's drag
+    constexpr float kJumpForce = 900;   // about 2.4 units high against the body's drag
+    constexpr float kLaunchForce = 700; // a launcher's blow throws its target up about as high
+    constexpr float kKnockback = -30;   // per frame of a stagger, along the fighter's own forward
     Hook(animator, "Intro", INTRO);
     Hook(animator, "Idle", IDLE);
     Hook(animator, "WalkForward", WALKFORWARD).HorizontalForce = walkForce;
     Hook(animator, "WalkBack", WALKBACK).HorizontalForce = -walkForce * 0.8f;
     Hook(animator, "Defend", DEFEND);
-    Hook(animator, "DefendHit", DEFENDHIT).SoundEffect = assets.block;
+    auto& guarded = Hook(animator, "DefendHit", DEFENDHIT);
+    guarded.SoundEffect = assets.block;
+    guarded.HorizontalForce = kKnockback * 0.4f * tier.poise; // a guard gives ground, less
     Hook(animator, "Crouch", CROUCH);
     auto& kick = Hook(animator, "Kick", CROUCHSLASH);
     kick.SoundEffect = assets.kick;
@@ -341,12 +365,18 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     special->animationState = SPECIAL;
     special->SoundEffect = assets.special;
     special->Special = assets.projectile;
+    // A blow drives the struck fighter back along the arena; a launcher's also throws it up.
     auto& hurt = Hook(animator, "Hurt", HURT);
     hurt.SoundEffect = assets.hurt;
-    hurt.HorizontalForce = -8 * tier.poise;
+    hurt.HorizontalForce = kKnockback * tier.poise;
+    auto& launched = Hook(animator, FighterPoses::Launched.data(), HURT);
+    launched.SoundEffect = assets.hurt;
+    launched.VerticalForce = kLaunchForce * tier.poise;
+    launched.HorizontalForce = kKnockback * tier.poise;
     // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
     // walking in spends itself there: it must not stagger the fighter again once that state ends.
-    for (std::string_view state : {FighterPoses::Hurt, FighterPoses::DefendHit, FighterPoses::Intro})
+    for (std::string_view state :
+         {FighterPoses::Hurt, FighterPoses::Launched, FighterPoses::DefendHit, FighterPoses::Intro})
         animator.AddHook<AbsorbTrigger>(state, std::string(FighterParams::Hurt));
     Hook(animator, "Die", DIE).SoundEffect = assets.fall;
     Hook(animator, "Dead", DEAD);
@@ -392,7 +422,14 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
     gh::Object& sword = Bone(foreR, "Sword", {0, -0.78f, 0}, {-10, 0, 0});
     Mesh(sword, "Grip", gh::MeshShape::Cylinder, {0.1f, 0.4f, 0.1f}, {0, 0, -0.1f}, trim);
     Mesh(sword, "Guard", gh::MeshShape::Box, {0.55f, 0.1f, 0.12f}, {0, 0, 0.12f}, Shiny(look.trim));
-    Mesh(sword, "Blade", gh::MeshShape::Box, {0.09f, 0.24f, 2.8f}, {0, 0, 1.55f}, Shiny(look.blade, 0.35f));
+    // A flat blade with a bright edge along its cutting side and a point: it reads as steel from
+    // any side.
+    Mesh(sword, "Blade", gh::MeshShape::Box, {0.06f, 0.2f, 2.55f}, {0, -0.02f, 1.45f},
+         Shiny(look.blade, 0.2f));
+    Mesh(sword, "Edge", gh::MeshShape::Box, {0.035f, 0.05f, 2.55f}, {0, 0.1f, 1.45f},
+         Shiny(look.blade, 0.8f));
+    gh::Object& point = Bone(sword, "Point", {0, 0.02f, 2.72f}, {45, 0, 0});
+    Mesh(point, "Tip", gh::MeshShape::Box, {0.06f, 0.2f, 0.2f}, {}, Shiny(look.blade, 0.5f));
     gh::Object& armL = Bone(torso, "ArmL", {-0.62f, 1.05f, 0});
     Limb(armL, "UpperArmL", 0.3f, 0.85f, body);
     gh::Object& foreL = Bone(armL, "ForearmL", {0, -0.82f, 0}, {-30, 0, 0});
@@ -456,6 +493,10 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     capsule.SetRadius(0.75f);
     root.AddComponent<gh::AudioPlayer>();
     root.AddComponent<gh::BlobShadow>();
+    root.AddComponent<gh::PoseHold>();
+    auto& feedback = root.AddComponent<BlowFeedback>();
+    feedback.DamageSpark = assets.damageSpark;
+    feedback.GuardSpark = assets.guardSpark;
 
     gh::Object& sword = *root.FindChild("Hips")
                              ->FindChild("Torso")
@@ -500,10 +541,14 @@ gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh:
                          sphere.SetRadius(0.45f);
                          auto& trail = o.AddComponent<gh::ParticleEffect>();
                          trail.color = color;
+                         // A comet's tail: a steady stream of glints left behind along the flight.
                          trail.duration = 2;
-                         trail.burstCount = 60;
-                         trail.speed = 1;
-                         trail.particleLife = 0.35f;
+                         trail.burstCount = 160;
+                         trail.speed = 0.6f;
+                         trail.spread = 1;
+                         trail.particleLife = 0.45f;
+                         trail.startSize = 0.75f;
+                         trail.endSize = 0.15f;
                          auto& attack = o.AddComponent<SpecialAttack>();
                          // One push over a physics step: about 14 units a second.
                          attack.force = {direction * 840, 0, 0};

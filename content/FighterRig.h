@@ -25,6 +25,8 @@ struct FighterAssets {
     gh::ClipPtr fall;
     gh::TemplateRef slashEffect; // per look: coloured sparks at the "Slash" anchor
     gh::TemplateRef hitEffect;
+    gh::TemplateRef damageSpark; // a blow that took health, and one the guard stopped
+    gh::TemplateRef guardSpark;
     gh::TemplateRef projectile; // toward +X for the player, -X for opponents
 };
 

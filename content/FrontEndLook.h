@@ -15,7 +15,7 @@
 namespace frontlook {
 
 namespace colors {
-inline constexpr gh::Color Backdrop{0.04f, 0.03f, 0.07f, 0.96f};
+inline constexpr gh::Color Backdrop{0.04f, 0.03f, 0.07f, 1};
 /// See-through, so that the 3D hollow shows behind the menu.
 inline constexpr gh::Color Veil{0.03f, 0.02f, 0.06f, 0.45f};
 inline constexpr gh::Color BarFrame{0.12f, 0.1f, 0.16f, 1};

@@ -44,6 +44,8 @@ inline constexpr std::string_view Launcher = "Launcher";
 inline constexpr std::string_view Kick = "Kick";
 inline constexpr std::string_view Special = "Special";
 inline constexpr std::string_view Celeb = "Celeb";
+/// A launcher's blow has reached the fighter: the stagger lifts it off its feet.
+inline constexpr std::string_view Launched = "Launched";
 } // namespace FighterParams
 
 /// States of the fighters' animation controller that code, the autoplayer or tests name.
@@ -65,6 +67,8 @@ inline constexpr std::string_view swordVerticalSlash = "swordVerticalSlash";
 inline constexpr std::string_view Launcher = "Launcher";
 inline constexpr std::string_view Special = "Special";
 inline constexpr std::string_view Hurt = "Hurt";
+/// The stagger of a launcher's blow, in the air.
+inline constexpr std::string_view Launched = "Launched";
 inline constexpr std::string_view Die = "Die";
 inline constexpr std::string_view Dead = "Dead";
 inline constexpr std::string_view Win = "Win";

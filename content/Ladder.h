@@ -23,7 +23,7 @@ inline constexpr std::array<OpponentTier, 4> kLadder = {{
     {1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
     {1.1f, 1.15f, 1.05f, 0.85f, 0.95f},
     {1.2f, 1.3f, 1.1f, 0.7f, 0.85f},
-    {1.35f, 1.7f, 1.15f, 0.5f, 0.6f},
+    {1.35f, 1.7f, 1.15f, 0.35f, 0.6f},
 }};
 
 /// The stage of the run (0 to 3) on which arena `stage` comes for the fighter `character`: a run

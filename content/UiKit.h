@@ -11,7 +11,8 @@
 namespace ui {
 
 namespace colors {
-inline constexpr gh::Color Panel{0.06f, 0.05f, 0.09f, 0.88f};
+/// Panels: nearly opaque, so that what stands behind them (the banner's words) does not read through.
+inline constexpr gh::Color Panel{0.06f, 0.05f, 0.09f, 0.98f};
 inline constexpr gh::Color Shade{0, 0, 0, 0.55f};
 inline constexpr gh::Color Button{0.55f, 0.16f, 0.12f, 1};
 inline constexpr gh::Color ButtonQuiet{0.22f, 0.2f, 0.28f, 1};

@@ -126,7 +126,7 @@ class AudioMixer {
     /// own volume).
     void SetBusVolume(SoundBus bus, float volume);
     float busVolume(SoundBus bus) const;
-    /// A muted mixer renders silence while its voices go on (the window loop mutes on focus loss).
+    /// A muted mixer renders silence while its voices go on (the engine mutes it while the game is held).
     void SetMuted(bool muted);
     bool muted() const;
 

@@ -33,7 +33,8 @@ class Runtime {
     Scheduler& scheduler() { return scheduler_; }
     std::int64_t frame() const { return frame_; }
     /// The mixer that sound players play into. Advanced at the end of every frame by the unscaled frame
-    /// time: sound goes on while the game is paused.
+    /// time: sound goes on while a panel freezes the game (time scale 0), and stands still, muted,
+    /// while the engine holds the game.
     AudioMixer& audio() const { return *mixer_; }
 
     /// Asks the frame loop to stop after this frame (traced as `quit` once).

@@ -11,6 +11,7 @@
 #include "platform/services/Adverts.h"
 #include "platform/ui/TouchWidgets.h"
 #include "platform/visuals/Particles.h"
+#include "platform/visuals/PoseHold.h"
 
 namespace gh {
 namespace {
@@ -83,6 +84,7 @@ RenderMaterial ToRender(const Material& m) {
     RenderMaterial r;
     r.baseColor = m.color;
     r.emissive = m.emissive;
+    r.rim = m.rim;
     const float shine = std::clamp(m.shininess, 0.0f, 1.0f);
     r.specular = 0.05f + 0.55f * shine;
     r.shininess = 8 + 72 * shine;
@@ -203,7 +205,7 @@ bool SceneRenderer::DrawWorld(Scene& scene, int width, int height) {
 
 void SceneRenderer::DrawWorldInto(Scene& scene, const Camera& camera, int width, int height) {
     RenderCamera view;
-    view.position = camera.transform().position();
+    view.position = camera.transform().position() + camera.viewOffset;
     view.rotation = camera.transform().rotation();
     view.fovDegrees = camera.fieldOfView;
     view.nearPlane = camera.nearPlane;
@@ -212,7 +214,7 @@ void SceneRenderer::DrawWorldInto(Scene& scene, const Camera& camera, int width,
     world_.Begin(width, height, view, environment ? ToRender(*environment) : RenderEnvironment{});
     scene_ = &scene;
     for (const auto& root : scene.roots())
-        VisitObject(*root, Mat4::Identity());
+        VisitObject(*root, Mat4::Identity(), nullptr);
     scene_ = nullptr;
     world_.End();
     stats_.worldDrawn = true;
@@ -220,10 +222,14 @@ void SceneRenderer::DrawWorldInto(Scene& scene, const Camera& camera, int width,
     stats_.worldHeight = height;
 }
 
-void SceneRenderer::VisitObject(const Object& object, const Mat4& parent) {
+void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold) {
     if (!object.activeSelf()) return;
     const Transform& t = object.transform();
-    const Mat4 world = parent * Mat4::Compose(t.localPosition(), t.localRotation(), t.localScale());
+    const PoseHold::Pose* held = hold ? hold->HeldPoseOf(object) : nullptr;
+    const Mat4 world = parent * Mat4::Compose(held ? held->position : t.localPosition(),
+                                              held ? held->rotation : t.localRotation(), t.localScale());
+    if (const auto* own = object.GetComponent<PoseHold>(); own && own->IsEnabled() && own->holding())
+        hold = own;
     for (const auto& component : object.components()) {
         if (!component->IsEnabled()) continue;
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
@@ -247,7 +253,7 @@ void SceneRenderer::VisitObject(const Object& object, const Mat4& parent) {
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        VisitObject(*object.Child(i), world);
+        VisitObject(*object.Child(i), world, hold);
 }
 
 const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* scale) {

@@ -53,6 +53,8 @@
 
 namespace gh {
 
+class PoseHold;
+
 class AdvertService;
 class Scene;
 
@@ -112,7 +114,8 @@ class SceneRenderer {
     /// True when the world went into the lower-resolution target, to be stretched over the output.
     bool DrawWorld(Scene& scene, int width, int height);
     void DrawWorldInto(Scene& scene, const Camera& camera, int width, int height);
-    void VisitObject(const Object& object, const Mat4& parent);
+    /// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants).
+    void VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
     Vec3 ShadowGround(Scene& scene, const Object& object) const;
 

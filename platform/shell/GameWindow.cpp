@@ -36,6 +36,8 @@ int KeyCodeOf(const SDL_Keysym& key) {
         return KeyCode::F11;
     case SDLK_AC_BACK:
         return KeyCode::Escape;
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
     default:
         // Escape, Space, Return and the rest of ASCII are their own codes.
         return key.sym > 0 && key.sym < 128 ? KeyCode::Letter(static_cast<char>(key.sym)) : 0;

@@ -51,7 +51,8 @@ void InputRouter::Key(int code, bool down) {
         if (down && code == KeyCode::Escape) engine_.adverts().CloseOverlay();
         return;
     }
-    if (down == (keys_.count(code) != 0)) return; // key repeat
+    if (down == (keys_.count(code) != 0)) return; // key repeat, or the release of a key that pressed a button
+    if (down && (code == KeyCode::Return || code == KeyCode::Space) && PressMainButton()) return;
     if (down)
         keys_.insert(code);
     else
@@ -69,6 +70,13 @@ void InputRouter::UpdateKeyAxes() {
     auto& touch = engine_.input().touch;
     touch.SetAxis(InputSource::Keyboard, kHorizontal, right - left);
     touch.SetAxis(InputSource::Keyboard, kVertical, up - down);
+}
+
+bool InputRouter::PressMainButton() {
+    UISystem* ui = Ui();
+    Button* button = ui ? ui->MainButton() : nullptr;
+    if (button) button->Press();
+    return button != nullptr;
 }
 
 // ---- Pointers ----------------------------------------------------------------------------------
@@ -196,6 +204,7 @@ void InputRouter::GamepadButton(GamepadControl control, bool down) {
         if (down && control == GamepadControl::Start) engine_.adverts().CloseOverlay();
         return;
     }
+    if (down && control == GamepadControl::South && PressMainButton()) return;
     if (down)
         pad_.insert(control);
     else

@@ -9,7 +9,8 @@
 //   ReleaseAll      - lets go of everything this router holds (the window lost focus)
 //
 // Keys reach the keyboard as they are; the arrows and A/D also push "Horizontal" (right is +1),
-// S and Down pull "Vertical" to -1 and Up pushes it to +1.
+// S and Down pull "Vertical" to -1 and Up pushes it to +1. Return and Space press the main button
+// of the panel in front (UISystem::MainButton) when there is one, and so does the gamepad's A.
 // Pointers: one that lands on a UI button belongs to the UI until it is released (a press is a
 // release over the button it went down on). One that lands on an on-screen TouchStick or
 // TouchButton, with nothing drawn above it, drives that control until it is released; several
@@ -92,6 +93,8 @@ class InputRouter {
     void Steer(Pointer& pointer, float x, float y);
     void Let(Pointer& pointer);
     void HoldButton(const std::string& name, bool down);
+    /// Presses the main button of the panel in front; false when there is none.
+    bool PressMainButton();
     void UpdateKeyAxes();
     void ApplyPad();
 

@@ -81,13 +81,21 @@ void VisitShown(const Object& object, const UIParts& parts, const Rect& rect, fl
     item.text = IfEnabled(parts.text);
     item.button = IfEnabled(parts.button);
     if (item.image || item.bar || item.text || item.button) out.push_back(item);
+    std::vector<std::pair<const Object*, UIParts>> children;
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
         const Object& child = *object.Child(i);
         if (!child.activeSelf()) continue;
         UIParts childParts = UIParts::Of(child);
         if (childParts.canvas && !childParts.canvas->IsEnabled()) continue;
-        VisitShown(child, childParts, PlaceIn(childParts.rect, rect, scale), scale, out);
+        children.emplace_back(&child, childParts);
     }
+    if (parts.canvas && parts.canvas->stacksChildren)
+        std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+            auto order = [](const UIParts& p) { return p.rect ? p.rect->shownOrder() : 0; };
+            return order(a.second) < order(b.second);
+        });
+    for (const auto& [child, childParts] : children)
+        VisitShown(*child, childParts, PlaceIn(childParts.rect, rect, scale), scale, out);
 }
 
 // Every shown widget back to front, without button visuals.
@@ -154,6 +162,11 @@ Rect UILayout::Place(const Rect& parent, float scale) const {
     Span x = PlaceAxis(parent.x, parent.w, anchorMin.x, anchorMax.x, pivot.x, position.x, size.x, scale);
     Span y = PlaceAxis(parent.y, parent.h, anchorMin.y, anchorMax.y, pivot.y, position.y, size.y, scale);
     return {x.start, y.start, x.size, y.size};
+}
+
+void UIRect::OnActivationChanged(bool activeInHierarchy) {
+    static std::uint64_t shown = 0; // main thread only, like all of the UI
+    if (activeInHierarchy) shownOrder_ = ++shown;
 }
 
 Rect UIRect::ComputeRect(float screenW, float screenH) const {
@@ -276,6 +289,18 @@ Button* UISystem::LandedAt(float x, float y) const {
 Button* UISystem::HitTest(float x, float y) const {
     Button* button = LandedAt(x, y);
     return button && button->interactable() ? button : nullptr;
+}
+
+Button* UISystem::MainButton() const {
+    std::vector<UIDrawItem> items;
+    LayOut(scene_, screenW_, screenH_, items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const Button* button = it->button;
+        if (!button || !button->isMain || !button->interactable()) continue;
+        const Vec2 centre{it->rect.x + it->rect.w / 2, it->rect.y + it->rect.h / 2};
+        if (Button* landed = LandedOn(items, centre); landed == button) return landed;
+    }
+    return nullptr;
 }
 
 bool UISystem::PointerDown(PointerId id, float x, float y) {

@@ -2,12 +2,14 @@
 //
 //   UILayout / UIRect - where an object sits inside its parent's rectangle (anchors, pivot,
 //                       offsets in reference pixels)
-//   Canvas            - the root of a screen layer: enabled flag, sort order, reference resolution
+//   Canvas            - the root of a screen layer: enabled flag, sort order, reference resolution;
+//                       optionally a stack of panels, the one shown last in front
 //   Text              - a label: text, font size, colour, alignment
 //   Image, FillImage  - a coloured rectangle (look hints for the renderer); one that fills partly
 //   Bar               - a bar whose size 0..1 shows a share (the health bars)
-//   Button            - interactable flag, press handlers, Press()
-//   UISystem          - per scene: hit testing, mouse and touch pointers, the draw list
+//   Button            - interactable flag, press handlers, Press(); a panel's main button
+//   UISystem          - per scene: hit testing, mouse and touch pointers, the draw list, the main
+//                       button of the panel in front
 //   FindPressableButtons - the buttons a script's `press PATH` may mean
 //
 // Coordinates: pixels with the origin at the top-left of the screen and y growing downwards;
@@ -103,6 +105,14 @@ class UIRect final : public UIElement {
     /// This object's rectangle in pixels on a screen of that size in pixels: a root canvas
     /// covers the screen and every object below lays out inside its parent.
     Rect ComputeRect(float screenW, float screenH) const;
+    /// Rises each time an object comes into view (process-wide); 0 for one shown since it was made.
+    std::uint64_t shownOrder() const { return shownOrder_; }
+
+  protected:
+    void OnActivationChanged(bool activeInHierarchy) override;
+
+  private:
+    std::uint64_t shownOrder_ = 0;
 };
 
 // ---- Widgets --------------------------------------------------------------------------------
@@ -120,6 +130,9 @@ class Canvas final : public UIElement {
     Vec2 referenceResolution{1280, 720};
     /// 1 scales with the screen's height, 0 with its width; values between blend the two.
     float matchHeight = 1;
+    /// Its children are panels that stack as they are shown: each draws in front of (and takes
+    /// pointers before) the ones shown before it, whatever their order in the hierarchy.
+    bool stacksChildren = false;
 
     /// Screen pixels per reference pixel on a screen of that size in pixels.
     float ScaleFor(float screenW, float screenH) const;
@@ -217,6 +230,9 @@ class Button final : public UIElement {
     void SetInteractable(bool on);
     /// Handlers run in the order added, on every press.
     void AddListener(std::function<void()> handler);
+    /// The main button of its panel: what Enter, Space and a gamepad's A press while the panel is
+    /// in front (UISystem::MainButton).
+    bool isMain = false;
     /// When interactable: traces "press", then calls the handlers. Otherwise does nothing.
     void Press();
     /// Interactable, switched on and shown (see the top of this file): a player could press it.
@@ -268,6 +284,10 @@ class UISystem final : public SceneSystem {
     /// or blocking image there decides (a press on a label or icon goes to the button below it
     /// in the hierarchy).
     Button* HitTest(float x, float y) const;
+
+    /// The main button (Button::isMain) of the panel in front: the pressable one drawn topmost that
+    /// nothing drawn above it covers. nullptr when there is none.
+    Button* MainButton() const;
 
     /// A pointer went down. True when it landed on a button (even a non-interactable one): the
     /// UI then owns it until it is released, and the on-screen controls should leave it alone.

@@ -42,8 +42,9 @@ void ParticleEffect::OnUpdate() {
     const float dt = time().deltaTime();
     if (playing_) {
         elapsed_ += dt;
-        int due =
-            duration > 0 ? static_cast<int>(burstCount * std::min(1.0f, elapsed_ / duration)) : burstCount;
+        int due = duration > 0
+                      ? static_cast<int>(static_cast<float>(burstCount) * std::min(1.0f, elapsed_ / duration))
+                      : burstCount;
         Emit(due - emitted_);
         emitted_ = due;
         if (elapsed_ >= duration) playing_ = false;

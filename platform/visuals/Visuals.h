@@ -20,6 +20,9 @@ struct Material {
     Color emissive{0, 0, 0, 1};
     /// 0 = matt, 1 = shiny (highlight strength).
     float shininess = 0.2f;
+    /// Light added where the surface turns away from the camera: a rim that lifts a figure off
+    /// what is behind it.
+    Color rim{0, 0, 0, 1};
 };
 
 class MeshRenderer final : public Component {
@@ -40,6 +43,8 @@ class Camera final : public Component {
     float fieldOfView = 50; // vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 1000;
+    /// Added to the position for drawing only (a shake); the transform keeps its place.
+    Vec3 viewOffset;
 };
 
 class Environment final : public Component {

@@ -193,7 +193,7 @@ TEST_F(AutoplayerOnScreens, ReachesForTheBackKeyWhenABattleShowsNothingNewAndGiv
     EXPECT_GT(pressedAt[0], 30.0);
     EXPECT_LT(pressedAt[0], 31.0);
     EXPECT_EQ(player.outcome(), Autoplayer::Outcome::GaveUp);
-    EXPECT_NEAR(frames * kFrame, 40, 0.1);
+    EXPECT_NEAR(static_cast<float>(frames) * kFrame, 40, 0.1);
     EXPECT_FALSE(engine.input().keyboard.Held(gh::KeyCode::Escape)) << "the key is let go again";
     EXPECT_NE(player.Summary(1).find("autoplay: gave up"), std::string::npos);
 }

@@ -188,6 +188,34 @@ TEST_F(Battle, TimerStandsStillBehindThePausePanel) {
     EXPECT_LT(bc().RoundTime, before);
 }
 
+TEST_F(Battle, ThePanelRaisedLastIsInFrontAndOffersItsMainButton) {
+    Open();
+    auto& ui = game->scene().System<gh::UISystem>();
+    auto mainButton = [&] {
+        return ui.MainButton() ? ui.MainButton()->object().Path() : std::string("none");
+    };
+    EXPECT_EQ(mainButton(), "Panels/instructionPannel/StartOk");
+    Fight();
+    EXPECT_EQ(mainButton(), "none") << "nothing to press in the fight";
+    EndBout(0, 100);
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+    EXPECT_EQ(mainButton(), "Panels/failPannel/gmRestart");
+    // The pause, raised over the lost bout's panel, comes in front of it.
+    game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
+    game->Frames(1);
+    game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
+    ASSERT_TRUE(Shown(bc().pausePannel));
+    std::vector<gh::UIDrawItem> items;
+    ui.CollectDrawItems(items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().object->Path().rfind("Panels/pausePannel/", 0), 0u) << items.back().object->Path();
+    EXPECT_EQ(mainButton(), "Panels/pausePannel/resume");
+    ui.MainButton()->Press();
+    EXPECT_FALSE(Shown(bc().pausePannel));
+    EXPECT_FALSE(Shown(bc().failPannel));
+    WaitForInstruction();
+}
+
 TEST_F(Battle, TwoWinsClearAStageALossBetweenKeepsTheWin) {
     Open(1);
     EXPECT_EQ(BattleControler::StageIndex, 2);

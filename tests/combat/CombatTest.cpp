@@ -5,6 +5,7 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "battle/HUDControler.h"
+#include "combat/BlowFeedback.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
+#include "platform/visuals/PoseHold.h"
 #include "platform/visuals/Visuals.h"
 #include "tests/support/GameHarness.h"
 
@@ -456,6 +458,54 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
             << "the player plays unscaled";
         EXPECT_FLOAT_EQ(Blade(p1()).Damage, kFighterLooks[static_cast<std::size_t>(character)].slashDamage);
     }
+}
+
+TEST_F(Combat, HitStopAndShakeAreForTheEyeOnly) {
+    // The same fight twice, with the blows' hit-stop and camera shake and without: the clock, the
+    // bout timer and every blow come out the same, frame for frame.
+    struct Seen {
+        std::vector<std::string> record;
+        bool held = false, shook = false;
+    };
+    auto fight = [&](bool feedback) {
+        Seen seen;
+        Open(0);
+        Fight();
+        game->ClearEvents();
+        if (!feedback)
+            game->scene().ForEachObject([](gh::Object& o) {
+                if (auto* f = o.GetComponent<BlowFeedback>())
+                    f->HitStopSeconds = f->ShakePerDamage = f->GuardShake = 0;
+            });
+        auto* camera = game->scene().FindObjectOfType<gh::Camera>();
+        for (int frame = 0; frame < 900; ++frame) {
+            const float gap = p2().transform().position().x - p1().transform().position().x;
+            touch().SetAxis(gh::InputSource::Script, std::string(Controls::Horizontal),
+                            gap > 4.2f ? 1.0f : 0.0f);
+            touch().SetButton(gh::InputSource::Script, std::string(Controls::Slash),
+                              gap <= 4.6f && frame % 40 < 2);
+            game->Frames(1);
+            seen.held |=
+                p1().GetComponent<gh::PoseHold>()->holding() && p2().GetComponent<gh::PoseHold>()->holding();
+            seen.shook |= camera->viewOffset != gh::Vec3{};
+        }
+        for (const auto& e : game->events())
+            if (e.kind == "hurt" || e.kind == "text" || e.kind == "state") seen.record.push_back(e.ToJson());
+        seen.record.push_back("time " + std::to_string(game->engine().time().time()));
+        return seen;
+    };
+    const Seen with = fight(true);
+    const Seen without = fight(false);
+    EXPECT_TRUE(with.held && with.shook);
+    EXPECT_FALSE(without.held || without.shook);
+    EXPECT_EQ(with.record, without.record);
+    int ticks = 0, blows = 0;
+    for (const std::string& line : with.record) {
+        ticks += line.find("timerText") != std::string::npos;
+        blows += line.find("\"ev\":\"hurt\"") != std::string::npos;
+    }
+    EXPECT_GE(ticks, 15); // the timer kept stepping about once a game second
+    EXPECT_GE(blows, 3);
 }
 
 TEST_F(Combat, CameraFramesByCharacterThenByStage) {

@@ -57,9 +57,9 @@ TEST(FrontEndRun, FreshInstallReachesTheBattle) {
     }
     EXPECT_TRUE(loaded);
     EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "CharacterSelection", "Loading", "Battle"}));
-    EXPECT_EQ(
-        std::vector<std::string>(stored.begin(), stored.begin() + std::min<std::size_t>(stored.size(), 4)),
-        (std::vector<std::string>{"PlayerName=Tiger", "NameAdded=0", "Tutorial=1", "PrivacyPolicy=1"}));
+    EXPECT_EQ(std::vector<std::string>(stored.begin(),
+                                       stored.begin() + std::min<std::ptrdiff_t>(std::ssize(stored), 4)),
+              (std::vector<std::string>{"PlayerName=Tiger", "NameAdded=0", "Tutorial=1", "PrivacyPolicy=1"}));
     std::filesystem::remove_all(dir);
 }
 

@@ -439,7 +439,8 @@ TEST_F(WindowAdverts, VideoStaysUntilClosedAndClosingEarlyIsSkipped) {
         Frames(framesPlayed);
         ASSERT_TRUE(ads.covering());
         EXPECT_TRUE(ads.overlay()->video);
-        EXPECT_NEAR(ads.overlay()->remainingSeconds, std::max(0.0f, 0.5f - framesPlayed * kFrame), 1e-4);
+        EXPECT_NEAR(ads.overlay()->remainingSeconds,
+                    std::max(0.0f, 0.5f - static_cast<float>(framesPlayed) * kFrame), 1e-4);
         ads.CloseOverlay();
         EXPECT_FALSE(ads.covering());
         Frames(1);

@@ -459,7 +459,7 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
 
     // The same label again, in other colours, for many frames: one texture, tinted.
     for (int frame = 0; frame < 5; ++frame)
-        drawLabel("Round 1", {1, 0, 0, 1 - frame * 0.1f});
+        drawLabel("Round 1", {1, 0, 0, 1 - static_cast<float>(frame) * 0.1f});
     EXPECT_EQ(ui().textTexturesMade(), madeBefore + 1);
     px = drawLabel("Round 1", {1, 0, 0, 1});
     bool red = false;

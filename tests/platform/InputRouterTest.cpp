@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Scene.h"
@@ -263,6 +264,36 @@ TEST_F(Router, GamepadSticksAndButtonsAreTheFightersControls) {
         else
             EXPECT_FALSE(keys().Held(c.key)) << c.key;
     }
+}
+
+TEST_F(Router, ReturnSpaceAndTheGamepadsAPressTheMainButtonOfThePanelInFront) {
+    gh::Object& panel = Find<gh::Image>("Panels/pausePannel").object();
+    gh::Object& resume = panel.AddChild("resume");
+    resume.AddComponent<gh::UIRect>(gh::UILayout::Anchored({0, 0}, {500, 300}, {200, 80}));
+    resume.AddComponent<gh::Image>();
+    auto& button = resume.AddComponent<gh::Button>();
+    button.isMain = true;
+    int presses = 0;
+    button.AddListener([&] { ++presses; });
+    auto tap = [&](auto down) {
+        down(true);
+        Frame();
+        const bool reachedTheGame = keys().Held(gh::KeyCode::Space) || keys().Held(Letter('w'));
+        down(false);
+        Frame();
+        return reachedTheGame;
+    };
+    auto space = [&](bool down) { router->Key(gh::KeyCode::Space, down); };
+    auto enter = [&](bool down) { router->Key(gh::KeyCode::Return, down); };
+    auto padA = [&](bool down) { router->GamepadButton(GamepadControl::South, down); };
+
+    EXPECT_TRUE(tap(space)) << "no panel up: the key is the game's";
+    EXPECT_TRUE(tap(padA)) << "no panel up: A jumps";
+    panel.SetActive(true);
+    for (auto& press : {std::function<void(bool)>(enter), std::function<void(bool)>(space),
+                        std::function<void(bool)>(padA)})
+        EXPECT_FALSE(tap(press)) << "the press goes to the panel, not to the fight";
+    EXPECT_EQ(presses, 3);
 }
 
 TEST_F(Router, ReleaseAllLetsGoOfEverythingItHolds) {

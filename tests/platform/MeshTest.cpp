@@ -78,7 +78,7 @@ TEST_P(MeshShapes, TrianglesFaceOutwardAlongTheirNormals) {
         if (GetParam().closed) {
             EXPECT_GT(Dot(face, centroid), 0.0f) << "triangle " << t / 3;
         }
-        for (int k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 3; ++k)
             EXPECT_GT(Dot(face, m.vertices[m.indices[t + k]].normal), 0.0f) << "triangle " << t / 3;
     }
 }
@@ -87,7 +87,7 @@ TEST_P(MeshShapes, EdgesAreConsistentlyWound) {
     Mesh m = GetParam().make();
     std::map<std::pair<Key, Key>, int> directed;
     for (std::size_t t = 0; t < m.indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 3; ++k)
             ++directed[{Weld(m.vertices[m.indices[t + k]].position),
                         Weld(m.vertices[m.indices[t + (k + 1) % 3]].position)}];
     int boundary = 0;

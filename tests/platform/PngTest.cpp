@@ -114,7 +114,7 @@ TEST(Png, DecodesFilesFromAnotherEncoder) {
             for (int x = 0; x < c.width; ++x)
                 for (int k = 0; k < 4; ++k)
                     ASSERT_EQ(image.rgba[static_cast<std::size_t>((y * c.width + x) * 4 + k)],
-                              c.pixel(x, y)[k])
+                              c.pixel(x, y)[static_cast<std::size_t>(k)])
                         << c.name << " at " << x << "," << y << " channel " << k;
     }
 }

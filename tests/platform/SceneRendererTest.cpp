@@ -203,7 +203,8 @@ TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
             Solid(s, "B", gh::MeshShape::Capsule, {0, 1, 0}, {0.8f, 2.6344f, 0.8f}); // the same proportion
             Solid(s, "C", gh::MeshShape::Capsule, {2, 1, 0}, {0.5f, 2.1357f, 0.5f});
             for (int i = 0; i < 4; ++i)
-                Solid(s, "Box", gh::MeshShape::Box, {-3.0f + 2 * i, 3, 2}, {0.5f, 0.5f, 0.5f});
+                Solid(s, "Box", gh::MeshShape::Box, {-3.0f + 2 * static_cast<float>(i), 3, 2},
+                      {0.5f, 0.5f, 0.5f});
         });
         const std::size_t before = renderer.meshesMade();
         stage.Capture();

@@ -273,6 +273,56 @@ TEST_F(UITest, HitTestPicksTheTopmostShownButton) {
     EXPECT_EQ(ui.HitTest(150, 150), nullptr);
 }
 
+// Panels on a stacking canvas: the one shown last is in front, draws over the others and its main
+// button is the one that Enter would press.
+TEST_F(UITest, TheLastPanelShownIsInFrontAndOffersItsMainButton) {
+    auto& ui = scene.System<gh::UISystem>();
+    Object& layer = MakeCanvas("Panels", 4);
+    layer.GetComponent<Canvas>()->stacksChildren = true;
+    auto panel = [&](const char* name) -> Object& {
+        Object& p = layer.AddChild(name);
+        p.AddComponent<gh::UIRect>(UILayout::Stretch());
+        p.AddComponent<gh::Image>(); // covers the screen, as a panel's shade does
+        MakeButton(p, "quiet", Box(100, 300, 200, 80));
+        MakeButton(p, "main", Box(500, 300, 200, 80)).isMain = true;
+        p.SetActive(false);
+        return p;
+    };
+    Object& pause = panel("pausePannel");
+    Object& fail = panel("failPannel"); // later in the hierarchy
+    auto front = [&] {
+        std::vector<gh::UIDrawItem> items;
+        ui.CollectDrawItems(items);
+        return items.empty() ? std::string() : items.back().object->parent()->name();
+    };
+    auto mainOf = [](Object& p) { return p.FindChild("main")->GetComponent<Button>(); };
+
+    EXPECT_EQ(ui.MainButton(), nullptr);
+    fail.SetActive(true);
+    pause.SetActive(true);
+    EXPECT_EQ(front(), "pausePannel") << "shown last, drawn in front";
+    EXPECT_EQ(ui.HitTest(600, 340), mainOf(pause));
+    EXPECT_EQ(ui.MainButton(), mainOf(pause));
+    pause.SetActive(false);
+    EXPECT_EQ(ui.MainButton(), mainOf(fail));
+    pause.SetActive(true);
+    fail.SetActive(false);
+    fail.SetActive(true);
+    EXPECT_EQ(front(), "failPannel");
+    EXPECT_EQ(ui.MainButton(), mainOf(fail));
+
+    // A panel in front without a main button offers none of those it covers.
+    Object& cover = layer.AddChild("cover");
+    cover.AddComponent<gh::UIRect>(UILayout::Stretch());
+    cover.AddComponent<gh::Image>();
+    cover.SetActive(false);
+    cover.SetActive(true);
+    EXPECT_EQ(ui.MainButton(), nullptr);
+    cover.SetActive(false);
+    mainOf(fail)->SetInteractable(false);
+    EXPECT_EQ(ui.MainButton(), nullptr) << "a greyed-out main button is not pressed";
+}
+
 TEST_F(UITest, PressFiresOnReleaseOverTheButtonItWentDownOn) {
     auto& ui = scene.System<gh::UISystem>();
     Object& canvas = MakeCanvas("menu");

@@ -15,3 +15,10 @@ const bool kEnvironmentSet = [] {
 }();
 
 } // namespace
+
+// AddressSanitizer reads its options before any of the above runs. Its leak checker follows the
+// dynamic TLS blocks of the libraries the GL driver loads, misreads one of them (glibc 2.36) and
+// crashes at exit; without that tracking the heap and static TLS are still checked.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}

@@ -1,0 +1,42 @@
+#include "combat/BlowFeedback.h"
+
+#include "combat/CameraShake.h"
+#include "content/GameNames.h"
+#include "platform/visuals/PoseHold.h"
+
+namespace {
+// Where the sparks burst: about the struck fighter's chest.
+const gh::Vec3 kSparkOffset{0, 3.2f, 0};
+} // namespace
+
+void BlowFeedback::OnStart() {
+    fighter = GetComponent<Fighter>();
+    if (fighter) fighter->onBlow = [this](float, float taken) { OnBlow(taken); };
+}
+
+void BlowFeedback::OnBlow(float taken) {
+    const bool guarded = fighter->currentState == DEFEND || fighter->currentState == DEFENDHIT;
+    if (taken <= 0 && !guarded) return; // a blow into a stagger: nothing happened
+    const float hold = guarded ? HitStopSeconds / 2 : HitStopSeconds;
+    Hold(*fighter, hold);
+    if (fighter->Opponent) Hold(*fighter->Opponent, hold);
+    Shake(guarded ? GuardShake : taken * ShakePerDamage);
+    Spark(guarded ? GuardSpark : DamageSpark);
+    // A launcher's blow lifts the fighter it staggers.
+    if (taken > 0 && fighter->Opponent)
+        if (auto* attacker = fighter->Opponent->GetComponent<gh::Animator>();
+            attacker && attacker->currentState().IsName(FighterPoses::Launcher))
+            if (auto* animator = GetComponent<gh::Animator>()) animator->SetTrigger(FighterParams::Launched);
+}
+
+void BlowFeedback::Hold(Fighter& who, float seconds) {
+    if (auto* pose = who.GetComponent<gh::PoseHold>()) pose->Hold(seconds);
+}
+
+void BlowFeedback::Shake(float amplitude) {
+    if (auto* shake = scene().FindObjectOfType<CameraShake>()) shake->Shake(amplitude);
+}
+
+void BlowFeedback::Spark(const gh::TemplateRef& spark) {
+    if (spark) scene().Spawn(*spark, transform().position() + kSparkOffset, gh::Quat::Identity());
+}
