@@ -143,12 +143,18 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
     using namespace ObjectNames;
     // In the order a player deals with them: stray dialogs first, then the way into the fight,
     // then the battle's panels.
-    const std::string order[] = {std::string(noexit),           std::string(HideRateus),
-                                 std::string(AcceptPolicy),     std::string(PlayLevel),
-                                 Entry(btns, character_),       std::string(LoadLevel),
-                                 std::string(tutorialOk),       Path({instructionPannel, StartOk}),
-                                 Path({skipPannel, skipLevel}), Path({successPannel, gmRestart}),
-                                 Path({failPannel, gmRestart}), Path({pausePannel, resume})};
+    const std::string order[] = {noexit,
+                                 HideRateus,
+                                 AcceptPolicy,
+                                 PlayLevel,
+                                 Entry(btns, character_),
+                                 LoadLevel,
+                                 tutorialOk,
+                                 Path({instructionPannel, StartOk}),
+                                 Path({skipPannel, skipLevel}),
+                                 Path({successPannel, gmRestart}),
+                                 Path({failPannel, gmRestart}),
+                                 Path({pausePannel, resume})};
     for (const std::string& want : order) {
         int matches = 0;
         for (const std::string& path : shown)
@@ -233,7 +239,7 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
 void Autoplayer::Hold(float horizontal, std::string_view button) {
     auto& touch = engine_.input().touch;
     if (horizontal != heldAxis_) {
-        touch.SetAxis(kThumb, std::string(Controls::Horizontal), horizontal);
+        touch.SetAxis(kThumb, Controls::Horizontal, horizontal);
         heldAxis_ = horizontal;
     }
     if (button != heldButton_) {

@@ -12,6 +12,9 @@ constexpr float kBoltGuard = 5.0f; // an incoming bolt this close is blocked
 constexpr double kReaction = 0.12;   // from seeing a swing start to raising the guard
 constexpr double kGuardLinger = 0.3; // the guard stays up a moment after the threat is gone
 constexpr double kBoltCooldown = 3.0;
+// After its double slash the opponent stands resting (4 game seconds, under 3 of the player's
+// own at the fight's pace): the moment for quick cuts rather than the slower launcher.
+constexpr double kPunishWindow = 2.4;
 // The follow-up slash is pressed this far into the first one (it joins at the half).
 constexpr float kFollowUpAt = 0.3f;
 constexpr float kLauncherShare = 0.25f;
@@ -27,7 +30,7 @@ bool IsStrike(std::string_view pose) {
 /// Poses in which the player's fighter cannot start anything new.
 bool IsBusy(std::string_view pose) {
     return IsStrike(pose) || pose == FighterPoses::Special || pose == FighterPoses::Hurt ||
-           pose == FighterPoses::Intro;
+           pose == FighterPoses::Launched || pose == FighterPoses::Intro;
 }
 
 } // namespace
@@ -39,6 +42,8 @@ void FightPolicy::Reset() {
     guardUntil_ = 0;
     followedUp_ = false;
     loopSlashed_ = false;
+    doubleSlashSeen_ = false;
+    punishUntil_ = 0;
 }
 
 std::string_view FightPolicy::ContinueTap() {
@@ -100,6 +105,7 @@ FightControls FightPolicy::Fight(const FightView& view) {
         return {0, Tap(Controls::Kick)};
     }
     if (gap > kStrikeGap) return {1, {}};
+    if (view.now < punishUntil_) return {0, Tap(Controls::Slash)};
     return {0, Tap(random_.Range(0, 1) < kLauncherShare ? Controls::Launcher : Controls::Slash)};
 }
 
@@ -122,7 +128,17 @@ FightControls FightPolicy::Loop(const FightView& view) {
     return {0, Tap(Controls::Slash)};
 }
 
+void FightPolicy::WatchForTheDoubleSlash(const FightView& view) {
+    if (view.opponentPose == FighterPoses::swordVerticalSlash) {
+        doubleSlashSeen_ = true;
+    } else if (doubleSlashSeen_) {
+        doubleSlashSeen_ = false;
+        punishUntil_ = view.now + kPunishWindow;
+    }
+}
+
 FightControls FightPolicy::Decide(const FightView& view, BoutPlan plan) {
+    WatchForTheDoubleSlash(view);
     const bool threatened = Threatened(view);
     switch (plan) {
     case BoutPlan::Win:

@@ -16,7 +16,8 @@
 #include "platform/core/Random.h"
 
 enum class BoutPlan {
-    Win,   // fight: close in, slash, guard when the opponent strikes, bolts from afar
+    Win,   // fight: close in, slash, guard when the opponent strikes, bolts from afar, and quick
+           // cuts while the opponent rests after its double slash
     Yield, // walk in and take the blows: lost by knock-out
     Stall, // guard to the end: lost on the timer (the player loses a tie)
     Edge,  // fight until ahead on health, then guard to the end: won on the timer
@@ -64,6 +65,8 @@ class FightPolicy {
     std::optional<FightControls> FollowUp(const FightView& view);
     FightControls Guard();
     bool Threatened(const FightView& view);
+    /// Notes the end of the opponent's double slash, after which it rests: a time for quick cuts.
+    void WatchForTheDoubleSlash(const FightView& view);
     /// Starts a tap of `button` unless one is under way; returns the button held this frame.
     std::string_view Tap(std::string_view button);
     std::string_view ContinueTap();
@@ -76,4 +79,6 @@ class FightPolicy {
     double boltReadyAt_ = 0;
     bool followedUp_ = false;
     bool loopSlashed_ = false; // the loop's double slash is done, its special comes next
+    bool doubleSlashSeen_ = false;
+    double punishUntil_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "app/InputText.h"
 #include "app/Runner.h"
+#include "content/GameControls.h"
 #include "platform/core/Trace.h"
 #include "platform/image/Png.h"
 
@@ -12,7 +13,8 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
     for (const ScreenshotRequest& r : options.screenshots)
         screenshots_[r.frame].push_back(r.path);
     if (display_.windowed()) {
-        window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer());
+        window_ =
+            std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer(), GameControls());
         gh::Log("window: " + display_.window().glDescription());
     }
     draws_ = window_ || (!screenshots_.empty() && display_.canDraw());

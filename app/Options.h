@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/GameNames.h"
+
 struct ScreenshotRequest {
     std::int64_t frame = 0;
     std::string path;
@@ -16,7 +18,7 @@ struct Options {
     int fps = 60;
     std::uint64_t seed = 1;
     std::string dataDir;
-    std::string scene = "MainMenu";
+    std::string scene = SceneNames::MainMenu;
     std::optional<int> character;
     std::string scriptPath;
     std::string tracePath;

@@ -67,7 +67,7 @@ void BattleControler::SpawnPlayer(int stage) {
     Player1 = copy.GetComponent<Fighter>();
     Player1->playerType = Fighter::Player;
     copy.SetActive(true);
-    copy.SetTag(std::string(Tags::Player1));
+    copy.SetTag(Tags::Player1);
 }
 
 void BattleControler::ShowOnlyStage(int stage) {
@@ -139,7 +139,7 @@ void BattleControler::OnUpdate() {
     if (counter == kStageCount) {
         RunRecord::End();
         time().SetTimeScale(1);
-        engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
+        engine().scenes().LoadNow(SceneNames::CharacterSelection);
     }
     if (input().keyboard.Held(gh::KeyCode::Escape)) showPause();
     if (LoadNextStage) {
@@ -352,7 +352,7 @@ void BattleControler::StartOk() {
 
 void BattleControler::restart() {
     if (gm) gm->restart();
-    engine().scenes().LoadNow(std::string(SceneNames::Loading));
+    engine().scenes().LoadNow(SceneNames::Loading);
 }
 
 void BattleControler::gmRestart() {
@@ -365,7 +365,7 @@ void BattleControler::gmRestart() {
 void BattleControler::home() {
     if (gm) gm->Home();
     time().SetTimeScale(1);
-    engine().scenes().LoadNow(std::string(SceneNames::MainMenu));
+    engine().scenes().LoadNow(SceneNames::MainMenu);
 }
 
 void BattleControler::skipLevel() {

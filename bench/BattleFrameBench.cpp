@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Input.h"
@@ -22,10 +23,11 @@ void BattleFrame(benchmark::State& state) {
         gh::Engine engine({true, 3, dataDir.string()});
         RegisterGameScenes(engine.scenes());
         Manager::CharacterIndex = 0;
-        engine.scenes().StartWith("Battle");
+        engine.scenes().StartWith(SceneNames::Battle);
         engine.RunFrame(1.0f / 60);
         std::string error;
-        if (!PressButton(engine, "instructionPannel/StartOk", error)) {
+        if (!PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}),
+                         error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -36,8 +38,8 @@ void BattleFrame(benchmark::State& state) {
             // Keep the bout going: the player walks in and slashes, nobody falls, the clock never ends.
             bc->Player1->health = bc->Player2->health = 100;
             bc->RoundTime = 100;
-            touch.SetAxis(gh::InputSource::Script, "Horizontal", frame % 120 < 60 ? 1.0f : 0.0f);
-            touch.SetButton(gh::InputSource::Script, "Slash", frame % 30 == 0);
+            touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, frame % 120 < 60 ? 1.0f : 0.0f);
+            touch.SetButton(gh::InputSource::Script, Controls::Slash, frame % 30 == 0);
             engine.RunFrame(1.0f / 60);
             ++frame;
         }

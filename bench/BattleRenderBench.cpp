@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "app/Commands.h"
+#include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
@@ -38,15 +39,17 @@ void Frames(gh::Engine& engine, int n) {
 using Setup = std::function<std::string(gh::Engine&)>;
 
 std::string IntoTheBout(gh::Engine& engine) {
-    engine.scenes().StartWith("Battle");
+    engine.scenes().StartWith(SceneNames::Battle);
     Frames(engine, 1);
     std::string error;
-    if (!PressButton(engine, "instructionPannel/StartOk", error)) return error;
+    if (!PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}),
+                     error))
+        return error;
     // The fighters close in, so both are in the shot with their shadows.
     auto& touch = engine.input().touch;
-    touch.SetAxis(gh::InputSource::Script, "Horizontal", 1);
+    touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 1);
     Frames(engine, 150);
-    touch.SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
     return {};
 }
 
@@ -61,7 +64,7 @@ std::string Paused(gh::Engine& engine) {
 }
 
 std::string PrivacyScreen(gh::Engine& engine) {
-    engine.scenes().StartWith("MainMenu");
+    engine.scenes().StartWith(SceneNames::MainMenu);
     Frames(engine, 7 * 60); // past the intro
     return {};
 }
@@ -69,13 +72,15 @@ std::string PrivacyScreen(gh::Engine& engine) {
 std::string MainMenu(gh::Engine& engine) {
     PrivacyScreen(engine);
     std::string error;
-    if (!PressButton(engine, "PrivacyPolicy/AcceptPolicy", error)) return error;
+    if (!PressButton(engine, ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::AcceptPolicy}),
+                     error))
+        return error;
     Frames(engine, 5 * 60); // the loading canvas goes
     return {};
 }
 
 std::string CharacterSelection(gh::Engine& engine) {
-    engine.scenes().StartWith("CharacterSelection");
+    engine.scenes().StartWith(SceneNames::CharacterSelection);
     Frames(engine, 30);
     return {};
 }

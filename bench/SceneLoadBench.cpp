@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/Autoplayer.h"
+#include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/audio/Audio.h"
@@ -34,7 +35,7 @@ void BattleLoad(benchmark::State& state) {
             Manager::CharacterIndex = 0;
             StartClips(state.range(0) != 0);
             state.ResumeTiming();
-            engine.scenes().StartWith("Battle");
+            engine.scenes().StartWith(SceneNames::Battle);
             state.PauseTiming();
         }
         state.ResumeTiming();
@@ -53,7 +54,7 @@ void HeadlessRunLongestFrame(benchmark::State& state) {
         RegisterGameScenes(engine.scenes());
         StartClips(state.range(0) != 0);
         Autoplayer player(engine, AutoplayConfig{.seed = 1, .character = 0});
-        engine.scenes().StartWith("MainMenu");
+        engine.scenes().StartWith(SceneNames::MainMenu);
         while (!engine.quitRequested()) {
             player.BeforeFrame();
             const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,5 @@
 // The general animation-state hook of a fighter: on entry it reports the state, plays its sound,
-// spawns its effect at the "Slash" anchor and pushes the fighter up; while the state runs it
+// spawns its effect at the slash anchor and pushes the fighter up; while the state runs it
 // pushes the fighter forward and starts the slash effect in a fixed window of the slash states;
 // on exit it removes the effect.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 
 void BannerLook::OnLateUpdate() {
@@ -13,9 +14,9 @@ void BannerLook::OnLateUpdate() {
         const char* text;
         gh::Color color;
     };
-    static constexpr Word words[] = {{"Fight", "FIGHT!", {1, 0.85f, 0.35f, 1}},
-                                     {"Win", "YOU WIN", {0.45f, 1, 0.55f, 1}},
-                                     {"Loose", "YOU LOSE", {1, 0.35f, 0.3f, 1}}};
+    static constexpr Word words[] = {{BannerNames::Fight, "FIGHT!", {1, 0.85f, 0.35f, 1}},
+                                     {BannerNames::Win, "YOU WIN", {0.45f, 1, 0.55f, 1}},
+                                     {BannerNames::Loose, "YOU LOSE", {1, 0.35f, 0.3f, 1}}};
     for (const Word& w : words) {
         if (!state.IsName(w.state)) continue;
         const float t = std::clamp(state.normalizedTime, 0.0f, 1.0f);

@@ -142,8 +142,8 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
         Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
         for (int i = 0; i < 4; ++i)
             Decor(arena, "Sconce" + end + std::to_string(i),
-                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f}, Glow(look.accent),
-                  gh::MeshShape::Sphere);
+                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f},
+                  Glow(look.accent), gh::MeshShape::Sphere);
     }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
@@ -192,26 +192,27 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScal
 // ---- the banner ----
 
 std::shared_ptr<const gh::AnimatorController> BannerController() {
+    using namespace BannerNames;
     gh::AnimatorControllerDef def;
     def.name = "Banner";
-    def.parameters = {{"ShowFight", gh::ParameterKind::Trigger, 0},
-                      {"ShowWin", gh::ParameterKind::Trigger, 0},
-                      {"ShowLoose", gh::ParameterKind::Trigger, 0}};
+    def.parameters = {{BannerNames::ShowFight, gh::ParameterKind::Trigger, 0},
+                      {BannerNames::ShowWin, gh::ParameterKind::Trigger, 0},
+                      {BannerNames::ShowLoose, gh::ParameterKind::Trigger, 0}};
     auto clip = [](const char* name, float length, gh::ClipPtr voice) {
         auto c = std::make_shared<gh::Clip>();
         c->name = name;
         c->length = length;
-        c->events.push_back({0.05f, "PlayVoice", {{}, 0, voice}});
-        c->events.push_back({0.98f, "animationEnded", {}});
+        c->events.push_back({0.05f, BannerNames::PlayVoice, {{}, 0, voice}});
+        c->events.push_back({0.98f, BannerNames::animationEnded, {}});
         return c;
     };
     def.states = {
-        {"Hidden", nullptr, 1, true, {}},
-        {"Fight", clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}},
-        {"Win", clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}},
-        {"Loose", clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{"Hidden", {}, 1.0f, 0, false}}}};
-    def.defaultState = "Hidden";
-    for (auto [trigger, to] : {std::pair{"ShowFight", "Fight"}, {"ShowWin", "Win"}, {"ShowLoose", "Loose"}})
+        {Hidden, nullptr, 1, true, {}},
+        {Fight, clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
+        {Win, clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
+        {Loose, clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{Hidden, {}, 1.0f, 0, false}}}};
+    def.defaultState = Hidden;
+    for (auto [trigger, to] : {std::pair{ShowFight, Fight}, {ShowWin, Win}, {ShowLoose, Loose}})
         def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
     auto controller = gh::AnimatorController::Create(std::move(def));
     if (!controller) gh::Log("The banner's animation controller is broken: " + controller.reason());
@@ -233,19 +234,19 @@ gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position
 }
 
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& hud = ui::MakeCanvas(scene, "HUD", 1);
+    gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
     auto& controller = hud.AddComponent<HUDControler>();
     controller.battleControler = &bc;
-    controller.Player1Text = &ui::Label(hud, "Player1Text", "", At({0, 0}, {40, 24}, {500, 40}), 30,
-                                        ui::colors::Text, gh::TextAlign::Left);
+    controller.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", At({0, 0}, {40, 24}, {500, 40}),
+                                        30, ui::colors::Text, gh::TextAlign::Left);
     controller.Player2Text = &ui::Label(hud, "Player2Text", "", At({1, 0}, {-40, 24}, {500, 40}), 30,
                                         ui::colors::Text, gh::TextAlign::Right);
-    controller.LeftBar = &HealthBar(hud, "LeftBar", {0, 0}, {40, 70}, gh::FillOrigin::Left);
-    controller.RightBar = &HealthBar(hud, "RightBar", {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, {0, 0}, {40, 70}, gh::FillOrigin::Left);
+    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText =
-        &ui::Label(clock, "timerText", "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
+        &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
     ui::Label(hud, "WinsLabel", "Wins needed", At({0.5f, 0}, {-30, 128}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
 }
@@ -259,7 +260,7 @@ void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
     // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
     gh::Object& stickGroup = ui::Box(layer, "StickPad", At({0, 1}, {24, -24}, {220, 220}));
     gh::Object& stick = ui::Box(stickGroup, "Stick", gh::UILayout::Stretch(), &pad);
-    stick.AddComponent<gh::TouchStick>();
+    stick.AddComponent<gh::TouchStick>(Controls::Horizontal, Controls::Vertical);
     ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
         std::string_view name;
@@ -268,16 +269,18 @@ void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
         char key;
     };
     static constexpr float kStep = 122;
-    static constexpr Pad pads[] = {{Controls::Slash, "Slash", {0, 0}, 0},
-                                   {Controls::Kick, "Kick", {-kStep, 0}, 0},
+    // Labelled with the control's own name unless a shorter word reads better.
+    static constexpr Pad pads[] = {{Controls::Slash, nullptr, {0, 0}, 0},
+                                   {Controls::Kick, nullptr, {-kStep, 0}, 0},
                                    {Controls::Launcher, "Launch", {0, -kStep}, 0},
-                                   {Controls::Defend, "Defend", {-kStep, -kStep}, 0},
-                                   {Controls::Jump, "Jump", {0, -2 * kStep}, ControlKeys::Jump}};
+                                   {Controls::Defend, nullptr, {-kStep, -kStep}, 0},
+                                   {Controls::Jump, nullptr, {0, -2 * kStep}, ControlKeys::Jump}};
     gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
     for (const Pad& p : pads) {
         gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
         b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
-        ui::Label(b, "Label", p.label, gh::UILayout::Stretch(), 24, {1, 1, 1, 0.85f});
+        ui::Label(b, "Label", p.label ? std::string(p.label) : std::string(p.name), gh::UILayout::Stretch(),
+                  24, {1, 1, 1, 0.85f});
     }
     layout.battle = &bc;
     layout.camera = &camera;
@@ -310,15 +313,15 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
         const char* name;
         void (BattleControler::*fn)();
     };
-    static constexpr Handler handlers[] = {{"StartOk", &BattleControler::StartOk},
-                                           {"resume", &BattleControler::resume},
-                                           {"gmRestart", &BattleControler::gmRestart},
-                                           {"restart", &BattleControler::restart},
-                                           {"home", &BattleControler::home},
-                                           {"skipLevel", &BattleControler::skipLevel},
-                                           {"skipNo", &BattleControler::skipNo},
-                                           {"Rateus", &BattleControler::Rateus},
-                                           {"HideRateus", &BattleControler::HideRateus}};
+    static constexpr Handler handlers[] = {{ObjectNames::StartOk, &BattleControler::StartOk},
+                                           {ObjectNames::resume, &BattleControler::resume},
+                                           {ObjectNames::gmRestart, &BattleControler::gmRestart},
+                                           {ObjectNames::restart, &BattleControler::restart},
+                                           {ObjectNames::home, &BattleControler::home},
+                                           {ObjectNames::skipLevel, &BattleControler::skipLevel},
+                                           {ObjectNames::skipNo, &BattleControler::skipNo},
+                                           {ObjectNames::Rateus, &BattleControler::Rateus},
+                                           {ObjectNames::HideRateus, &BattleControler::HideRateus}};
     const float width = 250, gap = 20;
     const float total =
         static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
@@ -340,46 +343,52 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
 }
 
 void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
-    gh::Object& layer = ui::MakeCanvas(scene, "Panels", 4);
+    gh::Object& layer = ui::MakeCanvas(scene, ObjectNames::Panels, 4);
     // A panel raised over another (the pause over a lost bout's panel) comes to the front.
     layer.GetComponent<gh::Canvas>()->stacksChildren = true;
-    bc.instructionPannel = &Panel(layer, "instructionPannel", "GET READY",
+    bc.instructionPannel = &Panel(layer, ObjectNames::instructionPannel, "GET READY",
                                   "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
                                   "F: slash   L: launcher   K: bolt (a low kick when crouching)\n"
                                   "Guard: hold Defend, or hold Left/A and press E",
                                   {900, 420});
-    Buttons(*bc.instructionPannel, bc, {{"StartOk", "Fight!"}}, 120);
-    bc.pausePannel = &Panel(layer, "pausePannel", "PAUSED", "", {1100, 360});
+    Buttons(*bc.instructionPannel, bc, {{ObjectNames::StartOk, "Fight!"}}, 120);
+    bc.pausePannel = &Panel(layer, ObjectNames::pausePannel, "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
-            {{"resume", "Resume"},
-             {"gmRestart", "Resume after advert"},
-             {"restart", "Restart run"},
-             {"home", "Main menu"}},
+            {{ObjectNames::resume, "Resume"},
+             {ObjectNames::gmRestart, "Resume after advert"},
+             {ObjectNames::restart, "Restart run"},
+             {ObjectNames::home, "Main menu"}},
             60);
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
     SettingsPanel& settings = BuildSettingsPanel(scene, 5);
     ui::MakeButton(
-        *bc.pausePannel, std::string(ObjectNames::OpenSettings), "Settings", At(kCentre, {0, 140}, {260, 60}),
+        *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {0, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
-    bc.successPannel = &Panel(layer, "successPannel", "STAGE CLEARED", "The next arena awaits.", {1100, 400});
+    bc.successPannel =
+        &Panel(layer, ObjectNames::successPannel, "STAGE CLEARED", "The next arena awaits.", {1100, 400});
     Buttons(*bc.successPannel, bc,
-            {{"gmRestart", "Next stage"},
-             {"restart", "Restart run"},
-             {"Rateus", "Rate us"},
-             {"home", "Main menu"}},
+            {{ObjectNames::gmRestart, "Next stage"},
+             {ObjectNames::restart, "Restart run"},
+             {ObjectNames::Rateus, "Rate us"},
+             {ObjectNames::home, "Main menu"}},
             90);
-    bc.failPannel = &Panel(layer, "failPannel", "DEFEATED", "Pick yourself up and fight again.", {900, 400});
+    bc.failPannel =
+        &Panel(layer, ObjectNames::failPannel, "DEFEATED", "Pick yourself up and fight again.", {900, 400});
     Buttons(*bc.failPannel, bc,
-            {{"gmRestart", "Retry bout"}, {"restart", "Restart run"}, {"home", "Main menu"}}, 90);
-    bc.skipPannel = &Panel(layer, "skipPannel", "SKIP THIS STAGE?",
+            {{ObjectNames::gmRestart, "Retry bout"},
+             {ObjectNames::restart, "Restart run"},
+             {ObjectNames::home, "Main menu"}},
+            90);
+    bc.skipPannel = &Panel(layer, ObjectNames::skipPannel, "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
-    Buttons(*bc.skipPannel, bc, {{"skipLevel", "Watch video to skip"}, {"skipNo", "Retry bout"}}, 90);
-    bc.RateusCanvas = &Panel(layer, "RateusCanvas", "ENJOYING GRIMHOLLOW?",
+    Buttons(*bc.skipPannel, bc,
+            {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Retry bout"}}, 90);
+    bc.RateusCanvas = &Panel(layer, ObjectNames::RateusCanvas, "ENJOYING GRIMHOLLOW?",
                              "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {{"HideRateus", "Close"}}, 90);
+    Buttons(*bc.RateusCanvas, bc, {{ObjectNames::HideRateus, "Close"}}, 90);
 
     // The pages are the panel's children, in order; each carries the button that moves on.
-    gh::Object& tutorial = layer.AddChild("tutorialPanel");
+    gh::Object& tutorial = layer.AddChild(ObjectNames::tutorialPanel);
     tutorial.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
     tutorials.tutorialPanel = &tutorial.AddComponent<gh::Image>(ui::colors::Shade);
     static constexpr std::array<std::pair<const char*, const char*>, 4> pages = {{
@@ -403,7 +412,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
         ui::Label(page, "Title", pages[i].first, At({0.5f, 0}, {0, 60}, {900, 70}), 54, ui::colors::Gold);
         ui::Label(page, "Body", pages[i].second, At(kCentre, {0, -10}, {920, 180}), 28);
         Tutorials* target = &tutorials;
-        ui::MakeButton(page, "tutorialOk", i + 1 < pages.size() ? "Next" : "Let's fight",
+        ui::MakeButton(page, ObjectNames::tutorialOk, i + 1 < pages.size() ? "Next" : "Let's fight",
                        At({0.5f, 1}, {0, -70}, {260, 76}), [target] { target->tutorialOk(); })
             .isMain = true;
         page.SetActive(false);
@@ -412,8 +421,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
 }
 
 void BuildBanner(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& layer = ui::MakeCanvas(scene, "BannerCanvas", 3);
-    gh::Object& banner = layer.AddChild("banner");
+    gh::Object& layer = ui::MakeCanvas(scene, ObjectNames::BannerCanvas, 3);
+    gh::Object& banner = layer.AddChild(ObjectNames::banner);
     banner.AddComponent<gh::UIRect>(At(kCentre, {0, -60}, {1000, 200}));
     banner.AddComponent<gh::Animator>(BannerController());
     banner.AddComponent<gh::AudioPlayer>();
@@ -461,7 +470,7 @@ void BuildBattle(gh::Scene& scene) {
         const OpponentTier& tier = kLadder[static_cast<std::size_t>(RunStageOf(i, character))];
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
         BuildBattleFighter(enemy, enemyLook, AssetsFor(enemyLook, true, tier.damage), true, &bc, tier);
-        enemy.SetTag("Player2");
+        enemy.SetTag(Tags::Player2);
         enemy.transform().SetPosition(anchor);
         enemy.SetActive(false);
         bc.Enemies.emplace_back(&enemy);
@@ -502,5 +511,5 @@ void BuildBattle(gh::Scene& scene) {
 } // namespace
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
-    scenes.Register("Battle", BuildBattle, sounds::BattlePreparation());
+    scenes.Register(SceneNames::Battle, BuildBattle, sounds::BattlePreparation());
 }

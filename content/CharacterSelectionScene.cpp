@@ -84,7 +84,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         const FighterLook& look = kFighterLooks[i];
         const float x = -375 + 250 * static_cast<float>(i);
         gh::Button& button = ui::MakeButton(
-            buttons, "btns[" + std::to_string(i) + "]", std::string(look.name),
+            buttons, ObjectNames::Entry(ObjectNames::btns, static_cast<int>(i)), std::string(look.name),
             UILayout::Anchored({0.5f, 0.5f}, {x, 0}, {230, 84}),
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });
@@ -95,7 +95,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         ui::Label(card, "Text", FighterStatsText(look), UILayout::Stretch(), 20, ui::colors::Text);
     }
     ui::MakeButton(
-        canvas, "LoadLevel", "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
+        canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44);
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
@@ -108,5 +108,5 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register("CharacterSelection", BuildCharacterSelection);
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection);
 }

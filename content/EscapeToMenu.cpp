@@ -1,8 +1,10 @@
 #include "content/EscapeToMenu.h"
 
+#include "content/GameNames.h"
+
 #include "platform/core/Input.h"
 #include "platform/engine/Engine.h"
 
 void EscapeToMenu::OnUpdate() {
-    if (input().keyboard.Held(gh::KeyCode::Escape)) engine().scenes().LoadNow("MainMenu");
+    if (input().keyboard.Held(gh::KeyCode::Escape)) engine().scenes().LoadNow(SceneNames::MainMenu);
 }

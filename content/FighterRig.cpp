@@ -23,6 +23,9 @@
 
 namespace {
 
+namespace Param = FighterParams;
+namespace Pose = FighterPoses;
+
 using gh::Vec3;
 
 // ---- the figure ----
@@ -97,13 +100,14 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
     using gh::ConditionDef;
     gh::AnimatorControllerDef def;
     def.name = "Fighter";
-    for (const char* b : {"WalkForward", "WalkBack", "Defend", "Crouch"})
+    for (const char* b : {Param::WalkForward, Param::WalkBack, Param::Defend, Param::Crouch})
         def.parameters.push_back({b, gh::ParameterKind::Bool, 0});
-    def.parameters.push_back({"health", gh::ParameterKind::Float, 1});
-    def.parameters.push_back({"OpponentHealth", gh::ParameterKind::Float, 1});
-    for (const char* t : {"Dead", "Hurt", "Jump", "Slash", "Launcher", "Kick", "Special", "Celeb"})
+    def.parameters.push_back({Param::health, gh::ParameterKind::Float, 1});
+    def.parameters.push_back({Param::OpponentHealth, gh::ParameterKind::Float, 1});
+    for (const char* t : {Param::Dead, Param::Hurt, Param::Jump, Param::Slash, Param::Launcher, Param::Kick,
+                          Param::Special, Param::Celeb})
         def.parameters.push_back({t, gh::ParameterKind::Trigger, 0});
-    def.parameters.push_back({std::string(FighterParams::Launched), gh::ParameterKind::Trigger, 0});
+    def.parameters.push_back({Param::Launched, gh::ParameterKind::Trigger, 0});
 
     auto on = [](const char* to, ConditionDef c, float blend = 0.08f) {
         return gh::TransitionDef{to, {std::move(c)}, std::nullopt, blend, false};
@@ -115,43 +119,43 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
     auto flag = [&](const char* to, const char* name, bool value) {
         return on(to, ConditionDef::Bool(name, value), 0.12f);
     };
-    auto hurt = trig("Hurt", "Hurt");
-    auto die = trig("Die", "Dead");
+    auto hurt = trig(Pose::Hurt, Param::Hurt);
+    auto die = trig(Pose::Die, Param::Dead);
     auto attacks = [&](std::vector<gh::TransitionDef> first) {
-        first.push_back(trig("swordHorizontalSlash", "Slash"));
-        first.push_back(trig("Launcher", "Launcher"));
-        first.push_back(trig("Special", "Special"));
+        first.push_back(trig(Pose::swordHorizontalSlash, Param::Slash));
+        first.push_back(trig(Pose::Launcher, Param::Launcher));
+        first.push_back(trig(Pose::Special, Param::Special));
         return first;
     };
-    // Every living state falls on "Dead"; the dying and dead states do not, so a fighter that is
+    // Every living state falls on Dead; the dying and dead states do not, so a fighter that is
     // down stays down however often the trigger comes.
     auto state = [&](const char* name, std::shared_ptr<const gh::Clip> clip, bool loop,
                      std::vector<gh::TransitionDef> transitions) {
         const std::string_view n = name;
-        if (n != "Die" && n != "Dead") transitions.insert(transitions.begin(), die);
+        if (n != Pose::Die && n != Pose::Dead) transitions.insert(transitions.begin(), die);
         def.states.push_back({name, std::move(clip),
-                              IsAttackState(n)          ? attackSpeed
-                              : n == FighterPoses::Hurt ? staggerSpeed
-                                                        : 1.0f,
+                              IsAttackState(n)  ? attackSpeed
+                              : n == Pose::Hurt ? staggerSpeed
+                                                : 1.0f,
                               loop, std::move(transitions)});
     };
 
-    state("Intro",
+    state(Pose::Intro,
           MakeClip("intro", 1.5f,
                    {Track("ArmR", {{0, {}}, {0.4f, {-100, 0, 0}}, {0.7f, {-100, 0, 0}}, {1, {}}}),
                     Track("ForearmR", {{0, {}}, {0.4f, {60, 0, 0}}, {0.7f, {60, 0, 0}}, {1, {}}}),
                     Track("Head", {{0, {}}, {0.4f, {15, 0, 0}}, {0.7f, {15, 0, 0}}, {1, {}}})}),
-          false, {atEnd("Idle")});
-    state("Idle",
+          false, {atEnd(Pose::Idle)});
+    state(Pose::Idle,
           MakeClip("idle", 2.0f,
                    {Track("Torso", {{0, {}}, {0.5f, {3, 0, 0}}, {1, {}}}),
                     Track("ArmR", {{0, {}}, {0.5f, {-6, 0, 0}}, {1, {}}}),
                     Track("ArmL", {{0, {}}, {0.5f, {6, 0, 0}}, {1, {}}}),
                     Track("Hips", {{0, {}, {}}, {0.5f, {}, {0, -0.04f, 0}}, {1, {}, {}}})}),
           true,
-          attacks({hurt, flag("Crouch", "Crouch", true), flag("Defend", "Defend", true),
-                   flag("WalkForward", "WalkForward", true), flag("WalkBack", "WalkBack", true),
-                   trig("Jump", "Jump")}));
+          attacks({hurt, flag(Pose::Crouch, Param::Crouch, true), flag(Pose::Defend, Param::Defend, true),
+                   flag(Pose::WalkForward, Param::WalkForward, true),
+                   flag(Pose::WalkBack, Param::WalkBack, true), trig(Pose::Jump, Param::Jump)}));
     auto walkClip = [&](const char* name, float length, float lean) {
         return MakeClip(
             name, length,
@@ -167,28 +171,28 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                             {0.75f, {}, {0, -0.06f, 0}},
                             {1, {}, {}}})});
     };
-    state("WalkForward", walkClip("walkForward", 0.8f, 6), true,
-          attacks({hurt, flag("Crouch", "Crouch", true), flag("Defend", "Defend", true),
-                   trig("JumpForward", "Jump"), flag("Idle", "WalkForward", false)}));
-    state("WalkBack", walkClip("walkBack", 0.9f, -5), true,
-          attacks({hurt, flag("Crouch", "Crouch", true), flag("Defend", "Defend", true),
-                   trig("JumpBack", "Jump"), flag("Idle", "WalkBack", false)}));
-    state("Defend",
+    state(Pose::WalkForward, walkClip("walkForward", 0.8f, 6), true,
+          attacks({hurt, flag(Pose::Crouch, Param::Crouch, true), flag(Pose::Defend, Param::Defend, true),
+                   trig(Pose::JumpForward, Param::Jump), flag(Pose::Idle, Param::WalkForward, false)}));
+    state(Pose::WalkBack, walkClip("walkBack", 0.9f, -5), true,
+          attacks({hurt, flag(Pose::Crouch, Param::Crouch, true), flag(Pose::Defend, Param::Defend, true),
+                   trig(Pose::JumpBack, Param::Jump), flag(Pose::Idle, Param::WalkBack, false)}));
+    state(Pose::Defend,
           MakeClip("defend", 1.0f,
                    {Track("ArmL", {{0, {-70, 0, 0}}, {1, {-70, 0, 0}}}),
                     Track("ForearmL", {{0, {-40, 0, 0}}, {1, {-40, 0, 0}}}),
                     Track("ArmR", {{0, {-35, 0, 0}}, {0.5f, {-38, 0, 0}}, {1, {-35, 0, 0}}}),
                     Track("Sword", {{0, {0, 0, 50}}, {1, {0, 0, 50}}}),
                     Track("Torso", {{0, {8, 0, 0}}, {1, {8, 0, 0}}})}),
-          true, {trig("DefendHit", "Hurt"), flag("Idle", "Defend", false)});
-    state("DefendHit",
+          true, {trig(Pose::DefendHit, Param::Hurt), flag(Pose::Idle, Param::Defend, false)});
+    state(Pose::DefendHit,
           MakeClip("defendHit", 0.35f,
                    {Track("ArmL", {{0, {-70, 0, 0}}, {1, {-70, 0, 0}}}),
                     Track("ArmR", {{0, {-35, 0, 0}}, {1, {-35, 0, 0}}}),
                     Track("Sword", {{0, {0, 0, 50}}, {1, {0, 0, 50}}}),
                     Track("Torso", {{0, {8, 0, 0}}, {0.3f, {-8, 0, 0}}, {1, {8, 0, 0}}}),
                     Track("Hips", {{0, {}, {}}, {0.3f, {}, {0, 0, -0.25f}}, {1, {}, {}}})}),
-          false, {atEnd("Defend", 0.05f)});
+          false, {atEnd(Pose::Defend, 0.05f)});
     auto crouchTracks = [&](std::vector<gh::BoneTrack> extra) {
         extra.push_back(Track("Hips", {{0, {}, kCrouchHips}, {1, {}, kCrouchHips}}));
         extra.push_back(Track("LegL", {{0, {-60, 0, 0}}, {1, {-60, 0, 0}}}));
@@ -196,19 +200,19 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
         extra.push_back(Track("Torso", {{0, {20, 0, 0}}, {1, {20, 0, 0}}}));
         return extra;
     };
-    state("Crouch",
+    state(Pose::Crouch,
           MakeClip("crouch", 1.0f,
                    crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {1, {-75, 0, 0}}}),
                                  Track("ShinR", {{0, {110, 0, 0}}, {1, {110, 0, 0}}}),
                                  Track("ArmR", {{0, {-20, 0, 0}}, {0.5f, {-24, 0, 0}}, {1, {-20, 0, 0}}})})),
-          true, {hurt, trig("Kick", "Kick"), flag("Idle", "Crouch", false)});
-    state("Kick",
+          true, {hurt, trig(Pose::Kick, Param::Kick), flag(Pose::Idle, Param::Crouch, false)});
+    state(Pose::Kick,
           MakeClip("crouchKick", 0.55f,
                    crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {0.35f, {-95, 0, 0}}, {1, {-75, 0, 0}}}),
                                  Track("ShinR", {{0, {110, 0, 0}}, {0.35f, {0, 0, 0}}, {1, {110, 0, 0}}}),
                                  Track("ArmR", {{0, {-20, 0, 0}}, {0.35f, {-70, 0, 0}}, {1, {-20, 0, 0}}}),
                                  Track("Sword", {{0, {}}, {0.35f, {80, 0, 0}}, {1, {}}})})),
-          false, {hurt, atEnd("Crouch")});
+          false, {hurt, atEnd(Pose::Crouch)});
     auto jumpClip = [&](const char* name, float lean) {
         return MakeClip(name, 0.8f,
                         {Track("LegR", {{0, {}}, {0.2f, {-60, 0, 0}}, {0.7f, {-60, 0, 0}}, {1, {}}}),
@@ -218,10 +222,10 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                          Track("ArmL", {{0, {}}, {0.3f, {-60, 0, 0}}, {1, {}}}),
                          Track("Torso", {{0, {}}, {0.3f, {lean, 0, 0}}, {1, {}}})});
     };
-    state("Jump", jumpClip("jump", 0), false, {hurt, atEnd("Idle")});
-    state("JumpForward", jumpClip("jumpForward", 15), false, {hurt, atEnd("Idle")});
-    state("JumpBack", jumpClip("jumpBack", -15), false, {hurt, atEnd("Idle")});
-    state("swordHorizontalSlash",
+    state(Pose::Jump, jumpClip("jump", 0), false, {hurt, atEnd(Pose::Idle)});
+    state(Pose::JumpForward, jumpClip("jumpForward", 15), false, {hurt, atEnd(Pose::Idle)});
+    state(Pose::JumpBack, jumpClip("jumpBack", -15), false, {hurt, atEnd(Pose::Idle)});
+    state(Pose::swordHorizontalSlash,
           MakeClip("horizontalSlash", 0.6f,
                    {Track("ArmR", {{0, {}}, {0.25f, {-90, 70, 0}}, {0.45f, {-90, -70, 0}}, {1, {}}}),
                     Track("ForearmR", {{0, {}}, {0.25f, {80, 0, 0}}, {0.45f, {80, 0, 0}}, {1, {}}}),
@@ -229,10 +233,11 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("Torso", {{0, {}}, {0.25f, {0, 25, 0}}, {0.45f, {0, -30, 0}}, {1, {}}})}),
           false,
           {hurt,
-           gh::TransitionDef{"swordVerticalSlash", {ConditionDef::Trigger("Slash")}, 0.5f, 0.06f, false},
-           atEnd("Idle")});
+           gh::TransitionDef{
+               Pose::swordVerticalSlash, {ConditionDef::Trigger(Param::Slash)}, 0.5f, 0.06f, false},
+           atEnd(Pose::Idle)});
     state(
-        "swordVerticalSlash",
+        Pose::swordVerticalSlash,
         MakeClip("verticalSlash", 0.65f,
                  {Track("ArmR",
                         {{0, {}}, {0.25f, {-170, 0, 0}}, {0.45f, {-70, 0, 0}}, {0.6f, {-30, 0, 0}}, {1, {}}}),
@@ -242,8 +247,8 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                         {{0, {}}, {0.25f, {-20, 0, 0}}, {0.45f, {90, 0, 0}}, {0.6f, {110, 0, 0}}, {1, {}}}),
                   Track("Torso",
                         {{0, {}}, {0.25f, {-10, 0, 0}}, {0.45f, {20, 0, 0}}, {0.6f, {15, 0, 0}}, {1, {}}})}),
-        false, {hurt, atEnd("Idle")});
-    state("Launcher",
+        false, {hurt, atEnd(Pose::Idle)});
+    state(Pose::Launcher,
           MakeClip("launcher", 0.8f,
                    {Track("ArmR", {{0, {}}, {0.25f, {-10, 0, 0}}, {0.5f, {-175, 0, 0}}, {1, {}}}),
                     Track("ForearmR", {{0, {}}, {0.25f, {80, 0, 0}}, {0.5f, {40, 0, 0}}, {1, {}}}),
@@ -251,8 +256,8 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("LegR", {{0, {}}, {0.25f, {-20, 0, 0}}, {0.5f, {10, 0, 0}}, {1, {}}}),
                     Track("Hips",
                           {{0, {}, {}}, {0.25f, {}, {0, -0.3f, 0}}, {0.5f, {}, {0, 0.3f, 0}}, {1, {}, {}}})}),
-          false, {hurt, atEnd("Idle")});
-    state("Special",
+          false, {hurt, atEnd(Pose::Idle)});
+    state(Pose::Special,
           MakeClip("special", 0.9f,
                    {Track("ArmR", {{0, {}}, {0.25f, {-90, 0, 0}}, {0.7f, {-90, 0, 0}}, {1, {}}}),
                     Track("ArmL", {{0, {}}, {0.25f, {-90, 0, 0}}, {0.7f, {-90, 0, 0}}, {1, {}}}),
@@ -260,17 +265,17 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("ForearmL", {{0, {}}, {0.25f, {30, 0, 0}}, {0.7f, {30, 0, 0}}, {1, {}}}),
                     Track("Sword", {{0, {}}, {0.25f, {90, 0, 0}}, {0.7f, {90, 0, 0}}, {1, {}}}),
                     Track("Torso", {{0, {}}, {0.25f, {-10, 0, 0}}, {0.5f, {10, 0, 0}}, {1, {}}})}),
-          false, {hurt, atEnd("Idle")});
-    state("Hurt",
+          false, {hurt, atEnd(Pose::Idle)});
+    state(Pose::Hurt,
           MakeClip("hurt", 0.5f,
                    {Track("Torso", {{0, {}}, {0.2f, {-25, 0, 0}}, {1, {}}}),
                     Track("Head", {{0, {}}, {0.2f, {-20, 0, 0}}, {1, {}}}),
                     Track("ArmR", {{0, {}}, {0.2f, {-30, 0, 20}}, {1, {}}}),
                     Track("ArmL", {{0, {}}, {0.2f, {-35, 0, -20}}, {1, {}}}),
                     Track("Hips", {{0, {}, {}}, {0.2f, {}, {0, 0, -0.2f}}, {1, {}, {}}})}),
-          false, {atEnd("Idle")});
+          false, {atEnd(Pose::Idle)});
     // Thrown up by a launcher: the stagger of a launcher's blow, in the air, arms flung out.
-    state(FighterPoses::Launched.data(),
+    state(Pose::Launched,
           MakeClip("launched", 0.8f,
                    {Track("Torso", {{0, {}}, {0.25f, {-35, 0, 0}}, {0.8f, {-20, 0, 0}}, {1, {}}}),
                     Track("Head", {{0, {}}, {0.25f, {-30, 0, 0}}, {1, {}}}),
@@ -280,9 +285,9 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("ShinR", {{0, {}}, {0.3f, {70, 0, 0}}, {1, {}}}),
                     Track("LegL", {{0, {}}, {0.3f, {-10, 0, 0}}, {1, {}}}),
                     Track("ShinL", {{0, {}}, {0.3f, {40, 0, 0}}, {1, {}}})}),
-          false, {atEnd("Idle")});
+          false, {atEnd(Pose::Idle)});
     const Vec3 lying{0, -1.35f, -0.6f};
-    state("Die",
+    state(Pose::Die,
           MakeClip("die", 1.2f,
                    {Track("Hips", {{0, {}, {}},
                                    {0.3f, {-20, 0, 0}, {0, -0.2f, -0.2f}},
@@ -291,15 +296,15 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("ArmR", {{0, {}}, {0.3f, {-60, 0, 0}}, {0.8f, {-150, 0, 0}}, {1, {-150, 0, 0}}}),
                     Track("ArmL", {{0, {}}, {0.3f, {-50, 0, 0}}, {0.8f, {-140, 0, 0}}, {1, {-140, 0, 0}}}),
                     Track("LegR", {{0, {}}, {0.3f, {-20, 0, 0}}, {1, {-10, 0, 0}}})}),
-          false, {atEnd("Dead", 0)});
-    state("Dead",
+          false, {atEnd(Pose::Dead, 0)});
+    state(Pose::Dead,
           MakeClip("dead", 1.0f,
                    {Track("Hips", {{0, {-90, 0, 0}, lying}, {1, {-90, 0, 0}, lying}}),
                     Track("ArmR", {{0, {-150, 0, 0}}, {1, {-150, 0, 0}}}),
                     Track("ArmL", {{0, {-140, 0, 0}}, {1, {-140, 0, 0}}}),
                     Track("LegR", {{0, {-10, 0, 0}}, {1, {-10, 0, 0}}})}),
           true, {});
-    state("Win",
+    state(Pose::Win,
           MakeClip("win", 1.6f,
                    {Track("ArmR", {{0, {-165, 0, 0}}, {0.5f, {-175, 0, 0}}, {1, {-165, 0, 0}}}),
                     Track("ForearmR", {{0, {60, 0, 0}}, {1, {60, 0, 0}}}),
@@ -307,10 +312,9 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("Hips", {{0, {}, {}}, {0.25f, {}, {0, 0.25f, 0}}, {0.5f, {}, {}}, {1, {}, {}}})}),
           true, {});
 
-    def.defaultState = "Intro";
-    def.anyStateTransitions = {
-        on("Win", ConditionDef::Trigger("Celeb"), 0.2f),
-        on(FighterPoses::Launched.data(), ConditionDef::Trigger(std::string(FighterParams::Launched)))};
+    def.defaultState = Pose::Intro;
+    def.anyStateTransitions = {on(Pose::Win, ConditionDef::Trigger(Param::Celeb), 0.2f),
+                               on(Pose::Launched, ConditionDef::Trigger(Param::Launched))};
     return def;
 }
 
@@ -328,16 +332,16 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     constexpr float kJumpForce = 900;   // about 2.4 units high against the body's drag
     constexpr float kLaunchForce = 700; // a launcher's blow throws its target up about as high
     constexpr float kKnockback = -30;   // per frame of a stagger, along the fighter's own forward
-    Hook(animator, "Intro", INTRO);
-    Hook(animator, "Idle", IDLE);
-    Hook(animator, "WalkForward", WALKFORWARD).HorizontalForce = walkForce;
-    Hook(animator, "WalkBack", WALKBACK).HorizontalForce = -walkForce * 0.8f;
-    Hook(animator, "Defend", DEFEND);
-    auto& guarded = Hook(animator, "DefendHit", DEFENDHIT);
+    Hook(animator, Pose::Intro, INTRO);
+    Hook(animator, Pose::Idle, IDLE);
+    Hook(animator, Pose::WalkForward, WALKFORWARD).HorizontalForce = walkForce;
+    Hook(animator, Pose::WalkBack, WALKBACK).HorizontalForce = -walkForce * 0.8f;
+    Hook(animator, Pose::Defend, DEFEND);
+    auto& guarded = Hook(animator, Pose::DefendHit, DEFENDHIT);
     guarded.SoundEffect = assets.block;
     guarded.HorizontalForce = kKnockback * 0.4f * tier.poise; // a guard gives ground, less
-    Hook(animator, "Crouch", CROUCH);
-    auto& kick = Hook(animator, "Kick", CROUCHSLASH);
+    Hook(animator, Pose::Crouch, CROUCH);
+    auto& kick = Hook(animator, Pose::Kick, CROUCHSLASH);
     kick.SoundEffect = assets.kick;
     auto jump = [&](const char* state, FighterStates reports, float forward) {
         auto& h = Hook(animator, state, reports);
@@ -345,9 +349,9 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
         h.HorizontalForce = forward;
         h.SoundEffect = assets.jump;
     };
-    jump("Jump", JUMP, 0);
-    jump("JumpForward", JUMPFORWARD, walkForce);
-    jump("JumpBack", JUMPBACK, -walkForce);
+    jump(Pose::Jump, JUMP, 0);
+    jump(Pose::JumpForward, JUMPFORWARD, walkForce);
+    jump(Pose::JumpBack, JUMPBACK, -walkForce);
     auto slash = [&](const char* state, FighterStates reports, const gh::ClipPtr& sound, float lunge) {
         auto& h = Hook(animator, state, reports);
         h.SoundEffect = sound;
@@ -358,29 +362,28 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
         h.ParticleYrot2 = -90;
         h.ParticleXrot = h.ParticleXrot2 = -20;
     };
-    slash("swordHorizontalSlash", ATTACK, assets.slash, 12);
-    slash("swordVerticalSlash", ATTACK, assets.heavySlash, 10);
-    slash("Launcher", LAUNCHER, assets.heavySlash, 6);
-    auto* special = animator.AddHook<SpecialStateBehaviour>("Special");
+    slash(Pose::swordHorizontalSlash, ATTACK, assets.slash, 12);
+    slash(Pose::swordVerticalSlash, ATTACK, assets.heavySlash, 10);
+    slash(Pose::Launcher, LAUNCHER, assets.heavySlash, 6);
+    auto* special = animator.AddHook<SpecialStateBehaviour>(Pose::Special);
     special->animationState = SPECIAL;
     special->SoundEffect = assets.special;
     special->Special = assets.projectile;
     // A blow drives the struck fighter back along the arena; a launcher's also throws it up.
-    auto& hurt = Hook(animator, "Hurt", HURT);
+    auto& hurt = Hook(animator, Pose::Hurt, HURT);
     hurt.SoundEffect = assets.hurt;
     hurt.HorizontalForce = kKnockback * tier.poise;
-    auto& launched = Hook(animator, FighterPoses::Launched.data(), HURT);
+    auto& launched = Hook(animator, Pose::Launched, HURT);
     launched.SoundEffect = assets.hurt;
     launched.VerticalForce = kLaunchForce * tier.poise;
     launched.HorizontalForce = kKnockback * tier.poise;
     // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
     // walking in spends itself there: it must not stagger the fighter again once that state ends.
-    for (std::string_view state :
-         {FighterPoses::Hurt, FighterPoses::Launched, FighterPoses::DefendHit, FighterPoses::Intro})
-        animator.AddHook<AbsorbTrigger>(state, std::string(FighterParams::Hurt));
-    Hook(animator, "Die", DIE).SoundEffect = assets.fall;
-    Hook(animator, "Dead", DEAD);
-    Hook(animator, "Win", WIN);
+    for (std::string_view state : {Pose::Hurt, Pose::Launched, Pose::DefendHit, Pose::Intro})
+        animator.AddHook<AbsorbTrigger>(state, Param::Hurt);
+    Hook(animator, Pose::Die, DIE).SoundEffect = assets.fall;
+    Hook(animator, Pose::Dead, DEAD);
+    Hook(animator, Pose::Win, WIN);
 }
 
 void AddHitVolume(gh::Object& bone, const char* name, Fighter& owner, float damage,
@@ -465,7 +468,7 @@ std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpee
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
                         BattleControler* bc, const OpponentTier& tier) {
     BuildFighterFigure(root, look);
-    gh::Object& anchor = root.AddChild("Slash");
+    gh::Object& anchor = root.AddChild(ObjectNames::SlashAnchor);
     anchor.transform().SetLocalPosition({0, 2.8f, 1.6f});
 
     auto& fighter = root.AddComponent<Fighter>();
@@ -531,7 +534,7 @@ gh::TemplateRef MakeProjectile(const FighterLook& look, bool opponent, const gh:
     const float damage = look.specialDamage * damageScale;
     const float direction = opponent ? -1.0f : 1.0f;
     return std::make_shared<gh::Template>(
-        gh::Template{"SpecialProjectile", [=](gh::Object& o) {
+        gh::Template{ObjectNames::SpecialProjectile, [=](gh::Object& o) {
                          o.AddComponent<gh::MeshRenderer>(gh::MeshShape::Sphere, Vec3{0.9f, 0.9f, 0.9f},
                                                           Shiny(color, 1.2f));
                          auto& body = o.AddComponent<gh::RigidBody>();

@@ -23,7 +23,7 @@ struct FighterAssets {
     gh::ClipPtr block;
     gh::ClipPtr jump;
     gh::ClipPtr fall;
-    gh::TemplateRef slashEffect; // per look: coloured sparks at the "Slash" anchor
+    gh::TemplateRef slashEffect; // per look: coloured sparks at the slash anchor
     gh::TemplateRef hitEffect;
     gh::TemplateRef damageSpark; // a blow that took health, and one the guard stopped
     gh::TemplateRef guardSpark;

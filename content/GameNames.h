@@ -1,7 +1,8 @@
 // The names the game's parts share: scenes, tags, the fighters' and the rig's animation
 // vocabulary, the banner's triggers and events, the touch controls and keys, and the scene
 // objects that more than one file finds by name. Each is spelled here once; code and tests use
-// these constants, so a rename reaches every user (tests/NamesCheck.cmake holds it so).
+// these constants, so a rename reaches every user (tests/NamesCheck.cmake holds it so). Each is a
+// character array, so it serves where a C string, a std::string or a std::string_view is wanted.
 //
 // Header only and free of game includes: every game library and the tests may include it.
 #pragma once
@@ -12,103 +13,109 @@
 
 /// Scenes, registered by content/ and loaded by name.
 namespace SceneNames {
-inline constexpr std::string_view MainMenu = "MainMenu";
-inline constexpr std::string_view CharacterSelection = "CharacterSelection";
-inline constexpr std::string_view Loading = "Loading";
-inline constexpr std::string_view Battle = "Battle";
+inline constexpr char MainMenu[] = "MainMenu";
+inline constexpr char CharacterSelection[] = "CharacterSelection";
+inline constexpr char Loading[] = "Loading";
+inline constexpr char Battle[] = "Battle";
 /// The alternative rig's scene, loaded by the main menu's startGame.
-inline constexpr std::string_view CrazylevelScene = "CrazylevelScene";
+inline constexpr char CrazylevelScene[] = "CrazylevelScene";
 } // namespace SceneNames
 
 /// Tags of the two fighters of a bout.
 namespace Tags {
 /// The human player's fighter (given to every spawned copy).
-inline constexpr std::string_view Player1 = "Player1";
+inline constexpr char Player1[] = "Player1";
 /// Every opponent, set in the battle scene.
-inline constexpr std::string_view Player2 = "Player2";
+inline constexpr char Player2[] = "Player2";
 } // namespace Tags
 
 /// Parameters of every fighter's animation controller (case-sensitive).
 namespace FighterParams {
-inline constexpr std::string_view health = "health";
-inline constexpr std::string_view OpponentHealth = "OpponentHealth";
-inline constexpr std::string_view Dead = "Dead";
-inline constexpr std::string_view Hurt = "Hurt";
-inline constexpr std::string_view WalkForward = "WalkForward";
-inline constexpr std::string_view WalkBack = "WalkBack";
-inline constexpr std::string_view Defend = "Defend";
-inline constexpr std::string_view Crouch = "Crouch";
-inline constexpr std::string_view Jump = "Jump";
-inline constexpr std::string_view Slash = "Slash";
-inline constexpr std::string_view Launcher = "Launcher";
-inline constexpr std::string_view Kick = "Kick";
-inline constexpr std::string_view Special = "Special";
-inline constexpr std::string_view Celeb = "Celeb";
+inline constexpr char health[] = "health";
+inline constexpr char OpponentHealth[] = "OpponentHealth";
+inline constexpr char Dead[] = "Dead";
+inline constexpr char Hurt[] = "Hurt";
+inline constexpr char WalkForward[] = "WalkForward";
+inline constexpr char WalkBack[] = "WalkBack";
+inline constexpr char Defend[] = "Defend";
+inline constexpr char Crouch[] = "Crouch";
+inline constexpr char Jump[] = "Jump";
+inline constexpr char Slash[] = "Slash";
+inline constexpr char Launcher[] = "Launcher";
+inline constexpr char Kick[] = "Kick";
+inline constexpr char Special[] = "Special";
+inline constexpr char Celeb[] = "Celeb";
 /// A launcher's blow has reached the fighter: the stagger lifts it off its feet.
-inline constexpr std::string_view Launched = "Launched";
+inline constexpr char Launched[] = "Launched";
 } // namespace FighterParams
 
 /// States of the fighters' animation controller that code, the autoplayer or tests name.
 namespace FighterPoses {
-inline constexpr std::string_view Intro = "Intro";
-inline constexpr std::string_view Idle = "Idle";
-inline constexpr std::string_view WalkForward = "WalkForward";
-inline constexpr std::string_view WalkBack = "WalkBack";
-inline constexpr std::string_view Defend = "Defend";
-inline constexpr std::string_view DefendHit = "DefendHit";
-inline constexpr std::string_view Crouch = "Crouch";
-inline constexpr std::string_view Kick = "Kick";
-inline constexpr std::string_view Jump = "Jump";
-inline constexpr std::string_view JumpForward = "JumpForward";
-inline constexpr std::string_view JumpBack = "JumpBack";
+inline constexpr char Intro[] = "Intro";
+inline constexpr char Idle[] = "Idle";
+inline constexpr char WalkForward[] = "WalkForward";
+inline constexpr char WalkBack[] = "WalkBack";
+inline constexpr char Defend[] = "Defend";
+inline constexpr char DefendHit[] = "DefendHit";
+inline constexpr char Crouch[] = "Crouch";
+inline constexpr char Kick[] = "Kick";
+inline constexpr char Jump[] = "Jump";
+inline constexpr char JumpForward[] = "JumpForward";
+inline constexpr char JumpBack[] = "JumpBack";
 /// The three states in which the slash effect plays.
-inline constexpr std::string_view swordHorizontalSlash = "swordHorizontalSlash";
-inline constexpr std::string_view swordVerticalSlash = "swordVerticalSlash";
-inline constexpr std::string_view Launcher = "Launcher";
-inline constexpr std::string_view Special = "Special";
-inline constexpr std::string_view Hurt = "Hurt";
+inline constexpr char swordHorizontalSlash[] = "swordHorizontalSlash";
+inline constexpr char swordVerticalSlash[] = "swordVerticalSlash";
+inline constexpr char Launcher[] = "Launcher";
+inline constexpr char Special[] = "Special";
+inline constexpr char Hurt[] = "Hurt";
 /// The stagger of a launcher's blow, in the air.
-inline constexpr std::string_view Launched = "Launched";
-inline constexpr std::string_view Die = "Die";
-inline constexpr std::string_view Dead = "Dead";
-inline constexpr std::string_view Win = "Win";
+inline constexpr char Launched[] = "Launched";
+inline constexpr char Die[] = "Die";
+inline constexpr char Dead[] = "Dead";
+inline constexpr char Win[] = "Win";
 } // namespace FighterPoses
 
 /// The alternative rig's animation vocabulary: its parameters and the states its hook tests.
 namespace RigParams {
 /// The rising cut is pending.
-inline constexpr std::string_view a = "a";
+inline constexpr char a[] = "a";
 /// The fireball is pending.
-inline constexpr std::string_view b = "b";
-inline constexpr std::string_view move = "move";
-inline constexpr std::string_view movevalue = "movevalue";
+inline constexpr char b[] = "b";
+inline constexpr char move[] = "move";
+inline constexpr char movevalue[] = "movevalue";
 } // namespace RigParams
 namespace RigPoses {
-inline constexpr std::string_view Launcher = "Launcher";
-inline constexpr std::string_view Fireball = "Fireball";
-inline constexpr std::string_view MoveForward = "MoveForward";
+inline constexpr char Idle[] = "Idle";
+inline constexpr char Launcher[] = "Launcher";
+inline constexpr char Fireball[] = "Fireball";
+inline constexpr char MoveForward[] = "MoveForward";
 } // namespace RigPoses
 
-/// The battle banner's animation triggers and the events its clips call.
+/// The battle banner's animation triggers, the events its clips call, and its states.
 namespace BannerNames {
-inline constexpr std::string_view ShowFight = "ShowFight";
-inline constexpr std::string_view ShowWin = "ShowWin";
-inline constexpr std::string_view ShowLoose = "ShowLoose";
-inline constexpr std::string_view animationEnded = "animationEnded";
-inline constexpr std::string_view PlayVoice = "PlayVoice";
+inline constexpr char ShowFight[] = "ShowFight";
+inline constexpr char ShowWin[] = "ShowWin";
+inline constexpr char ShowLoose[] = "ShowLoose";
+inline constexpr char animationEnded[] = "animationEnded";
+inline constexpr char PlayVoice[] = "PlayVoice";
+/// Its states: hidden between banners, and one for each word it shows.
+inline constexpr char Hidden[] = "Hidden";
+inline constexpr char Fight[] = "Fight";
+inline constexpr char Win[] = "Win";
+inline constexpr char Loose[] = "Loose";
 } // namespace BannerNames
 
 /// Touch-control kit: axes and buttons by name, and the keyboard keys that stand in for them.
 namespace Controls {
-inline constexpr std::string_view Horizontal = "Horizontal";
-inline constexpr std::string_view Vertical = "Vertical";
-inline constexpr std::string_view Defend = "Defend";
-inline constexpr std::string_view Slash = "Slash";
-inline constexpr std::string_view Launcher = "Launcher";
-inline constexpr std::string_view Kick = "Kick";
+inline constexpr char Horizontal[] = "Horizontal";
+inline constexpr char Vertical[] = "Vertical";
+inline constexpr char Defend[] = "Defend";
+inline constexpr char Slash[] = "Slash";
+inline constexpr char Launcher[] = "Launcher";
+inline constexpr char Kick[] = "Kick";
 /// The alternative rig's two buttons.
-inline constexpr std::string_view Fire1 = "Fire1";
-inline constexpr std::string_view Jump = "Jump";
+inline constexpr char Fire1[] = "Fire1";
+inline constexpr char Jump[] = "Jump";
 } // namespace Controls
 namespace ControlKeys {
 inline constexpr char Jump = 'w';
@@ -126,57 +133,64 @@ inline constexpr char StageClear = 'l';
 namespace ObjectNames {
 // The battle scene.
 /// The child of a fighter that marks where its slash effects appear.
-inline constexpr std::string_view SlashAnchor = "Slash";
+inline constexpr char SlashAnchor[] = "Slash";
 /// A bolt in flight (the fighters' projectile template).
-inline constexpr std::string_view SpecialProjectile = "SpecialProjectile";
-inline constexpr std::string_view banner = "banner";
-inline constexpr std::string_view cfpp = "cfpp";
-inline constexpr std::string_view LeftBar = "LeftBar";
-inline constexpr std::string_view RightBar = "RightBar";
-inline constexpr std::string_view timerText = "timerText";
-inline constexpr std::string_view Player1Text = "Player1Text";
-inline constexpr std::string_view instructionPannel = "instructionPannel";
-inline constexpr std::string_view pausePannel = "pausePannel";
-inline constexpr std::string_view successPannel = "successPannel";
-inline constexpr std::string_view failPannel = "failPannel";
-inline constexpr std::string_view skipPannel = "skipPannel";
-inline constexpr std::string_view RateusCanvas = "RateusCanvas";
-inline constexpr std::string_view tutorialPanel = "tutorialPanel";
-inline constexpr std::string_view StartOk = "StartOk";
-inline constexpr std::string_view resume = "resume";
-inline constexpr std::string_view gmRestart = "gmRestart";
-inline constexpr std::string_view restart = "restart";
-inline constexpr std::string_view home = "home";
-inline constexpr std::string_view skipLevel = "skipLevel";
-inline constexpr std::string_view skipNo = "skipNo";
-inline constexpr std::string_view tutorialOk = "tutorialOk";
-inline constexpr std::string_view Rateus = "Rateus";
-inline constexpr std::string_view HideRateus = "HideRateus";
+inline constexpr char SpecialProjectile[] = "SpecialProjectile";
+inline constexpr char HUD[] = "HUD";
+inline constexpr char Panels[] = "Panels";
+inline constexpr char BannerCanvas[] = "BannerCanvas";
+inline constexpr char banner[] = "banner";
+inline constexpr char cfpp[] = "cfpp";
+inline constexpr char LeftBar[] = "LeftBar";
+inline constexpr char RightBar[] = "RightBar";
+inline constexpr char timerText[] = "timerText";
+inline constexpr char Player1Text[] = "Player1Text";
+inline constexpr char instructionPannel[] = "instructionPannel";
+inline constexpr char pausePannel[] = "pausePannel";
+inline constexpr char successPannel[] = "successPannel";
+inline constexpr char failPannel[] = "failPannel";
+inline constexpr char skipPannel[] = "skipPannel";
+inline constexpr char RateusCanvas[] = "RateusCanvas";
+inline constexpr char tutorialPanel[] = "tutorialPanel";
+inline constexpr char StartOk[] = "StartOk";
+inline constexpr char resume[] = "resume";
+inline constexpr char gmRestart[] = "gmRestart";
+inline constexpr char restart[] = "restart";
+inline constexpr char home[] = "home";
+inline constexpr char skipLevel[] = "skipLevel";
+inline constexpr char skipNo[] = "skipNo";
+inline constexpr char tutorialOk[] = "tutorialOk";
+inline constexpr char Rateus[] = "Rateus";
+inline constexpr char HideRateus[] = "HideRateus";
 // The front end.
-inline constexpr std::string_view StartScreens = "StartScreens";
-inline constexpr std::string_view IntroCamera = "IntroCamera";
-inline constexpr std::string_view loadingBarFiller = "loadingBarFiller";
-inline constexpr std::string_view LoadingCanvas = "LoadingCanvas";
-inline constexpr std::string_view PrivacyPolicy = "PrivacyPolicy";
-inline constexpr std::string_view AcceptPolicy = "AcceptPolicy";
-inline constexpr std::string_view Exit = "Exit";
-inline constexpr std::string_view mainCanvas = "mainCanvas";
-inline constexpr std::string_view PlayLevel = "PlayLevel";
-inline constexpr std::string_view Reset = "Reset";
-inline constexpr std::string_view Exiitscreen = "Exiitscreen";
-inline constexpr std::string_view ExitCanvas = "ExitCanvas";
-inline constexpr std::string_view exitScreen = "exitScreen";
-inline constexpr std::string_view noexit = "noexit";
+inline constexpr char StartScreens[] = "StartScreens";
+/// The intro that plays before the menu on a process's first visit, and the camera it flies.
+inline constexpr char Intro[] = "Intro";
+inline constexpr char IntroCamera[] = "IntroCamera";
+/// The logo screen's loading bar and the box that holds it.
+inline constexpr char logoLoading[] = "Loading";
+inline constexpr char loadingBarFiller[] = "loadingBarFiller";
+inline constexpr char LoadingCanvas[] = "LoadingCanvas";
+inline constexpr char PrivacyPolicy[] = "PrivacyPolicy";
+inline constexpr char AcceptPolicy[] = "AcceptPolicy";
+inline constexpr char Exit[] = "Exit";
+inline constexpr char mainCanvas[] = "mainCanvas";
+inline constexpr char PlayLevel[] = "PlayLevel";
+inline constexpr char Reset[] = "Reset";
+inline constexpr char Exiitscreen[] = "Exiitscreen";
+inline constexpr char ExitCanvas[] = "ExitCanvas";
+inline constexpr char exitScreen[] = "exitScreen";
+inline constexpr char noexit[] = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
-inline constexpr std::string_view btns = "btns";
-inline constexpr std::string_view LoadLevel = "LoadLevel";
+inline constexpr char btns[] = "btns";
+inline constexpr char LoadLevel[] = "LoadLevel";
 /// The end-of-run summary on the character selection, and its button.
-inline constexpr std::string_view runSummary = "runSummary";
-inline constexpr std::string_view CloseSummary = "CloseSummary";
+inline constexpr char runSummary[] = "runSummary";
+inline constexpr char CloseSummary[] = "CloseSummary";
 /// The settings panel (the main menu and the battle), the buttons that open it and its own close button.
-inline constexpr std::string_view settingsPanel = "settingsPanel";
-inline constexpr std::string_view OpenSettings = "OpenSettings";
-inline constexpr std::string_view CloseSettings = "CloseSettings";
+inline constexpr char settingsPanel[] = "settingsPanel";
+inline constexpr char OpenSettings[] = "OpenSettings";
+inline constexpr char CloseSettings[] = "CloseSettings";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

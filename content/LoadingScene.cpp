@@ -4,6 +4,7 @@
 
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/loadingscene.h"
 #include "platform/core/SceneManager.h"
@@ -26,8 +27,8 @@ void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::Object& loadobj = ui::Box(root, "loadobj", UILayout::Anchored(kCentre, {0, 60}, {760, 110}));
     ui::Label(loadobj, "Caption", "Entering the hollow...", UILayout::Anchored({0.5f, 0}, {0, 0}, {760, 44}),
               32, ui::colors::Text);
-    gh::FillImage& bar =
-        frontlook::LoadingBar(loadobj, "loadingBarFiller", UILayout::Anchored(kBottom, {0, 0}, {760, 36}), 0);
+    gh::FillImage& bar = frontlook::LoadingBar(loadobj, ObjectNames::loadingBarFiller,
+                                               UILayout::Anchored(kBottom, {0, 0}, {760, 36}), 0);
 
     auto& loader = scene.CreateObject("Loader").AddComponent<loadingscene>();
     loader.levelName = nextScene;
@@ -38,6 +39,6 @@ void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
 } // namespace
 
 void RegisterLoadingScene(gh::SceneManager& scenes, const char* nextScene) {
-    scenes.Register("Loading",
+    scenes.Register(SceneNames::Loading,
                     [next = std::string(nextScene)](gh::Scene& scene) { BuildLoading(scene, next); });
 }

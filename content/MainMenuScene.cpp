@@ -57,7 +57,7 @@ gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const 
 
 // The menu itself. Returns its canvas.
 gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
-    gh::Object& root = ui::MakeCanvas(scene, "mainCanvas", 0);
+    gh::Object& root = ui::MakeCanvas(scene, ObjectNames::mainCanvas, 0);
     frontlook::FullScreenBackdrop(root, frontlook::colors::Veil).blocksPointer = false;
     ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kTop, {0, 120}, {1000, 140}), 112,
               ui::colors::Gold);
@@ -65,13 +65,13 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
               UILayout::Anchored(kTop, {0, 252}, {900, 44}), 30, ui::colors::Dim);
 
     menu.startGameCanvas = &root;
-    Bind(root, menu, {"PlayLevel", "PLAY", &mainmenu::PlayLevel},
+    Bind(root, menu, {ObjectNames::PlayLevel, "PLAY", &mainmenu::PlayLevel},
          UILayout::Anchored(kCentre, {0, 10}, {420, 100}), ui::colors::Button, 48);
 
-    const std::array<MenuButton, 4> row = {{{"Rateus", "RATE US", &mainmenu::Rateus},
+    const std::array<MenuButton, 4> row = {{{ObjectNames::Rateus, "RATE US", &mainmenu::Rateus},
                                             {"more", "MORE GAMES", &mainmenu::more},
-                                            {"Reset", "RESET", &mainmenu::Reset},
-                                            {"Exiitscreen", "EXIT", &mainmenu::Exiitscreen}}};
+                                            {ObjectNames::Reset, "RESET", &mainmenu::Reset},
+                                            {ObjectNames::Exiitscreen, "EXIT", &mainmenu::Exiitscreen}}};
     std::array<gh::Button*, 4> rowButtons{};
     for (std::size_t i = 0; i < row.size(); ++i) {
         const float x = -375 + 250 * static_cast<float>(i);
@@ -112,17 +112,17 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
 
 // The exit confirmation: `exitScreen`, a canvas of its own inside ExitCanvas.
 gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
-    gh::Object& root = ui::MakeCanvas(scene, "ExitCanvas", 60);
-    gh::Object& screen = ui::ModalPanel(root, "exitScreen", {640, 330});
+    gh::Object& root = ui::MakeCanvas(scene, ObjectNames::ExitCanvas, 60);
+    gh::Object& screen = ui::ModalPanel(root, ObjectNames::exitScreen, {640, 330});
     auto& canvas = screen.AddComponent<gh::Canvas>();
     screen.FindChild("Frame")->GetComponent<gh::Image>()->color = frontlook::colors::Dialog;
     ui::Label(screen, "Question", "Leave Grimhollow?", UILayout::Anchored(kCentre, {0, -80}, {560, 60}), 44,
               ui::colors::Gold);
     ui::Label(screen, "Note", "The hollow will wait for you.",
               UILayout::Anchored(kCentre, {0, -22}, {560, 40}), 26, ui::colors::Dim);
-    Bind(screen, menu, {"Exit", "QUIT", &mainmenu::Exit}, UILayout::Anchored(kCentre, {-140, 80}, {240, 76}),
-         ui::colors::Button, 32);
-    Bind(screen, menu, {"noexit", "STAY", &mainmenu::noexit},
+    Bind(screen, menu, {ObjectNames::Exit, "QUIT", &mainmenu::Exit},
+         UILayout::Anchored(kCentre, {-140, 80}, {240, 76}), ui::colors::Button, 32);
+    Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
          UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
     return canvas;
 }
@@ -130,7 +130,7 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
 // The rate-us dialog (hidden until the menu's Rateus): ten half-star entries would fit as
 // well; five keep the taps large.
 gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
-    gh::Object& root = ui::MakeCanvas(scene, "RateusCanvas", 20);
+    gh::Object& root = ui::MakeCanvas(scene, ObjectNames::RateusCanvas, 20);
     root.AddComponent<gh::Image>(ui::colors::Shade);
     ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &frontlook::colors::Dialog);
     ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
@@ -154,15 +154,15 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
         rating.stars.emplace_back(&star.object());
     }
     rating.buttonRateUs =
-        &ui::MakeButton(root, "Rateus", "RATE ON THE STORE", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
-                        [&rating] { rating.Rateus(); })
+        &ui::MakeButton(root, ObjectNames::Rateus, "RATE ON THE STORE",
+                        UILayout::Anchored(kCentre, {0, 110}, {420, 76}), [&rating] { rating.Rateus(); })
              .object();
     rating.buttonWriteUs =
         &ui::MakeButton(
              root, "SendEmail", "WRITE TO US", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
              [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
              .object();
-    Bind(root, menu, {"HideRateus", "CLOSE", &mainmenu::HideRateus},
+    Bind(root, menu, {ObjectNames::HideRateus, "CLOSE", &mainmenu::HideRateus},
          UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24);
     root.SetActive(false);
     return root;
@@ -177,11 +177,12 @@ void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas)
               ui::colors::Dim);
     ui::Label(root, "Logo", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -60}, {1100, 150}), 128,
               ui::colors::Gold);
-    gh::Object& loading = ui::Box(root, "Loading", UILayout::Anchored(kBottom, {0, -110}, {720, 90}));
-    ui::Label(loading, "Caption", "Loading", UILayout::Anchored(kTop, {0, 0}, {720, 36}), 26,
+    gh::Object& loading =
+        ui::Box(root, ObjectNames::logoLoading, UILayout::Anchored(kBottom, {0, -110}, {720, 90}));
+    ui::Label(loading, "Caption", "Loading...", UILayout::Anchored(kTop, {0, 0}, {720, 36}), 26,
               ui::colors::Text);
-    gh::FillImage& bar =
-        frontlook::LoadingBar(loading, "loadingBarFiller", UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
+    gh::FillImage& bar = frontlook::LoadingBar(loading, ObjectNames::loadingBarFiller,
+                                               UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
 
     auto& logo = root.AddComponent<LogoPresetation>();
     logo.mainCanvas = &mainCanvas;
@@ -192,9 +193,9 @@ void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas)
 
 // The privacy screen and the loading canvas it hands over to, in one group.
 gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
-    gh::Object& group = scene.CreateObject("StartScreens");
+    gh::Object& group = scene.CreateObject(ObjectNames::StartScreens);
 
-    gh::Object& loading = group.AddChild("LoadingCanvas");
+    gh::Object& loading = group.AddChild(ObjectNames::LoadingCanvas);
     loading.AddComponent<gh::Canvas>(30);
     frontlook::FullScreenBackdrop(loading, frontlook::colors::Backdrop);
     ui::Label(loading, "Caption", "Sharpening the blades...",
@@ -206,7 +207,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     loader.MainCanvas = &mainCanvas;
     loading.SetActive(false);
 
-    gh::Object& privacy = group.AddChild("PrivacyPolicy");
+    gh::Object& privacy = group.AddChild(ObjectNames::PrivacyPolicy);
     privacy.AddComponent<gh::Canvas>(40);
     frontlook::FullScreenBackdrop(privacy, frontlook::colors::Backdrop);
     ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &frontlook::colors::Dialog);
@@ -225,10 +226,10 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     auto& policy = privacy.AddComponent<PrivacyPolicy>();
     policy.LoadingCanvas = &loading;
     ui::MakeButton(
-        privacy, "AcceptPolicy", "ACCEPT", UILayout::Anchored(kCentre, {-150, 170}, {260, 80}),
+        privacy, ObjectNames::AcceptPolicy, "ACCEPT", UILayout::Anchored(kCentre, {-150, 170}, {260, 80}),
         [&policy] { policy.AcceptPolicy(); }, ui::colors::Button, 34);
     ui::MakeButton(
-        privacy, "Exit", "DECLINE", UILayout::Anchored(kCentre, {150, 170}, {260, 80}),
+        privacy, ObjectNames::Exit, "DECLINE", UILayout::Anchored(kCentre, {150, 170}, {260, 80}),
         [&policy] { policy.Exit(); }, ui::colors::ButtonQuiet, 34);
 
     group.SetActive(false);
@@ -237,7 +238,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 
 void BuildMainMenu(gh::Scene& scene) {
     // The intro camera comes first: the renderer uses the first active camera.
-    gh::Object& introCamera = frontlook::MakeCamera(scene, "IntroCamera", {0, 2.2f, -4}, 4, 0, 40);
+    gh::Object& introCamera = frontlook::MakeCamera(scene, ObjectNames::IntroCamera, {0, 2.2f, -4}, 4, 0, 40);
     introCamera.SetActive(false);
     frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
     frontlook::BuildHollow(scene, "Hollow");
@@ -254,14 +255,14 @@ void BuildMainMenu(gh::Scene& scene) {
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
     SettingsPanel& settings = BuildSettingsPanel(scene, 55);
     ui::MakeButton(
-        mainCanvas.object(), std::string(ObjectNames::OpenSettings), "SETTINGS",
+        mainCanvas.object(), ObjectNames::OpenSettings, "SETTINGS",
         UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
         frontlook::colors::Link, 24);
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
-    menu.loadingGameCanvas = startScreens.FindChild("LoadingCanvas");
+    menu.loadingGameCanvas = startScreens.FindChild(ObjectNames::LoadingCanvas);
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());
 
-    auto& intro = scene.CreateObject("Intro").AddComponent<vidmngr>();
+    auto& intro = scene.CreateObject(ObjectNames::Intro).AddComponent<vidmngr>();
     intro.loadingCanvas = &startScreens;
     intro.maincam = &introCamera;
 
@@ -273,5 +274,5 @@ void BuildMainMenu(gh::Scene& scene) {
 } // namespace
 
 void RegisterMainMenuScene(gh::SceneManager& scenes) {
-    scenes.Register("MainMenu", BuildMainMenu, {[] { sounds::Click(); }});
+    scenes.Register(SceneNames::MainMenu, BuildMainMenu, {[] { sounds::Click(); }});
 }

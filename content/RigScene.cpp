@@ -6,6 +6,7 @@
 #include "content/EscapeToMenu.h"
 #include "content/FighterLooks.h"
 #include "content/FighterRig.h"
+#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Trace.h"
@@ -23,10 +24,10 @@ std::shared_ptr<const gh::AnimatorController> RigController() {
         using gh::ConditionDef;
         gh::AnimatorControllerDef def;
         def.name = "Rig";
-        def.parameters = {{"a", gh::ParameterKind::Bool, 0},
-                          {"b", gh::ParameterKind::Bool, 0},
-                          {"move", gh::ParameterKind::Bool, 0},
-                          {"movevalue", gh::ParameterKind::Float, 0}};
+        def.parameters = {{RigParams::a, gh::ParameterKind::Bool, 0},
+                          {RigParams::b, gh::ParameterKind::Bool, 0},
+                          {RigParams::move, gh::ParameterKind::Bool, 0},
+                          {RigParams::movevalue, gh::ParameterKind::Float, 0}};
         auto clip = [](const char* name, float length, std::vector<gh::BoneTrack> tracks) {
             auto c = std::make_shared<gh::Clip>();
             c->name = name;
@@ -40,25 +41,26 @@ std::shared_ptr<const gh::AnimatorController> RigController() {
         auto go = [](const char* to, const char* flag) {
             return gh::TransitionDef{to, {ConditionDef::Bool(flag, true)}, std::nullopt, 0.1f, false};
         };
-        auto back = gh::TransitionDef{"Idle", {}, 1.0f, 0.15f, false};
+        auto back = gh::TransitionDef{RigPoses::Idle, {}, 1.0f, 0.15f, false};
         def.states = {
-            {"Idle",
+            {RigPoses::Idle,
              clip("idle", 2, {arm({{0, {}, {}}, {0.5f, {-8, 0, 0}, {}}, {1, {}, {}}})}),
              1,
              true,
-             {go("Launcher", "a"), go("Fireball", "b"), go("MoveForward", "move")}},
-            {"Launcher",
+             {go(RigPoses::Launcher, RigParams::a), go(RigPoses::Fireball, RigParams::b),
+              go(RigPoses::MoveForward, RigParams::move)}},
+            {RigPoses::Launcher,
              clip("launcher", 0.8f, {arm({{0, {}, {}}, {0.45f, {-170, 0, 0}, {}}, {1, {}, {}}})}),
              1,
              false,
              {back}},
-            {"Fireball",
+            {RigPoses::Fireball,
              clip("fireball", 0.9f, {arm({{0, {}, {}}, {0.3f, {-90, 0, 0}, {}}, {1, {}, {}}})}),
              1,
              false,
              {back}},
-            {"MoveForward",
-             clip("move", 0.8f,
+            {RigPoses::MoveForward,
+             clip("moveForward", 0.8f,
                   {{"LegR",
                     {{0, {-25, 0, 0}, {}}, {0.5f, {25, 0, 0}, {}}, {1, {-25, 0, 0}, {}}},
                     gh::Interpolation::Smooth},
@@ -69,7 +71,7 @@ std::shared_ptr<const gh::AnimatorController> RigController() {
              false,
              {back}},
         };
-        def.defaultState = "Idle";
+        def.defaultState = RigPoses::Idle;
         auto made = gh::AnimatorController::Create(std::move(def));
         if (!made) gh::Log("The rig's animation controller is broken: " + made.reason());
         return made ? *made : nullptr;
@@ -92,11 +94,11 @@ void BuildRigScene(gh::Scene& scene) {
     BuildFighterFigure(rig, kFighterLooks[1]);
     rig.transform().SetRotation(gh::Quat::FromEuler(0, 90, 0));
     auto& animator = rig.AddComponent<gh::Animator>(RigController());
-    auto* moving = animator.AddHook<ss>("MoveForward");
+    auto* moving = animator.AddHook<ss>(RigPoses::MoveForward);
     moving->StateMovement = true;
-    animator.AddHook<ss>("Launcher");
-    animator.AddHook<ss>("Fireball");
-    animator.AddHook<ss>("Idle");
+    animator.AddHook<ss>(RigPoses::Launcher);
+    animator.AddHook<ss>(RigPoses::Fireball);
+    animator.AddHook<ss>(RigPoses::Idle);
     rig.AddComponent<gh::CharacterMover>(0.7f, 3.9f, Vec3{0, 1.95f, 0});
     rig.AddComponent<controls>();
     rig.AddComponent<gh::BlobShadow>();
@@ -117,8 +119,8 @@ void BuildRigScene(gh::Scene& scene) {
               gh::UILayout::Anchored({0.5f, 0}, {0, 40}, {1200, 40}), 26);
     static const gh::Color pad{1, 1, 1, 0.16f};
     gh::Object& stick = ui::Box(hud, "Stick", gh::UILayout::Anchored({0, 1}, {170, -170}, {240, 240}), &pad);
-    stick.AddComponent<gh::TouchStick>();
-    for (auto [name, x] : {std::pair{"Fire1", -110.0f}, {"Jump", -250.0f}}) {
+    stick.AddComponent<gh::TouchStick>(Controls::Horizontal, Controls::Vertical);
+    for (auto [name, x] : {std::pair{Controls::Fire1, -110.0f}, {Controls::Jump, -250.0f}}) {
         gh::Object& b = ui::Box(hud, name, gh::UILayout::Anchored({1, 1}, {x, -110}, {120, 120}), &pad);
         b.AddComponent<gh::TouchButton>(name);
         ui::Label(b, "Label", name, gh::UILayout::Stretch(), 24);
@@ -129,5 +131,5 @@ void BuildRigScene(gh::Scene& scene) {
 } // namespace
 
 void RegisterRigScene(gh::SceneManager& scenes) {
-    scenes.Register("CrazylevelScene", BuildRigScene);
+    scenes.Register(SceneNames::CrazylevelScene, BuildRigScene);
 }

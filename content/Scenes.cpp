@@ -2,6 +2,7 @@
 
 #include "content/BattleScene.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameNames.h"
 #include "content/RigScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -9,7 +10,7 @@
 void RegisterGameScenes(gh::SceneManager& scenes) {
     RegisterMainMenuScene(scenes);
     RegisterCharacterSelectionScene(scenes);
-    RegisterLoadingScene(scenes, "Battle");
+    RegisterLoadingScene(scenes, SceneNames::Battle);
     RegisterBattleScene(scenes);
     RegisterRigScene(scenes);
 }

@@ -21,7 +21,7 @@ UILayout At(float x, float y, gh::Vec2 size) {
 SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order) {
     gh::Object& canvas = ui::MakeCanvas(scene, "SettingsCanvas", order);
     auto& settings = canvas.AddComponent<SettingsPanel>();
-    gh::Object& panel = ui::ModalPanel(canvas, std::string(ObjectNames::settingsPanel), {760, 600});
+    gh::Object& panel = ui::ModalPanel(canvas, ObjectNames::settingsPanel, {760, 600});
     ui::Label(panel, "Title", "SETTINGS", At(0, -240, {700, 70}), 54, ui::colors::Gold);
 
     struct Row {
@@ -60,7 +60,7 @@ SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order) {
         panel, "ResetControls", "Reset controls", At(-140, 220, {300, 70}),
         [&settings] { settings.ResetControls(); }, ui::colors::ButtonQuiet, 28);
     ui::MakeButton(
-        panel, std::string(ObjectNames::CloseSettings), "Done", At(170, 220, {260, 70}),
+        panel, ObjectNames::CloseSettings, "Done", At(170, 220, {260, 70}),
         [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30);
     panel.SetActive(false);
     settings.settingsPanel = &panel;

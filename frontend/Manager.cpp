@@ -29,8 +29,7 @@ void Manager::OnStart() {
 }
 
 void Manager::OnUpdate() {
-    if (input().keyboard.Held(gh::KeyCode::Escape))
-        engine().scenes().LoadNow(std::string(SceneNames::MainMenu));
+    if (input().keyboard.Held(gh::KeyCode::Escape)) engine().scenes().LoadNow(SceneNames::MainMenu);
 }
 
 gh::Routine Manager::disablebtn(int btnNumber) {
@@ -58,5 +57,5 @@ void Manager::OnCharacterButtonPress(int CharacterNumber) {
 
 void Manager::LoadLevel() {
     if (placementAds) engine().adverts().placementNetwork().showIfLoaded(*placementAds);
-    engine().scenes().LoadNow(std::string(SceneNames::Loading));
+    engine().scenes().LoadNow(SceneNames::Loading);
 }

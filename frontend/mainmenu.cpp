@@ -43,7 +43,7 @@ void mainmenu::Open(std::string_view link) {
 void mainmenu::PlayLevel() {
     Click();
     engine().adverts().autoNetwork().showSplash(std::nullopt);
-    engine().scenes().LoadNow(std::string(SceneNames::CharacterSelection));
+    engine().scenes().LoadNow(SceneNames::CharacterSelection);
 }
 
 void mainmenu::Reset() {
@@ -121,5 +121,5 @@ void mainmenu::ExitBarOpen() {}
 void mainmenu::ExitBarClose() {}
 
 void mainmenu::startGame() {
-    engine().scenes().LoadNow(std::string(SceneNames::CrazylevelScene));
+    engine().scenes().LoadNow(SceneNames::CrazylevelScene);
 }

@@ -2,9 +2,9 @@
 //
 // Keyboard keys use the engine's codes: a letter is its lower-case character code (E 101,
 // W 119), Return 13, Escape 27, Space 32, the arrows 273-276. The touch-control kit answers axis values and
-// button states by name ("Horizontal", "Vertical", "Slash", ...) and key queries by code; several sources
-// feed it at once (on-screen stick and buttons, keyboard, gamepad, script) and it combines them: an axis
-// takes the strongest value, a button is held while any source holds it.
+// button states by the names the game gives them, and key queries by code; several sources feed it at
+// once (on-screen stick and buttons, keyboard, gamepad, script) and it combines them: an axis takes the
+// strongest value, a button is held while any source holds it.
 //
 // Sample() runs once at the start of each frame; "pressed this frame" means held now and not
 // held at the previous sample.

@@ -21,8 +21,7 @@ layout(location = 2) in vec4 aTop;
 layout(location = 3) in vec4 aBottom;
 layout(location = 4) in vec4 aLocalHalf;
 layout(location = 5) in vec4 aRim;
-layout(location = 6) in vec4 aShape; // radius, rim width, shadow drop, 1 for a shape (else an image)
-layout(location = 7) in float aShadowAlpha;
+layout(location = 6) in vec4 aShape; // radius, rim width, shadow drop, shadow alpha
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vTop;
@@ -30,7 +29,6 @@ out vec4 vBottom;
 out vec4 vLocalHalf;
 out vec4 vRim;
 flat out vec4 vShape;
-flat out float vShadowAlpha;
 void main() {
     vUv = aUv;
     vTop = aTop;
@@ -38,24 +36,43 @@ void main() {
     vLocalHalf = aLocalHalf;
     vRim = aRim;
     vShape = aShape;
-    vShadowAlpha = aShadowAlpha;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// An image is its texture times its tint. A shape is computed here whole, in one quad: its fill
-// (a top-to-bottom gradient), the rim round it and the drop shadow under both, each edge from the
-// signed distance to a rounded rectangle with one pixel of soft edge.
-const char* kFragment = R"(#version 300 es
+// Three fragment shaders share the vertex shader, each as cheap as its kind allows: the pixels
+// are what costs on a phone-class GPU, and a software one computes every branch of a shader.
+// An image is its texture times its tint; a plain rectangle its colour (a gradient, from the
+// corners); a shape is computed whole in one quad: its fill (a top-to-bottom gradient), the rim
+// round it and the drop shadow under both, each edge from the signed distance to a rounded
+// rectangle with one pixel of soft edge.
+const char* kImageFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
+in vec4 vTop;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+    oColor = vTop * texture(uTexture, vUv);
+}
+)";
+
+const char* kPlainFragment = R"(#version 300 es
+precision highp float;
+in vec4 vTop;
+out vec4 oColor;
+void main() {
+    oColor = vTop;
+}
+)";
+
+const char* kShapeFragment = R"(#version 300 es
+precision highp float;
 in vec4 vTop;
 in vec4 vBottom;
 in vec4 vLocalHalf; // the pixel's offset from the shape's centre, the shape's half size
 in vec4 vRim;
 flat in vec4 vShape;
-flat in float vShadowAlpha;
-uniform sampler2D uTexture;
 out vec4 oColor;
 float RoundedBox(vec2 p, vec2 halfSize, float radius) {
     vec2 q = abs(p) - (halfSize - vec2(radius));
@@ -67,23 +84,14 @@ vec4 Over(vec4 top, vec4 under) {
     return vec4(a > 0.0 ? (top.rgb * top.a + under.rgb * under.a * (1.0 - top.a)) / a : top.rgb, a);
 }
 void main() {
-    if (vShape.w < 0.5) {
-        oColor = vTop * texture(uTexture, vUv);
-        return;
-    }
     vec2 p = vLocalHalf.xy, halfSize = vLocalHalf.zw;
-    float radius = vShape.x, rimWidth = vShape.y, drop = vShape.z;
+    float radius = vShape.x, rimWidth = vShape.y, drop = vShape.z, shadowAlpha = vShape.w;
     float inside = RoundedBox(p, halfSize, radius);
     vec4 fill = mix(vTop, vBottom, clamp(p.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0));
     fill.a *= clamp(0.5 - inside, 0.0, 1.0);
-    vec4 c = fill;
-    if (rimWidth > 0.0)
-        c = Over(c, vec4(vRim.rgb, vRim.a * clamp(0.5 - (inside - rimWidth), 0.0, 1.0)));
-    if (vShadowAlpha > 0.0) {
-        float shadow = RoundedBox(p - vec2(0.0, drop), halfSize, radius);
-        c = Over(c, vec4(0.0, 0.0, 0.0, vShadowAlpha * clamp(0.5 - shadow, 0.0, 1.0)));
-    }
-    oColor = c;
+    vec4 c = Over(fill, vec4(vRim.rgb, vRim.a * clamp(0.5 - (inside - rimWidth), 0.0, 1.0)));
+    float shadow = RoundedBox(p - vec2(0.0, drop), halfSize, radius);
+    oColor = Over(c, vec4(0.0, 0.0, 0.0, shadowAlpha * clamp(0.5 - shadow, 0.0, 1.0)));
 }
 )";
 
@@ -140,11 +148,13 @@ void Renderer2D::Release() {
     text_.clear();
     white_ = Texture();
     if (GlReady()) {
-        if (program_) gl.DeleteProgram(program_);
+        for (unsigned int program : programs_)
+            if (program) gl.DeleteProgram(program);
         if (vao_) gl.DeleteVertexArrays(1, &vao_);
         if (vbo_) gl.DeleteBuffers(1, &vbo_);
     }
-    program_ = vao_ = vbo_ = 0;
+    programs_ = {};
+    vao_ = vbo_ = 0;
     fonts_.reset();
 }
 
@@ -158,10 +168,16 @@ Status Renderer2D::Init() {
     if (!fonts_->At(16)) return Status::Fail(std::string("cannot open the UI font ") + kRegularFont);
 
     Status status = Status::Ok();
-    program_ = BuildProgram("UI", kVertex, kFragment, &status);
-    if (!program_) return status;
-    screenUniform_ = gl.GetUniformLocation(program_, "uScreen");
-    textureUniform_ = gl.GetUniformLocation(program_, "uTexture");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"UI image", kImageFragment}, {"UI rectangle", kPlainFragment}, {"UI shape", kShapeFragment}};
+    for (std::size_t i = 0; i < programs_.size(); ++i) {
+        programs_[i] = BuildProgram(kinds[i].first, kVertex, kinds[i].second, &status);
+        if (!programs_[i]) return status;
+        screenUniforms_[i] = gl.GetUniformLocation(programs_[i], "uScreen");
+    }
+    const unsigned int image = programs_[static_cast<std::size_t>(Kind::Image)];
+    gl.UseProgram(image);
+    gl.Uniform1i(gl.GetUniformLocation(image, "uTexture"), 0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     if (auto s = white_.Create(1, 1, white, false); !s) return s;
 
@@ -182,7 +198,6 @@ Status Renderer2D::Init() {
     attribute(4, 4, offsetof(Vertex, localX));
     attribute(5, 4, offsetof(Vertex, rim));
     attribute(6, 4, offsetof(Vertex, radius));
-    attribute(7, 1, offsetof(Vertex, shadowAlpha));
     gl.BindVertexArray(0);
     return Status::Ok();
 }
@@ -196,10 +211,11 @@ void Renderer2D::Begin(int width, int height, float scale) {
     ++frame_;
 }
 
-void Renderer2D::Push(const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
+void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
                       const Vertex& look, unsigned int texture, bool opaque) {
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().opaque != opaque)
-        batches_.push_back({texture, vertices_.size(), 0, opaque});
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().opaque != opaque ||
+        batches_.back().kind != kind)
+        batches_.push_back({kind, texture, vertices_.size(), 0, opaque});
     const float x0 = area.x * scale_, y0 = area.y * scale_, x1 = (area.x + area.w) * scale_,
                 y1 = (area.y + area.h) * scale_;
     const float cx = (shape.x + shape.w / 2) * scale_, cy = (shape.y + shape.h / 2) * scale_;
@@ -213,6 +229,8 @@ void Renderer2D::Push(const Rect& area, const Rect& shape, float u0, float v0, f
         vertex.localY = y - cy;
         vertex.halfW = shape.w * scale_ / 2;
         vertex.halfH = shape.h * scale_ / 2;
+        // A plain rectangle's gradient runs between its corners.
+        if (kind == Kind::Plain && y > y0) vertex.top = look.bottom;
         return vertex;
     };
     const Vertex a = corner(x0, y0, u0, v0), b = corner(x1, y0, u1, v0), c = corner(x1, y1, u1, v1),
@@ -225,7 +243,7 @@ void Renderer2D::Image(const Rect& rect, float u1, const Color& tint, unsigned i
     if (rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;
     Vertex look{};
     look.top = look.bottom = tint;
-    Push(rect, rect, 0, 0, u1, 1, look, texture, false);
+    Push(Kind::Image, rect, rect, 0, 0, u1, 1, look, texture, false);
 }
 
 void Renderer2D::FillPanel(const Rect& rect, const PanelStyle& style) {
@@ -242,9 +260,13 @@ void Renderer2D::FillPanel(const Rect& rect, const PanelStyle& style) {
     look.radius = std::min({std::max(style.radius, 0.0f), rect.w / 2, rect.h / 2}) * scale_;
     look.rimWidth = rimWidth * scale_;
     look.shadowDrop = drop * scale_;
-    look.shape = 1;
     look.shadowAlpha = shadow ? std::min(style.shadowAlpha, 1.0f) : 0;
-    Push(area, rect, 0, 0, 1, 1, look, white_.id(), false);
+    if (look.radius <= 0 && !rim && !shadow) {
+        // Square and bare: plain, and where opaque it replaces what is below without blending.
+        Push(Kind::Plain, rect, rect, 0, 0, 1, 1, look, white_.id(), style.top.a >= 1 && style.bottom.a >= 1);
+        return;
+    }
+    Push(Kind::Shape, area, rect, 0, 0, 1, 1, look, white_.id(), false);
 }
 
 void Renderer2D::FillRect(const Rect& rect, const Color& color) {
@@ -268,7 +290,7 @@ void Renderer2D::DrawRendered(const Framebuffer& frame, const Rect& rect) {
     Vertex look{};
     look.top = look.bottom = {1, 1, 1, 1};
     // A render target's rows run bottom to top.
-    Push(rect, rect, 0, 1, 1, 0, look, frame.colour().id(), true);
+    Push(Kind::Image, rect, rect, 0, 1, 1, 0, look, frame.colour().id(), true);
 }
 
 void Renderer2D::FillHorizontal(const Rect& rect, float amount, const Color& color, const Texture* image) {
@@ -332,16 +354,17 @@ Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weigh
 
 void Renderer2D::End() {
     quadsDrawn_ = vertices_.size() / 6;
-    if (program_ && !vertices_.empty()) {
+    if (programs_.back() && !vertices_.empty()) {
         gl.Viewport(0, 0, width_, height_);
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_CULL_FACE);
         gl.Enable(GL_BLEND);
         // Colour blends over what is there; alpha stays opaque where the target was opaque.
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.UseProgram(program_);
-        gl.Uniform2f(screenUniform_, static_cast<float>(width_), static_cast<float>(height_));
-        gl.Uniform1i(textureUniform_, 0);
+        for (std::size_t i = 0; i < programs_.size(); ++i) {
+            gl.UseProgram(programs_[i]);
+            gl.Uniform2f(screenUniforms_[i], static_cast<float>(width_), static_cast<float>(height_));
+        }
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindVertexArray(vao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -353,6 +376,7 @@ void Renderer2D::End() {
                 gl.Disable(GL_BLEND);
             else
                 gl.Enable(GL_BLEND);
+            gl.UseProgram(programs_[static_cast<std::size_t>(b.kind)]);
             gl.BindTexture(GL_TEXTURE_2D, b.texture);
             gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         }

@@ -17,6 +17,7 @@
 // let go. Needs the GL context current (see gh::Window).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,10 +95,12 @@ class Renderer2D {
         // The pixel's offset from the shape's centre and the shape's half size, in pixels.
         float localX, localY, halfW, halfH;
         Color rim;
-        float radius, rimWidth, shadowDrop, shape; // shape: 1 for a computed shape, 0 for an image
-        float shadowAlpha;
+        float radius, rimWidth, shadowDrop, shadowAlpha;
     };
+    /// Which fragment shader draws a quad.
+    enum class Kind { Image, Plain, Shape };
     struct Batch {
+        Kind kind;
         unsigned int texture;
         std::size_t first, count;
         bool opaque;
@@ -108,15 +111,17 @@ class Renderer2D {
     };
     /// A quad over `area` for a shape whose own rectangle is `shape` (both in UI units), with
     /// texture coordinates from (u0, v0) at the top-left to (u1, v1) at the bottom-right.
-    void Push(const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1, const Vertex& look,
-              unsigned int texture, bool opaque);
+    void Push(Kind kind, const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
+              const Vertex& look, unsigned int texture, bool opaque);
     void Image(const Rect& rect, float u1, const Color& tint, unsigned int texture);
     const TextEntry& Text(std::string_view text, int pixels, FontWeight weight);
     int PixelSize(float size) const;
     void Release();
 
-    unsigned int program_ = 0, vao_ = 0, vbo_ = 0;
-    int screenUniform_ = -1, textureUniform_ = -1;
+    // One program a Kind, in its order.
+    std::array<unsigned int, 3> programs_{};
+    std::array<int, 3> screenUniforms_{-1, -1, -1};
+    unsigned int vao_ = 0, vbo_ = 0;
     Texture white_;
     struct Fonts; // the open font at each pixel size and weight
     std::unique_ptr<Fonts> fonts_;

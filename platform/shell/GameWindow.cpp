@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Trace.h"
@@ -103,8 +104,8 @@ struct GameWindow::Devices {
     }
 };
 
-GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer)
-    : engine_(engine), window_(window), renderer_(renderer), input_(engine),
+GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls)
+    : engine_(engine), window_(window), renderer_(renderer), input_(engine, std::move(controls)),
       devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
                          static_cast<float>(window_.drawableHeight()));

@@ -1,7 +1,8 @@
 // GameWindow: the game in a desktop window — frames drawn into it, sound out of the speakers, and
 // the window system's events turned into the player's input.
 //
-//   GameWindow   - takes an open window and the engine; opens the sound output and game controllers
+//   GameWindow   - takes an open window, the engine and what the player's devices drive (the
+//                  game's ControlMap); opens the sound output and game controllers
 //   BeginFrame   - reads the pending events; false once the player has closed the window
 //   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
@@ -42,7 +43,7 @@ class GameWindow {
     static constexpr float kMaxFrameSeconds = 0.1f;
 
     /// `window` is open and, like `renderer` (initialised), outlives this; `engine` too.
-    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer);
+    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;

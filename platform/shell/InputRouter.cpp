@@ -14,9 +14,6 @@ namespace {
 
 constexpr float kPadDeadZone = 0.2f;
 
-const char* const kHorizontal = "Horizontal";
-const char* const kVertical = "Vertical";
-
 /// The on-screen control that owns `object` (it or one of its parents), if any.
 template <class T> T* ControlOf(const Object* object) {
     for (; object; object = object->parent())
@@ -26,7 +23,8 @@ template <class T> T* ControlOf(const Object* object) {
 
 } // namespace
 
-InputRouter::InputRouter(Engine& engine) : engine_(engine) {
+InputRouter::InputRouter(Engine& engine, ControlMap controls)
+    : engine_(engine), controls_(std::move(controls)) {
     sceneChange_ = engine_.scenes().sceneChanged.Connect([this](Scene&) { sceneChanged_ = true; });
 }
 
@@ -68,8 +66,8 @@ void InputRouter::UpdateKeyAxes() {
     const float up = held(KeyCode::UpArrow) ? 1.0f : 0.0f;
     const float down = held(KeyCode::DownArrow, KeyCode::Letter('s')) ? 1.0f : 0.0f;
     auto& touch = engine_.input().touch;
-    touch.SetAxis(InputSource::Keyboard, kHorizontal, right - left);
-    touch.SetAxis(InputSource::Keyboard, kVertical, up - down);
+    touch.SetAxis(InputSource::Keyboard, controls_.horizontalAxis, right - left);
+    touch.SetAxis(InputSource::Keyboard, controls_.verticalAxis, up - down);
 }
 
 bool InputRouter::PressMainButton() {
@@ -215,13 +213,18 @@ void InputRouter::GamepadButton(GamepadControl control, bool down) {
 void InputRouter::ApplyPad() {
     auto held = [&](GamepadControl c) { return pad_.count(c) != 0; };
     auto& input = engine_.input();
-    input.keyboard.Set(InputSource::Gamepad, KeyCode::Letter('w'), held(GamepadControl::South));
     input.keyboard.Set(InputSource::Gamepad, KeyCode::Escape, held(GamepadControl::Start));
-    input.touch.SetButton(InputSource::Gamepad, "Slash", held(GamepadControl::West));
-    input.touch.SetButton(InputSource::Gamepad, "Launcher", held(GamepadControl::North));
-    input.touch.SetButton(InputSource::Gamepad, "Kick", held(GamepadControl::East));
-    input.touch.SetButton(InputSource::Gamepad, "Defend",
-                          held(GamepadControl::LeftShoulder) || held(GamepadControl::RightShoulder));
+    // A kit button or key is held while any control mapped to it is.
+    std::map<int, bool> keys;
+    for (const auto& [control, key] : controls_.padKeys)
+        keys[key] = keys[key] || held(control);
+    for (const auto& [key, down] : keys)
+        input.keyboard.Set(InputSource::Gamepad, key, down);
+    std::map<std::string, bool> buttons;
+    for (const auto& [control, button] : controls_.padButtons)
+        buttons[button] = buttons[button] || held(control);
+    for (const auto& [button, down] : buttons)
+        input.touch.SetButton(InputSource::Gamepad, button, down);
     auto axis = [](float v) { return std::fabs(v) < kPadDeadZone ? 0.0f : v; };
     float x = axis(padStick_.x), y = -axis(padStick_.y);
     // The d-pad, when pressed, speaks louder than the stick.
@@ -229,8 +232,8 @@ void InputRouter::ApplyPad() {
         x = (held(GamepadControl::DpadRight) ? 1.0f : 0.0f) - (held(GamepadControl::DpadLeft) ? 1.0f : 0.0f);
     if (held(GamepadControl::DpadUp) || held(GamepadControl::DpadDown))
         y = (held(GamepadControl::DpadUp) ? 1.0f : 0.0f) - (held(GamepadControl::DpadDown) ? 1.0f : 0.0f);
-    input.touch.SetAxis(InputSource::Gamepad, kHorizontal, x);
-    input.touch.SetAxis(InputSource::Gamepad, kVertical, y);
+    input.touch.SetAxis(InputSource::Gamepad, controls_.horizontalAxis, x);
+    input.touch.SetAxis(InputSource::Gamepad, controls_.verticalAxis, y);
 }
 
 // ---- Each frame --------------------------------------------------------------------------------

@@ -8,15 +8,16 @@
 //   Update          - once a frame before it runs: follows scene changes, hidden controls, adverts
 //   ReleaseAll      - lets go of everything this router holds (the window lost focus)
 //
-// Keys reach the keyboard as they are; the arrows and A/D also push "Horizontal" (right is +1),
-// S and Down pull "Vertical" to -1 and Up pushes it to +1. Return and Space press the main button
-// of the panel in front (UISystem::MainButton) when there is one, and so does the gamepad's A.
+// What the movement keys and a game controller drive is the game's ControlMap. Keys reach the
+// keyboard as they are; the arrows and A/D also push its horizontal axis (right is +1), S and Down
+// pull its vertical axis to -1 and Up pushes it to +1. Return and Space press the main button of the
+// panel in front (UISystem::MainButton) when there is one, and so does the gamepad's A.
 // Pointers: one that lands on a UI button belongs to the UI until it is released (a press is a
 // release over the button it went down on). One that lands on an on-screen TouchStick or
 // TouchButton, with nothing drawn above it, drives that control until it is released; several
 // fingers drive several controls at once. A hidden control lets go of its finger.
-// Gamepad: the left stick and the d-pad drive the axes; A jumps (key W), X slashes, Y launches, B
-// kicks, either shoulder defends, Start is Escape.
+// Gamepad: the left stick and the d-pad drive the same two axes, its buttons press the kit buttons
+// and keys of the map, and Start is Escape (the phone's back button).
 // While the game is held (Engine::Hold) nothing reaches it, and everything held when the hold
 // began is let go, so that nothing stays held behind it. While an advert covers the screen (which
 // holds the game) Escape, Start or a click on the overlay's close control closes it, and a click on
@@ -26,6 +27,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -53,9 +56,19 @@ enum class GamepadControl {
     DpadRight
 };
 
+/// The game's names for what the player's own devices drive.
+struct ControlMap {
+    /// The touch-control kit's axes that the movement keys, the left stick and the d-pad drive.
+    std::string horizontalAxis;
+    std::string verticalAxis;
+    /// Gamepad buttons that hold a kit button (several may hold the same one) or a key.
+    std::vector<std::pair<GamepadControl, std::string>> padButtons;
+    std::vector<std::pair<GamepadControl, int>> padKeys;
+};
+
 class InputRouter {
   public:
-    explicit InputRouter(Engine& engine);
+    InputRouter(Engine& engine, ControlMap controls);
     ~InputRouter();
     InputRouter(const InputRouter&) = delete;
     InputRouter& operator=(const InputRouter&) = delete;
@@ -99,6 +112,7 @@ class InputRouter {
     void ApplyPad();
 
     Engine& engine_;
+    ControlMap controls_;
     Signal<Scene&>::Connection sceneChange_;
     bool sceneChanged_ = false;
     bool held_ = false; // the game was held when last updated

@@ -13,8 +13,11 @@ namespace gh {
 
 class TouchStick final : public Component {
   public:
-    std::string horizontalAxis = "Horizontal";
-    std::string verticalAxis = "Vertical";
+    /// The kit's axes this stick drives, named by the game.
+    explicit TouchStick(std::string horizontal = {}, std::string vertical = {})
+        : horizontalAxis(std::move(horizontal)), verticalAxis(std::move(vertical)) {}
+    std::string horizontalAxis;
+    std::string verticalAxis;
     /// How far (reference pixels) a drag reaches full deflection.
     float radius = 90;
     /// Where a finger holds the stick now, each axis -1..1 with y up; set by the window loop. The

@@ -13,6 +13,7 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Window.h"
@@ -41,7 +42,7 @@ class AdvertHold : public ::testing::Test {
         display = std::make_unique<Display>(options);
         ASSERT_TRUE(display->windowed()) << "the window did not open";
         game = std::make_unique<GameHarness>(0, "all-ready", /*headless=*/false);
-        game->Start("Battle");
+        game->Start(SceneNames::Battle);
         loop = std::make_unique<FrameLoop>(game->engine(), *display, options);
     }
     void TearDown() override {
@@ -107,7 +108,7 @@ TEST_F(AdvertHold, EveryNetworksAdvertHoldsTheFightUntilItCloses) {
     // The instruction panel's OK brings the location network's advert just as the bout starts.
     ASSERT_TRUE(FramesUntil([&] { return bc().instructionPannel->activeSelf(); }, 120));
     Frames(40); // the networks load
-    ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
     ExpectHeldFor(2.5, "LocationNetwork");
     ASSERT_TRUE(FramesUntil([&] { return bc().Player1->enabled && !bc().banner->isAnimating(); }, 600));
 

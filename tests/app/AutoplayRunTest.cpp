@@ -2,6 +2,7 @@
 // to the return to the character selection.
 #include <gtest/gtest.h>
 
+#include "content/GameNames.h"
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -150,8 +151,9 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     const std::regex scene("\"ev\":\"scene\",\"name\":\"([^\"]+)\"");
     for (const std::string& line : p.lines)
         if (std::smatch m; std::regex_search(line, m, scene)) scenes.push_back(m[1]);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "CharacterSelection", "Loading", "Battle",
-                                                "CharacterSelection"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{SceneNames::MainMenu, SceneNames::CharacterSelection,
+                                                SceneNames::Loading, SceneNames::Battle,
+                                                SceneNames::CharacterSelection}));
     ASSERT_FALSE(p.lines.empty());
     EXPECT_NE(p.lines.back().find("\"ev\":\"quit\""), std::string::npos);
 
@@ -177,8 +179,9 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
         if (std::smatch m; inBattle && std::regex_search(line, m, panel))
             open[m[1]] += m[2] == "true" ? 1 : -1;
     }
-    EXPECT_EQ(open["instructionPannel"], 1);
-    for (const char* name : {"tutorialPanel", "successPannel", "failPannel", "skipPannel", "pausePannel"})
+    EXPECT_EQ(open[ObjectNames::instructionPannel], 1);
+    for (const char* name : {ObjectNames::tutorialPanel, ObjectNames::successPannel, ObjectNames::failPannel,
+                             ObjectNames::skipPannel, ObjectNames::pausePannel})
         EXPECT_EQ(open[name], 0) << name;
     EXPECT_EQ(Count(p, "\"ev\":\"active\",\"path\":\"Panels/tutorialPanel\",\"on\":true"), 1);
 }

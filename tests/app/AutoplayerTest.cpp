@@ -9,6 +9,7 @@
 #include "app/RunTally.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -27,41 +28,54 @@ gh::TraceEvent Ev(std::string kind, std::vector<gh::TraceField> fields) {
 TEST(RunTally, CountsStagesBoutsTimeOutsAndAdvertsAsTheScreenShowsThem) {
     RunTally t;
     auto bout = [&](const char* result, bool onTime) {
-        t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowFight"}}));
-        t.Observe(Ev("press", {{"path", "Panels/instructionPannel/StartOk"}}));
-        t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "37"}}));
-        if (std::string(result) == "ShowLoose" && onTime)
-            t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "0"}}));
-        t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", result}}));
+        t.Observe(
+            Ev("trigger", {{"path", ObjectNames::Path({ObjectNames::BannerCanvas, ObjectNames::banner})},
+                           {"name", BannerNames::ShowFight}}));
+        t.Observe(
+            Ev("press", {{"path", ObjectNames::Path({ObjectNames::Panels, ObjectNames::instructionPannel,
+                                                     ObjectNames::StartOk})}}));
+        t.Observe(Ev("text", {{"path", ObjectNames::Path({ObjectNames::HUD, ObjectNames::timerText})},
+                              {"text", "37"}}));
+        if (std::string(result) == BannerNames::ShowLoose && onTime)
+            t.Observe(Ev("text", {{"path", ObjectNames::Path({ObjectNames::HUD, ObjectNames::timerText})},
+                                  {"text", "0"}}));
+        t.Observe(
+            Ev("trigger", {{"path", ObjectNames::Path({ObjectNames::BannerCanvas, ObjectNames::banner})},
+                           {"name", result}}));
         // The timer's last tick may reach the screen a frame after the banner.
-        if (std::string(result) == "ShowWin" && onTime)
-            t.Observe(Ev("text", {{"path", "HUD/timerText"}, {"text", "0"}}));
+        if (std::string(result) == BannerNames::ShowWin && onTime)
+            t.Observe(Ev("text", {{"path", ObjectNames::Path({ObjectNames::HUD, ObjectNames::timerText})},
+                                  {"text", "0"}}));
     };
-    t.Observe(Ev("scene", {{"name", "CharacterSelection"}}));
+    t.Observe(Ev("scene", {{"name", SceneNames::CharacterSelection}}));
     EXPECT_FALSE(t.backOnSelection()) << "the way into the fight is not its end";
-    t.Observe(Ev("scene", {{"name", "Battle"}}));
-    t.Observe(Ev("text", {{"path", "HUD/Player1Text"}, {"text", "Vyra"}}));
-    bout("ShowWin", false);
-    bout("ShowLoose", true);
+    t.Observe(Ev("scene", {{"name", SceneNames::Battle}}));
+    t.Observe(Ev("text", {{"path", ObjectNames::Path({ObjectNames::HUD, ObjectNames::Player1Text})},
+                          {"text", "Vyra"}}));
+    bout(BannerNames::ShowWin, false);
+    bout(BannerNames::ShowLoose, true);
     EXPECT_EQ(t.stage(), 0);
     EXPECT_EQ(t.boutsOverOnStage(), 2);
-    bout("ShowWin", true);
-    t.Observe(Ev("active", {{"path", "Panels/successPannel"}, {"on", true}}));
+    bout(BannerNames::ShowWin, true);
+    t.Observe(Ev("active", {{"path", ObjectNames::Path({ObjectNames::Panels, ObjectNames::successPannel})},
+                            {"on", true}}));
     t.Observe(Ev("adshow", {{"role", "LocationNetwork"}, {"placement", "Default"}}));
     t.Observe(Ev("active", {{"path", "Stages[2]/Floor"}, {"on", true}})); // a part of an arena, not a new one
     t.Observe(Ev("active", {{"path", "Stages[2]"}, {"on", false}}));
     t.Observe(Ev("active", {{"path", "Stages[3]"}, {"on", true}}));
     EXPECT_EQ(t.stage(), 1);
     EXPECT_EQ(t.boutsOverOnStage(), 0);
-    bout("ShowLoose", false);
-    bout("ShowLoose", true);
+    bout(BannerNames::ShowLoose, false);
+    bout(BannerNames::ShowLoose, true);
     t.Observe(Ev("adshow", {{"role", "VideoNetwork"}, {"placement", "rewardedVideo"}}));
     t.Observe(Ev("adshow", {{"role", "Nobody"}, {"placement", "x"}}));
     t.Observe(Ev("active", {{"path", "Stages[0]"}, {"on", true}})); // no stage-cleared panel: skipped
     // The bout set up after the last stage ends before play is let go: it was never fought.
-    t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowFight"}}));
-    t.Observe(Ev("trigger", {{"path", "BannerCanvas/banner"}, {"name", "ShowWin"}}));
-    t.Observe(Ev("scene", {{"name", "CharacterSelection"}}));
+    t.Observe(Ev("trigger", {{"path", ObjectNames::Path({ObjectNames::BannerCanvas, ObjectNames::banner})},
+                             {"name", BannerNames::ShowFight}}));
+    t.Observe(Ev("trigger", {{"path", ObjectNames::Path({ObjectNames::BannerCanvas, ObjectNames::banner})},
+                             {"name", BannerNames::ShowWin}}));
+    t.Observe(Ev("scene", {{"name", SceneNames::CharacterSelection}}));
 
     EXPECT_TRUE(t.backOnSelection());
     EXPECT_EQ(t.stagesCleared(), 1);
@@ -119,21 +133,22 @@ class AutoplayerOnScreens : public ::testing::Test {
 };
 
 TEST_F(AutoplayerOnScreens, PressesItsWayToTheFightAfterReadingEachScreenAndStopsBackOnSelection) {
-    engine.scenes().Register("MainMenu", [this](gh::Scene& s) {
-        gh::Object& menu = Canvas(s, "mainCanvas");
+    engine.scenes().Register(SceneNames::MainMenu, [this](gh::Scene& s) {
+        gh::Object& menu = Canvas(s, ObjectNames::mainCanvas);
         menu.SetActive(false);
-        AddButton(menu, "PlayLevel", [this] { engine.scenes().LoadNow("CharacterSelection"); });
-        AddButton(menu, "Exiitscreen");
-        gh::Object& privacy = Canvas(s, "PrivacyPolicy");
+        AddButton(menu, ObjectNames::PlayLevel,
+                  [this] { engine.scenes().LoadNow(SceneNames::CharacterSelection); });
+        AddButton(menu, ObjectNames::Exiitscreen);
+        gh::Object& privacy = Canvas(s, ObjectNames::PrivacyPolicy);
         gh::Object* menuObject = &menu;
         gh::Object* privacyObject = &privacy;
-        AddButton(privacy, "AcceptPolicy", [menuObject, privacyObject] {
+        AddButton(privacy, ObjectNames::AcceptPolicy, [menuObject, privacyObject] {
             privacyObject->SetActive(false);
             menuObject->SetActive(true);
         });
-        AddButton(privacy, "Exit");
+        AddButton(privacy, ObjectNames::Exit);
     });
-    engine.scenes().Register("CharacterSelection", [this](gh::Scene& s) {
+    engine.scenes().Register(SceneNames::CharacterSelection, [this](gh::Scene& s) {
         gh::Object& screen = Canvas(s, "Selection");
         // The chosen fighter's button stays locked, fighter 0 being chosen at first.
         for (int i = 0; i < 4; ++i) {
@@ -141,21 +156,22 @@ TEST_F(AutoplayerOnScreens, PressesItsWayToTheFightAfterReadingEachScreenAndStop
             b.AddListener([&b] { b.SetInteractable(false); });
             b.SetInteractable(i != 0);
         }
-        AddButton(screen, "LoadLevel", [this] { engine.scenes().LoadNow("Battle"); });
+        AddButton(screen, ObjectNames::LoadLevel, [this] { engine.scenes().LoadNow(SceneNames::Battle); });
     });
-    engine.scenes().Register("Battle", [this](gh::Scene& s) {
-        gh::Object& panels = Canvas(s, "Panels");
-        gh::Object& instruction = panels.AddChild("instructionPannel");
-        AddButton(instruction, "StartOk", [this] { engine.scenes().LoadNow("CharacterSelection"); });
-        AddButton(instruction, "home");
+    engine.scenes().Register(SceneNames::Battle, [this](gh::Scene& s) {
+        gh::Object& panels = Canvas(s, ObjectNames::Panels);
+        gh::Object& instruction = panels.AddChild(ObjectNames::instructionPannel);
+        AddButton(instruction, ObjectNames::StartOk,
+                  [this] { engine.scenes().LoadNow(SceneNames::CharacterSelection); });
+        AddButton(instruction, ObjectNames::home);
     });
-    ASSERT_TRUE(engine.scenes().StartWith("MainMenu"));
+    ASSERT_TRUE(engine.scenes().StartWith(SceneNames::MainMenu));
     Autoplayer player(engine, {.seed = 9, .character = 2});
     EXPECT_EQ(player.character(), 2);
     RunUntilQuit(player, 2000);
 
-    EXPECT_EQ(pressed,
-              (std::vector<std::string>{"AcceptPolicy", "PlayLevel", "btns[2]", "LoadLevel", "StartOk"}));
+    EXPECT_EQ(pressed, (std::vector<std::string>{ObjectNames::AcceptPolicy, ObjectNames::PlayLevel, "btns[2]",
+                                                 ObjectNames::LoadLevel, ObjectNames::StartOk}));
     ASSERT_EQ(pressedAt.size(), 5u);
     // Every screen is read a moment before its button is pressed.
     for (std::size_t i = 1; i < pressedAt.size(); ++i)
@@ -168,12 +184,12 @@ TEST_F(AutoplayerOnScreens, PressesItsWayToTheFightAfterReadingEachScreenAndStop
 }
 
 TEST_F(AutoplayerOnScreens, ReachesForTheBackKeyWhenABattleShowsNothingNewAndGivesUpAtItsBound) {
-    engine.scenes().Register("Battle", [this](gh::Scene& s) {
-        gh::Object& panels = Canvas(s, "Panels");
-        gh::Object& pause = panels.AddChild("pausePannel");
+    engine.scenes().Register(SceneNames::Battle, [this](gh::Scene& s) {
+        gh::Object& panels = Canvas(s, ObjectNames::Panels);
+        gh::Object& pause = panels.AddChild(ObjectNames::pausePannel);
         gh::Object* panel = &pause;
-        AddButton(pause, "resume", [panel] { panel->SetActive(false); });
-        AddButton(pause, "home");
+        AddButton(pause, ObjectNames::resume, [panel] { panel->SetActive(false); });
+        AddButton(pause, ObjectNames::home);
         pause.SetActive(false);
         // The back key raises the pause panel, as the battle does.
         struct Back : gh::Behaviour {
@@ -184,11 +200,11 @@ TEST_F(AutoplayerOnScreens, ReachesForTheBackKeyWhenABattleShowsNothingNewAndGiv
         };
         s.CreateObject("Controller").AddComponent<Back>().panel = &pause;
     });
-    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    ASSERT_TRUE(engine.scenes().StartWith(SceneNames::Battle));
     Autoplayer player(engine, {.seed = 1, .character = 0, .giveUpAfter = 40});
     const int frames = RunUntilQuit(player, 5000);
 
-    EXPECT_EQ(pressed, std::vector<std::string>{"resume"});
+    EXPECT_EQ(pressed, std::vector<std::string>{ObjectNames::resume});
     ASSERT_EQ(pressedAt.size(), 1u);
     EXPECT_GT(pressedAt[0], 30.0);
     EXPECT_LT(pressedAt[0], 31.0);
@@ -201,23 +217,24 @@ TEST_F(AutoplayerOnScreens, ReachesForTheBackKeyWhenABattleShowsNothingNewAndGiv
 TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
     gh::AnimatorControllerDef def;
     def.name = "Still";
-    def.states = {{"Idle", nullptr, 1, true, {}}};
+    def.states = {{FighterPoses::Idle, nullptr, 1, true, {}}};
     auto made = gh::AnimatorController::Create(def);
     ASSERT_TRUE(made) << made.reason();
     auto controller = *made;
     gh::Object* opponentObject = nullptr;
     gh::Object* controlsObject = nullptr;
-    engine.scenes().Register("Battle", [&](gh::Scene& s) {
-        controlsObject = &Canvas(s, "cfpp");
-        for (auto [name, tag, x] : {std::tuple{"Me", "Player1", 0.0f}, std::tuple{"Them", "Player2", 9.0f}}) {
+    engine.scenes().Register(SceneNames::Battle, [&](gh::Scene& s) {
+        controlsObject = &Canvas(s, ObjectNames::cfpp);
+        for (auto [name, tag, x] :
+             {std::tuple{"Me", Tags::Player1, 0.0f}, std::tuple{"Them", Tags::Player2, 9.0f}}) {
             gh::Object& f = s.CreateObject(name);
             f.SetTag(tag);
             f.transform().SetPosition({x, 0, 0});
             f.AddComponent<gh::Animator>(controller);
-            if (std::string(tag) == "Player2") opponentObject = &f;
+            if (std::string(tag) == Tags::Player2) opponentObject = &f;
         }
     });
-    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    ASSERT_TRUE(engine.scenes().StartWith(SceneNames::Battle));
     Autoplayer player(engine, {.seed = 4, .character = 0});
     auto& touch = engine.input().touch;
     auto run = [&](int frames) {
@@ -225,26 +242,27 @@ TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
         for (int i = 0; i < frames; ++i) {
             player.BeforeFrame();
             engine.RunFrame(kFrame);
-            slashes += touch.ButtonPressed("Slash") || touch.ButtonPressed("Launcher");
+            slashes += touch.ButtonPressed(Controls::Slash) || touch.ButtonPressed(Controls::Launcher);
         }
         return slashes;
     };
     run(30);
-    EXPECT_EQ(touch.Axis("Horizontal"), 1) << "walks in from afar";
+    EXPECT_EQ(touch.Axis(Controls::Horizontal), 1) << "walks in from afar";
     opponentObject->transform().SetPosition({3, 0, 0});
     EXPECT_GE(run(60), 5) << "strikes once in reach";
-    EXPECT_EQ(touch.Axis("Horizontal"), 0);
+    EXPECT_EQ(touch.Axis(Controls::Horizontal), 0);
     controlsObject->GetComponent<gh::Canvas>()->SetEnabled(false);
     EXPECT_EQ(run(30), 0) << "hidden controls cannot be touched";
-    EXPECT_FALSE(touch.ButtonHeld("Slash") || touch.ButtonHeld("Launcher") || touch.ButtonHeld("Defend"));
+    EXPECT_FALSE(touch.ButtonHeld(Controls::Slash) || touch.ButtonHeld(Controls::Launcher) ||
+                 touch.ButtonHeld(Controls::Defend));
 }
 
 TEST(AutoplayerOnAdverts, WatchesAVideoToItsEndInAWindowThenClosesIt) {
     gh::EngineConfig windowed;
     windowed.headless = false;
     gh::Engine engine(windowed);
-    engine.scenes().Register("Battle", [](gh::Scene&) {});
-    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    engine.scenes().Register(SceneNames::Battle, [](gh::Scene&) {});
+    ASSERT_TRUE(engine.scenes().StartWith(SceneNames::Battle));
     gh::AdvertService& ads = engine.adverts();
     ads.SetVideoSeconds(1);
     ads.videoNetwork().initialise("1234567", false);
@@ -299,11 +317,11 @@ TEST(AutoplayHandOver, PathsNameTheirEndsAtASlash) {
         bool names;
     };
     const Case cases[] = {
-        {"Panels/failPannel/gmRestart", "gmRestart", true},
-        {"Panels/failPannel/gmRestart", "failPannel/gmRestart", true},
-        {"Panels/failPannel/gmRestart", "Panels/failPannel/gmRestart", true},
-        {"Panels/failPannel/gmRestart", "restart", false},
-        {"Panels/failPannel/gmRestart", "Pannel/gmRestart", false},
+        {"Layer/panel/okButton", "okButton", true},
+        {"Layer/panel/okButton", "panel/okButton", true},
+        {"Layer/panel/okButton", "Layer/panel/okButton", true},
+        {"Layer/panel/okButton", "Button", false},
+        {"Layer/panel/okButton", "nel/okButton", false},
         {"Stages[2]", "Stages[2]/Floor", false},
     };
     for (const Case& c : cases)

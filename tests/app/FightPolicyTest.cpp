@@ -5,12 +5,14 @@
 
 #include "app/FightPolicy.h"
 #include "app/RunPlan.h"
+#include "content/GameNames.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-FightView View(float gap, std::string_view opponentPose = "Idle", std::string_view playerPose = "Idle") {
+FightView View(float gap, std::string_view opponentPose = FighterPoses::Idle,
+               std::string_view playerPose = FighterPoses::Idle) {
     FightView v;
     v.playerX = 10;
     v.opponentX = 10 + gap;
@@ -78,8 +80,8 @@ TEST(FightPolicy, ClosesInAndStrikesWithTapsAThumbCouldMake) {
 TEST(FightPolicy, ThrowsABoltFromAfarThenWaitsBeforeTheNext) {
     FightPolicy policy(3);
     auto frames = Play(policy, View(14), BoutPlan::Win, 240); // four seconds
-    EXPECT_EQ(frames[0].button, "Kick");
-    EXPECT_EQ(Presses(frames, "Kick"), 2); // the second after the cool-down
+    EXPECT_EQ(frames[0].button, Controls::Kick);
+    EXPECT_EQ(Presses(frames, Controls::Kick), 2); // the second after the cool-down
     EXPECT_EQ(frames[30].horizontal, 1) << "walks in between bolts";
 }
 
@@ -93,31 +95,31 @@ TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
     FightView farBolt = View(8);
     farBolt.incomingBolt = 12;
     const Case cases[] = {
-        {View(3, "swordHorizontalSlash"), true},
-        {View(5, "Launcher"), true},
-        {View(12, "swordVerticalSlash"), false}, // too far to reach the player
+        {View(3, FighterPoses::swordHorizontalSlash), true},
+        {View(5, FighterPoses::Launcher), true},
+        {View(12, FighterPoses::swordVerticalSlash), false}, // too far to reach the player
         {bolt, true},
         {farBolt, false},
     };
     for (const Case& c : cases) {
         FightPolicy policy(1);
         auto frames = Play(policy, c.view, BoutPlan::Win, 30);
-        EXPECT_NE(frames[0].button, "Defend") << "a player needs a moment to react";
-        EXPECT_EQ(frames[29].button == "Defend", c.guards) << c.view.opponentPose;
+        EXPECT_NE(frames[0].button, Controls::Defend) << "a player needs a moment to react";
+        EXPECT_EQ(frames[29].button == Controls::Defend, c.guards) << c.view.opponentPose;
     }
     // The guard stays up a moment after the swing, then the player strikes back.
     FightPolicy policy(1);
-    Play(policy, View(3, "swordHorizontalSlash"), BoutPlan::Win, 30);
+    Play(policy, View(3, FighterPoses::swordHorizontalSlash), BoutPlan::Win, 30);
     FightView after = View(3);
     after.now = 30 * kFrame;
     auto frames = Play(policy, after, BoutPlan::Win, 60);
-    EXPECT_EQ(frames[5].button, "Defend");
-    EXPECT_GE(Presses(frames, "Slash") + Presses(frames, "Launcher"), 1);
+    EXPECT_EQ(frames[5].button, Controls::Defend);
+    EXPECT_GE(Presses(frames, Controls::Slash) + Presses(frames, Controls::Launcher), 1);
 }
 
 TEST(FightPolicy, FollowsAHorizontalSlashWithOneMore) {
     FightPolicy policy(5);
-    FightView v = View(3, "Idle", "swordHorizontalSlash");
+    FightView v = View(3, FighterPoses::Idle, FighterPoses::swordHorizontalSlash);
     std::vector<Frame> frames;
     for (float t : {0.1f, 0.2f, 0.32f, 0.36f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f}) {
         v.playerPoseTime = t;
@@ -127,15 +129,15 @@ TEST(FightPolicy, FollowsAHorizontalSlashWithOneMore) {
     }
     EXPECT_EQ(frames[0].button, "");
     EXPECT_EQ(frames[1].button, "");
-    EXPECT_EQ(frames[2].button, "Slash");
-    EXPECT_EQ(Presses(frames, "Slash"), 1);
+    EXPECT_EQ(frames[2].button, Controls::Slash);
+    EXPECT_EQ(Presses(frames, Controls::Slash), 1);
 }
 
 TEST(FightPolicy, EachPlanPlaysItsWay) {
     // Yield walks in and never presses; Stall only guards; Edge guards once ahead and fights while behind.
     FightPolicy yield(2);
-    auto walk = Play(yield, View(7, "swordHorizontalSlash"), BoutPlan::Yield, 60);
-    auto stand = Play(yield, View(3, "swordHorizontalSlash"), BoutPlan::Yield, 60);
+    auto walk = Play(yield, View(7, FighterPoses::swordHorizontalSlash), BoutPlan::Yield, 60);
+    auto stand = Play(yield, View(3, FighterPoses::swordHorizontalSlash), BoutPlan::Yield, 60);
     for (auto& f : walk)
         EXPECT_TRUE(f.horizontal == 1 && f.button.empty());
     for (auto& f : stand)
@@ -143,7 +145,7 @@ TEST(FightPolicy, EachPlanPlaysItsWay) {
 
     FightPolicy stall(2);
     for (auto& f : Play(stall, View(3), BoutPlan::Stall, 60))
-        EXPECT_EQ(f.button, "Defend");
+        EXPECT_EQ(f.button, Controls::Defend);
 
     FightView ahead = View(3);
     ahead.opponentHealth = 0.9f;
@@ -151,10 +153,32 @@ TEST(FightPolicy, EachPlanPlaysItsWay) {
     behind.playerHealth = 0.8f;
     FightPolicy edge(2);
     for (auto& f : Play(edge, ahead, BoutPlan::Edge, 60))
-        EXPECT_EQ(f.button, "Defend");
+        EXPECT_EQ(f.button, Controls::Defend);
     FightPolicy edgeBehind(2);
     auto fighting = Play(edgeBehind, behind, BoutPlan::Edge, 60);
-    EXPECT_GE(Presses(fighting, "Slash") + Presses(fighting, "Launcher"), 2);
+    EXPECT_GE(Presses(fighting, Controls::Slash) + Presses(fighting, Controls::Launcher), 2);
+}
+
+TEST(FightPolicy, CutsQuicklyWhileTheOpponentRestsAfterItsDoubleSlash) {
+    // Half a second of the opponent's double slash up close, guarded; past the guard's linger
+    // the resting opponent gets quick slashes only, where a player otherwise mixes in launchers.
+    int launchers[2] = {0, 0};
+    for (bool afterDoubleSlash : {false, true}) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            FightPolicy policy(seed);
+            Play(policy,
+                 View(3, afterDoubleSlash ? FighterPoses::swordVerticalSlash : FighterPoses::Defend,
+                      FighterPoses::Defend),
+                 BoutPlan::Win, 30);
+            FightView close = View(3);
+            close.now = 1.0;
+            auto frames = Play(policy, close, BoutPlan::Win, 90);
+            EXPECT_GE(Presses(frames, Controls::Slash) + Presses(frames, Controls::Launcher), 3);
+            launchers[afterDoubleSlash] += Presses(frames, Controls::Launcher);
+        }
+    }
+    EXPECT_GT(launchers[0], 0);
+    EXPECT_EQ(launchers[1], 0);
 }
 
 TEST(FightPolicy, TheFixedLoopSlashesTwiceThenThrowsItsBoltAndNeverGuards) {
@@ -168,15 +192,15 @@ TEST(FightPolicy, TheFixedLoopSlashesTwiceThenThrowsItsBoltAndNeverGuards) {
         }
     };
     EXPECT_EQ(Play(policy, View(7), BoutPlan::Loop, 1)[0].horizontal, 1); // walks in
-    step(View(3, "swordHorizontalSlash"), 1); // the opponent swings: the loop strikes anyway
-    FightView swing = View(3, "swordHorizontalSlash", "swordHorizontalSlash");
+    step(View(3, FighterPoses::swordHorizontalSlash), 1); // the opponent swings: the loop strikes anyway
+    FightView swing = View(3, FighterPoses::swordHorizontalSlash, FighterPoses::swordHorizontalSlash);
     swing.playerPoseTime = 0.1f;
     step(swing, 6);
     swing.playerPoseTime = 0.35f;
     step(swing, 8);
-    step(View(3, "Idle", "swordVerticalSlash"), 8);
+    step(View(3, FighterPoses::Idle, FighterPoses::swordVerticalSlash), 8);
     step(View(3), 1);
-    EXPECT_EQ(taps, (std::vector<std::string>{"Slash", "Slash", "Kick"}));
+    EXPECT_EQ(taps, (std::vector<std::string>{Controls::Slash, Controls::Slash, Controls::Kick}));
 }
 
 TEST(RunPlan, GivesInOnOneStageAndPlaysForTimeOnAnother) {

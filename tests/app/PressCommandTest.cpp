@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "content/GameNames.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
@@ -13,35 +14,38 @@ namespace {
 TEST(PressCommand, PressesExactlyOneMatchingButton) {
     std::vector<std::string> pressed;
     gh::Engine engine;
-    engine.scenes().Register("Battle", [&](gh::Scene& s) {
+    engine.scenes().Register(SceneNames::Battle, [&](gh::Scene& s) {
         gh::Object& canvas = s.CreateObject("canvas");
         canvas.AddComponent<gh::Canvas>();
-        for (const char* panel : {"failPannel", "pausePannel"}) {
-            auto& button = canvas.AddChild(panel).AddChild("gmRestart").AddComponent<gh::Button>();
+        for (const char* panel : {ObjectNames::failPannel, ObjectNames::pausePannel}) {
+            auto& button = canvas.AddChild(panel).AddChild(ObjectNames::gmRestart).AddComponent<gh::Button>();
             button.AddListener([&pressed, panel] { pressed.push_back(panel); });
         }
     });
     std::string error;
-    EXPECT_FALSE(PressButton(engine, "gmRestart", error)) << "no scene is loaded yet";
-    ASSERT_TRUE(engine.scenes().StartWith("Battle"));
+    EXPECT_FALSE(PressButton(engine, ObjectNames::gmRestart, error)) << "no scene is loaded yet";
+    ASSERT_TRUE(engine.scenes().StartWith(SceneNames::Battle));
 
     error.clear();
-    EXPECT_TRUE(PressButton(engine, "failPannel/gmRestart", error));
+    EXPECT_TRUE(
+        PressButton(engine, ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart}), error));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(pressed, (std::vector<std::string>{"failPannel"}));
+    EXPECT_EQ(pressed, (std::vector<std::string>{ObjectNames::failPannel}));
 
-    EXPECT_FALSE(PressButton(engine, "gmRestart", error));
+    EXPECT_FALSE(PressButton(engine, ObjectNames::gmRestart, error));
     EXPECT_EQ(error, "2 buttons match 'gmRestart': canvas/failPannel/gmRestart canvas/pausePannel/gmRestart");
-    EXPECT_FALSE(PressButton(engine, "restart", error));
+    EXPECT_FALSE(PressButton(engine, ObjectNames::restart, error));
     EXPECT_EQ(error, "no active, interactable button matches 'restart'");
     EXPECT_EQ(pressed.size(), 1u);
 
     // Nothing under an advert can be pressed; once it has closed (headless: on the next frame) it can.
     engine.adverts().autoNetwork().showSplash(std::nullopt);
-    EXPECT_FALSE(PressButton(engine, "pausePannel/gmRestart", error));
+    EXPECT_FALSE(
+        PressButton(engine, ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::gmRestart}), error));
     EXPECT_NE(error.find("held"), std::string::npos) << error;
     engine.RunFrame(1.0f / 60);
-    EXPECT_TRUE(PressButton(engine, "pausePannel/gmRestart", error));
+    EXPECT_TRUE(
+        PressButton(engine, ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::gmRestart}), error));
     EXPECT_EQ(pressed.size(), 2u);
 }
 

@@ -14,6 +14,7 @@
 
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "platform/image/Png.h"
 #include "platform/ui/UI.h"
 #include "tests/support/GameHarness.h"
@@ -154,9 +155,9 @@ class BattleScreen : public testing::Test {
   protected:
     void SetUp() override {
         GH_REQUIRE_GPU();
-        game.Start("Battle");
+        game.Start(SceneNames::Battle);
         game.Frames(2);
-        ASSERT_TRUE(game.Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(game.Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
         bc = game.scene().FindObjectOfType<BattleControler>();
         ASSERT_NE(bc, nullptr);
         bc->Player2->pause = true; // an opponent that keeps its blade to itself
@@ -178,7 +179,8 @@ class BattleScreen : public testing::Test {
 };
 
 TEST_F(BattleScreen, HealthBarsSitWhereTheLayoutPutsThemAndShrinkAsHealthDrops) {
-    const gh::Rect left = RectOf("HUD/LeftBar"), right = RectOf("HUD/RightBar");
+    const gh::Rect left = RectOf(ObjectNames::Path({ObjectNames::HUD, ObjectNames::LeftBar})),
+                   right = RectOf(ObjectNames::Path({ObjectNames::HUD, ObjectNames::RightBar}));
     Frame full = Picture();
     EXPECT_GT(Share(full, left), 0.9) << "a full bar across its rectangle";
     EXPECT_GT(Share(full, right), 0.9);

@@ -5,6 +5,7 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
@@ -20,7 +21,7 @@ class Battle : public ::testing::Test {
     void Open(int character = 0, const std::string& ads = {}) {
         game.reset(); // one engine at a time
         game = std::make_unique<GameHarness>(character, ads);
-        game->Start("Battle");
+        game->Start(SceneNames::Battle);
         game->Frames(1);
     }
     BattleControler& bc() { return *game->scene().FindObjectOfType<BattleControler>(); }
@@ -31,7 +32,7 @@ class Battle : public ::testing::Test {
 
     /// OK on the instruction panel, then wait until both fighters take input.
     void Fight() {
-        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
         ASSERT_TRUE(
             game->RunUntil([&] { return p1().enabled && p2().enabled && !bc().banner->isAnimating(); }));
     }
@@ -56,7 +57,7 @@ class Battle : public ::testing::Test {
         Fight();
         EndBout(0, 100);
         ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-        ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
         WaitForInstruction();
         Fight();
         EndBout(0, 100);
@@ -72,7 +73,7 @@ class Battle : public ::testing::Test {
         Fight();
         EndBout(100, 0);
         ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
-        ASSERT_TRUE(game->Press("successPannel/gmRestart"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::successPannel, ObjectNames::gmRestart})));
         WaitForInstruction();
     }
 };
@@ -92,12 +93,12 @@ TEST_F(Battle, DamageRuleTable) {
     Fighter& f = p1();
     auto* animator = f.GetComponent<gh::Animator>();
     for (const Case& c : cases) {
-        animator->ResetTrigger("Hurt");
+        animator->ResetTrigger(FighterParams::Hurt);
         f.SetCurrentState(c.state);
         f.health = c.health;
         f.Hurt(c.damage);
         EXPECT_FLOAT_EQ(f.health, c.expected) << c.state << " " << c.health;
-        EXPECT_EQ(animator->IsTriggerSet("Hurt"), c.hurtTrigger) << c.state << " " << c.health;
+        EXPECT_EQ(animator->IsTriggerSet(FighterParams::Hurt), c.hurtTrigger) << c.state << " " << c.health;
     }
     f.health = 30;
     f.SetCurrentState(IDLE);
@@ -115,14 +116,14 @@ TEST_F(Battle, DeadIsSetEveryFrameUntilTheDeadStateIsReported) {
         game->ClearEvents();
         game->Frames(1);
         for (auto& e : game->EventsOf("trigger"))
-            dead += e.FieldText("name") == "Dead";
+            dead += e.FieldText("name") == FighterParams::Dead;
     }
     EXPECT_EQ(p2().currentState, DEAD);
     EXPECT_GE(dead, 1);
     game->ClearEvents();
     game->Frames(3);
     for (auto& e : game->EventsOf("trigger"))
-        EXPECT_NE(e.FieldText("name"), "Dead");
+        EXPECT_NE(e.FieldText("name"), FighterParams::Dead);
 }
 
 TEST_F(Battle, OpeningWaitsBehindTheInstructionPanel) {
@@ -147,8 +148,9 @@ TEST_F(Battle, KnockOutsAndTimeOuts) {
         const char* banner;
     };
     const Case cases[] = {
-        {0, 50, false, "ShowLoose"}, {50, 0, false, "ShowWin"},   {0, 0, false, "ShowLoose"},
-        {60, 40, true, "ShowWin"},   {40, 60, true, "ShowLoose"}, {50, 50, true, "ShowLoose"},
+        {0, 50, false, BannerNames::ShowLoose}, {50, 0, false, BannerNames::ShowWin},
+        {0, 0, false, BannerNames::ShowLoose},  {60, 40, true, BannerNames::ShowWin},
+        {40, 60, true, BannerNames::ShowLoose}, {50, 50, true, BannerNames::ShowLoose},
     };
     for (const Case& c : cases) {
         Open();
@@ -181,7 +183,7 @@ TEST_F(Battle, TimerStandsStillBehindThePausePanel) {
     EXPECT_TRUE(p2().pause);
     game->Frames(600);
     EXPECT_EQ(bc().RoundTime, before);
-    ASSERT_TRUE(game->Press("pausePannel/resume"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::resume})));
     EXPECT_FLOAT_EQ(timeScale(), 1.5f);
     EXPECT_FALSE(p2().pause);
     game->Frames(120);
@@ -194,12 +196,14 @@ TEST_F(Battle, ThePanelRaisedLastIsInFrontAndOffersItsMainButton) {
     auto mainButton = [&] {
         return ui.MainButton() ? ui.MainButton()->object().Path() : std::string("none");
     };
-    EXPECT_EQ(mainButton(), "Panels/instructionPannel/StartOk");
+    EXPECT_EQ(mainButton(),
+              ObjectNames::Path({ObjectNames::Panels, ObjectNames::instructionPannel, ObjectNames::StartOk}));
     Fight();
     EXPECT_EQ(mainButton(), "none") << "nothing to press in the fight";
     EndBout(0, 100);
     ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-    EXPECT_EQ(mainButton(), "Panels/failPannel/gmRestart");
+    EXPECT_EQ(mainButton(),
+              ObjectNames::Path({ObjectNames::Panels, ObjectNames::failPannel, ObjectNames::gmRestart}));
     // The pause, raised over the lost bout's panel, comes in front of it.
     game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
     game->Frames(1);
@@ -208,8 +212,12 @@ TEST_F(Battle, ThePanelRaisedLastIsInFrontAndOffersItsMainButton) {
     std::vector<gh::UIDrawItem> items;
     ui.CollectDrawItems(items);
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items.back().object->Path().rfind("Panels/pausePannel/", 0), 0u) << items.back().object->Path();
-    EXPECT_EQ(mainButton(), "Panels/pausePannel/resume");
+    EXPECT_EQ(items.back().object->Path().rfind(
+                  ObjectNames::Path({ObjectNames::Panels, ObjectNames::pausePannel, ""}), 0),
+              0u)
+        << items.back().object->Path();
+    EXPECT_EQ(mainButton(),
+              ObjectNames::Path({ObjectNames::Panels, ObjectNames::pausePannel, ObjectNames::resume}));
     ui.MainButton()->Press();
     EXPECT_FALSE(Shown(bc().pausePannel));
     EXPECT_FALSE(Shown(bc().failPannel));
@@ -226,13 +234,13 @@ TEST_F(Battle, TwoWinsClearAStageALossBetweenKeepsTheWin) {
     EndBout(0, 100);
     ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
     EXPECT_FLOAT_EQ(timeScale(), 0);
-    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
     WaitForInstruction();
     EXPECT_FLOAT_EQ(p2().health, 100); // the refight restores the opponent
     Fight();
     EndBout(100, 0);
     ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().successPannel); }));
-    ASSERT_TRUE(game->Press("successPannel/gmRestart"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::successPannel, ObjectNames::gmRestart})));
     WaitForInstruction();
     EXPECT_EQ(BattleControler::StageIndex, 3);
     EXPECT_EQ(bc().counter, 1);
@@ -244,11 +252,11 @@ TEST_F(Battle, SecondLossInARowOffersTheSkipAndNoOffersARefight) {
     LoseTwice();
     EXPECT_TRUE(Shown(bc().skipPannel));
     EXPECT_FLOAT_EQ(timeScale(), 0);
-    ASSERT_TRUE(game->Press("skipPannel/skipNo"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipNo})));
     EXPECT_FALSE(Shown(bc().skipPannel));
     // The refight routine shows the fail panel for the lost bout, then sets up the refight.
     ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
     WaitForInstruction();
     Fight();
     EndBout(0, 100);
@@ -264,7 +272,7 @@ TEST_F(Battle, FirstStageByCharacter) {
             EXPECT_EQ(bc().Stages[static_cast<std::size_t>(i)]->activeSelf(), i == stage) << c << " " << i;
             EXPECT_EQ(bc().Enemies[static_cast<std::size_t>(i)]->activeSelf(), i == stage) << c << " " << i;
         }
-        EXPECT_EQ(bc().palayer1Instance->tag(), "Player1");
+        EXPECT_EQ(bc().palayer1Instance->tag(), Tags::Player1);
         EXPECT_EQ(p1().playerType, Fighter::Player);
         EXPECT_EQ(p2().playerType, Fighter::AI);
     }
@@ -287,7 +295,7 @@ TEST_F(Battle, RewardedVideoOutcomes) {
         LoseTwice();
         ASSERT_TRUE(Shown(bc().skipPannel));
         const int stage = BattleControler::StageIndex;
-        ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipLevel})));
         game->Frames(200);
         if (c.skipsStage) {
             EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % 4) << c.ads;
@@ -299,7 +307,7 @@ TEST_F(Battle, RewardedVideoOutcomes) {
             EXPECT_TRUE(Shown(bc().failPannel)) << c.ads;
             EXPECT_EQ(BattleControler::StageIndex, stage);
             // The fail panel leads on to a refight of the same stage.
-            ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+            ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
             WaitForInstruction();
             EXPECT_FLOAT_EQ(p1().health, 100);
         }
@@ -327,22 +335,22 @@ TEST_F(Battle, KeyedInterstitialStandsInForTheVideoAndGrantsTheSkipAtOnce) {
 TEST_F(Battle, NothingToWatchStillOffersAWayOn) {
     Open(0, "none-ready");
     LoseTwice();
-    ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipLevel})));
     game->Frames(5);
     EXPECT_TRUE(Shown(bc().failPannel));
-    ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
     WaitForInstruction();
 }
 
 TEST_F(Battle, TutorialOncePerInstallation) {
     Open();
     game->engine().settings().WriteInt("Tutorial", 1);
-    ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
     EXPECT_FALSE(Shown(bc().instructionPannel));
     EXPECT_FLOAT_EQ(timeScale(), 0);
     EXPECT_EQ(game->engine().settings().ReadInt("Tutorial"), 0);
     int presses = 0;
-    while (game->Press("tutorialOk"))
+    while (game->Press(ObjectNames::tutorialOk))
         ++presses;
     EXPECT_EQ(presses, 4);
     EXPECT_FLOAT_EQ(timeScale(), 1.5f);
@@ -353,7 +361,7 @@ TEST_F(Battle, TutorialOncePerInstallation) {
     ASSERT_TRUE(game->RunUntil([&] { return p1().enabled; }));
     EndBout(100, 0);
     WaitForInstruction();
-    ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
     EXPECT_FLOAT_EQ(timeScale(), 1.5f); // no tutorial the second time
 }
 
@@ -410,7 +418,7 @@ TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {
     Open(1, "all-ready,VideoNetwork=Finished");
     auto refight = [&] {
         ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
-        ASSERT_TRUE(game->Press("failPannel/gmRestart"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
         WaitForInstruction();
     };
     // Cleared after a lost bout; skipped; cleared; skipped after the first offer was refused.
@@ -420,35 +428,39 @@ TEST_F(Battle, TheSelectionSumsUpTheRunJustEnded) {
     ClearStage();
     game->Frames(60); // the video has loaded
     LoseTwice();
-    ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipLevel})));
     WaitForInstruction();
     ClearStage();
     LoseTwice();
-    ASSERT_TRUE(game->Press("skipPannel/skipNo"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipNo})));
     refight();
     Fight();
     EndBout(0, 100);
-    ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
-    ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == "CharacterSelection"; }, 600));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipLevel})));
+    ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == SceneNames::CharacterSelection; }, 600));
 
     // Up before the screen's first frame has run.
     auto text = [&](const std::string& name) {
-        return game->scene().FindByPathSuffix("runSummary/" + name).at(0)->GetComponent<gh::Text>()->text();
+        return game->scene()
+            .FindByPathSuffix(ObjectNames::Path({ObjectNames::runSummary, ""}) + name)
+            .at(0)
+            ->GetComponent<gh::Text>()
+            ->text();
     };
-    gh::Object& summary = *game->scene().FindByPathSuffix("runSummary").at(0);
+    gh::Object& summary = *game->scene().FindByPathSuffix(ObjectNames::runSummary).at(0);
     EXPECT_TRUE(summary.activeSelf());
     EXPECT_EQ(text("Fighter"), "Vyra");
     EXPECT_EQ(text("StagesCleared"), "2");
     EXPECT_EQ(text("StagesSkipped"), "2");
     EXPECT_EQ(text("BoutsWon"), "4");
     EXPECT_EQ(text("BoutsLost"), "6");
-    ASSERT_TRUE(game->Press("runSummary/CloseSummary"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::runSummary, ObjectNames::CloseSummary})));
     EXPECT_FALSE(summary.activeSelf());
 
     // Summed up once: coming back to the screen shows no summary.
-    ASSERT_TRUE(game->engine().scenes().LoadNow("CharacterSelection"));
+    ASSERT_TRUE(game->engine().scenes().LoadNow(SceneNames::CharacterSelection));
     game->Frames(2);
-    EXPECT_FALSE(game->scene().FindByPathSuffix("runSummary").at(0)->activeSelf());
+    EXPECT_FALSE(game->scene().FindByPathSuffix(ObjectNames::runSummary).at(0)->activeSelf());
 }
 
 TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {
@@ -457,13 +469,13 @@ TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {
     for (int pass = 0; pass < 4; ++pass) {
         game->Frames(60);
         LoseTwice();
-        ASSERT_TRUE(game->Press("skipPannel/skipLevel"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipLevel})));
         if (pass < 3) {
             WaitForInstruction();
             stages.push_back(BattleControler::StageIndex);
         }
     }
-    ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == "CharacterSelection"; }, 600));
+    ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == SceneNames::CharacterSelection; }, 600));
     EXPECT_EQ(stages, (std::vector<int>{3, 0, 1, 2}));
     EXPECT_FLOAT_EQ(timeScale(), 1);
 }

@@ -9,6 +9,7 @@
 
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
+#include "content/GameNames.h"
 #include "frontend/PlayerSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/TouchWidgets.h"
@@ -32,12 +33,12 @@ class Controls : public testing::Test {
     void Open(int character) {
         game.reset();
         game = std::make_unique<GameHarness>(character);
-        game->Start("Battle");
+        game->Start(SceneNames::Battle);
         game->Frames(2);
-        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
         bc()->Player2->pause = true; // both fighters stay where the bout put them
         game->Frames(150);           // past the opening banner
-        for (const char* layer : {"HUD", "BannerCanvas"})
+        for (const char* layer : {ObjectNames::HUD, ObjectNames::BannerCanvas})
             game->scene().FindByPathSuffix(layer).at(0)->SetActive(false);
     }
     BattleControler* bc() { return game->scene().FindObjectOfType<BattleControler>(); }
@@ -158,14 +159,29 @@ TEST_F(Controls, OnEveryScreenAtEverySizeInBothHandsTheyStayOnScreenAndOffTheFig
     }
 }
 
+TEST_F(Controls, TheStickAndTheButtonsDriveTheFightersOwnControls) {
+    Open(0);
+    const auto* stick =
+        game->scene().FindByPathSuffix("StickPad/Stick").at(0)->GetComponent<gh::TouchStick>();
+    EXPECT_EQ(stick->horizontalAxis, ::Controls::Horizontal);
+    EXPECT_EQ(stick->verticalAxis, ::Controls::Vertical);
+    for (const char* button :
+         {::Controls::Slash, ::Controls::Kick, ::Controls::Launcher, ::Controls::Defend, ::Controls::Jump}) {
+        const auto found = game->scene().FindByPathSuffix(ObjectNames::Path({"ButtonPad", button}));
+        ASSERT_EQ(found.size(), 1u) << button;
+        EXPECT_EQ(found[0]->GetComponent<gh::TouchButton>()->buttonName, button);
+    }
+}
+
 TEST_F(Controls, SizeOpacityAndHandTakeEffectAtOnce) {
     Open(0);
     const Screen wide{"16:9", 1280, 720};
-    auto rectOf = [&](const char* path) {
+    auto rectOf = [&](const std::string& path) {
         return game->scene().FindByPathSuffix(path).at(0)->GetComponent<gh::UIRect>()->ComputeRect(1280, 720);
     };
     LayOut(wide);
-    const gh::Rect stick = rectOf("StickPad/Stick"), slash = rectOf("ButtonPad/Slash");
+    const gh::Rect stick = rectOf("StickPad/Stick"),
+                   slash = rectOf(ObjectNames::Path({"ButtonPad", ::Controls::Slash}));
     EXPECT_LT(stick.x + stick.w, 640) << "the stick under the left thumb";
     EXPECT_GT(slash.x, 640);
     EXPECT_NEAR(slash.y + slash.h, 720 - 24, 1) << "the first attack in the corner";
@@ -182,8 +198,11 @@ TEST_F(Controls, SizeOpacityAndHandTakeEffectAtOnce) {
     LayOut(wide);
     EXPECT_NEAR(rectOf("StickPad/Stick").x + rectOf("StickPad/Stick").w, 1280 - stick.x, 0.5f)
         << "the stick on the right";
-    EXPECT_NEAR(rectOf("ButtonPad/Slash").x, 24, 1) << "the first attack in the bottom-left corner";
-    EXPECT_NEAR(rectOf("ButtonPad/Slash").y + rectOf("ButtonPad/Slash").h, 720 - 24, 1);
+    EXPECT_NEAR(rectOf(ObjectNames::Path({"ButtonPad", ::Controls::Slash})).x, 24, 1)
+        << "the first attack in the bottom-left corner";
+    EXPECT_NEAR(rectOf(ObjectNames::Path({"ButtonPad", ::Controls::Slash})).y +
+                    rectOf(ObjectNames::Path({"ButtonPad", ::Controls::Slash})).h,
+                720 - 24, 1);
 
     const float authored =
         game->scene().FindByPathSuffix("StickPad/Stick").at(0)->GetComponent<gh::Image>()->color.a;

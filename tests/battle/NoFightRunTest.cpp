@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/GameNames.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>

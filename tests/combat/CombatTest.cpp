@@ -34,7 +34,7 @@ class Combat : public ::testing::Test {
     void Open(int character = 0) {
         game.reset();
         game = std::make_unique<GameHarness>(character, "none-ready");
-        game->Start("Battle");
+        game->Start(SceneNames::Battle);
         game->Frames(1);
     }
     BattleControler& bc() { return *game->scene().FindObjectOfType<BattleControler>(); }
@@ -43,7 +43,7 @@ class Combat : public ::testing::Test {
     gh::Animator& anim(Fighter& f) { return *f.GetComponent<gh::Animator>(); }
     gh::TouchControls& touch() { return game->engine().input().touch; }
     void Fight() {
-        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
         ASSERT_TRUE(game->RunUntil([&] { return p1().enabled && !bc().banner->isAnimating(); }));
     }
     int Spawned(const std::string& name) {
@@ -151,7 +151,7 @@ TEST_F(Combat, StateHookReportsSpawnsAndShowsTheSlashEffectInItsWindowOnly) {
     hook.ParticleYrot = 90;
     hook.ParticleYrot2 = -45;
     hook.Effect = MakeSparkEffect("Sparks", {1, 1, 1, 1}, false, 4, 0.2f);
-    gh::StateInfo info{0, "swordVerticalSlash", 0, 0.6f, false};
+    gh::StateInfo info{0, FighterPoses::swordVerticalSlash, 0, 0.6f, false};
     hook.OnStateEnter(anim(p1()), info, 0);
     EXPECT_EQ(p1().currentState, DEFEND);
     auto* sparks = game->scene().FindObjectOfType<gh::ParticleEffect>();
@@ -172,7 +172,7 @@ TEST_F(Combat, StateHookReportsSpawnsAndShowsTheSlashEffectInItsWindowOnly) {
         hook.OnStateUpdate(anim(p1()), info, 0);
         EXPECT_FALSE(sparks->isPlaying()) << t;
     }
-    info.name = "Idle";
+    info.name = FighterPoses::Idle;
     info.normalizedTime = 0.4f;
     hook.OnStateUpdate(anim(p1()), info, 0);
     EXPECT_FALSE(sparks->isPlaying());
@@ -198,8 +198,8 @@ TEST_F(Combat, HumanInputThresholds) {
     Fighter& f = p1();
     gh::Animator& a = anim(f);
     auto input = [&](float h, float v) {
-        touch().SetAxis(gh::InputSource::Script, "Horizontal", h);
-        touch().SetAxis(gh::InputSource::Script, "Vertical", v);
+        touch().SetAxis(gh::InputSource::Script, Controls::Horizontal, h);
+        touch().SetAxis(gh::InputSource::Script, Controls::Vertical, v);
         game->engine().input().Sample();
         f.HumanInput();
     };
@@ -210,42 +210,42 @@ TEST_F(Combat, HumanInputThresholds) {
     for (Case c : {Case{0.5f, false, false}, Case{0.9f, true, false}, Case{-0.5f, false, false},
                    Case{-0.9f, false, true}, Case{0, false, false}}) {
         input(c.h, 0);
-        EXPECT_EQ(a.GetBool("WalkForward"), c.forward) << c.h;
-        EXPECT_EQ(a.GetBool("WalkBack"), c.back) << c.h;
+        EXPECT_EQ(a.GetBool(FighterParams::WalkForward), c.forward) << c.h;
+        EXPECT_EQ(a.GetBool(FighterParams::WalkBack), c.back) << c.h;
     }
     auto* capsule = f.GetComponent<gh::CapsuleCollider>();
     const float standing = capsule->height();
     input(0, -0.5f);
-    EXPECT_TRUE(a.GetBool("Crouch"));
+    EXPECT_TRUE(a.GetBool(FighterParams::Crouch));
     EXPECT_FLOAT_EQ(capsule->height(), f.CapsuleCrouchHeight);
     EXPECT_FLOAT_EQ(capsule->center().y, f.CapsuleYCrouch);
     input(0, 0);
-    EXPECT_FALSE(a.GetBool("Crouch"));
+    EXPECT_FALSE(a.GetBool(FighterParams::Crouch));
     EXPECT_FLOAT_EQ(capsule->height(), standing);
 
     // Defend: held with the stick neutral stays on; released while the stick is back it stays on.
-    touch().SetButton(gh::InputSource::Script, "Defend", true);
+    touch().SetButton(gh::InputSource::Script, Controls::Defend, true);
     input(0, 0);
-    EXPECT_TRUE(a.GetBool("Defend"));
+    EXPECT_TRUE(a.GetBool(FighterParams::Defend));
     input(-0.9f, 0);
-    touch().SetButton(gh::InputSource::Script, "Defend", false);
+    touch().SetButton(gh::InputSource::Script, Controls::Defend, false);
     input(-0.9f, 0);
-    EXPECT_TRUE(a.GetBool("Defend"));
+    EXPECT_TRUE(a.GetBool(FighterParams::Defend));
     input(0, 0);
-    EXPECT_FALSE(a.GetBool("Defend"));
+    EXPECT_FALSE(a.GetBool(FighterParams::Defend));
 }
 
 TEST_F(Combat, AWalkKeepsABoundedPaceAndEndsWithTheStick) {
     Open();
     Fight();
     p2().enabled = false;
-    anim(p2()).SetBool("WalkForward", false); // a standing opponent, out of the way
-    touch().SetAxis(gh::InputSource::Script, "Horizontal", -1);
+    anim(p2()).SetBool(FighterParams::WalkForward, false); // a standing opponent, out of the way
+    touch().SetAxis(gh::InputSource::Script, Controls::Horizontal, -1);
     game->Frames(40);
     const float pace = p1().body()->velocity().x;
     EXPECT_LT(pace, -1);
     EXPECT_GT(pace, -8);
-    touch().SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    touch().SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
     game->Frames(60);
     EXPECT_NEAR(p1().body()->velocity().x, 0, 0.1);
 }
@@ -255,9 +255,9 @@ TEST_F(Combat, KickIsTheCrouchKickOrTheSpecialAndJumpWaitsOutAnAttack) {
     Fighter& f = p1();
     gh::Animator& a = anim(f);
     auto press = [&](const char* button, FighterStates state) {
-        a.ResetTrigger("Kick");
-        a.ResetTrigger("Special");
-        a.ResetTrigger("Jump");
+        a.ResetTrigger(FighterParams::Kick);
+        a.ResetTrigger(FighterParams::Special);
+        a.ResetTrigger(FighterParams::Jump);
         f.SetCurrentState(state);
         touch().SetButton(gh::InputSource::Script, button, true);
         game->engine().input().Sample();
@@ -265,16 +265,16 @@ TEST_F(Combat, KickIsTheCrouchKickOrTheSpecialAndJumpWaitsOutAnAttack) {
         touch().SetButton(gh::InputSource::Script, button, false);
         game->engine().input().Sample();
     };
-    press("Kick", CROUCH);
-    EXPECT_TRUE(a.IsTriggerSet("Kick"));
-    EXPECT_FALSE(a.IsTriggerSet("Special"));
-    press("Kick", IDLE);
-    EXPECT_TRUE(a.IsTriggerSet("Special"));
-    touch().BindKey("Jump", 'w');
-    press("Jump", ATTACK);
-    EXPECT_FALSE(a.IsTriggerSet("Jump"));
-    press("Jump", IDLE);
-    EXPECT_TRUE(a.IsTriggerSet("Jump"));
+    press(Controls::Kick, CROUCH);
+    EXPECT_TRUE(a.IsTriggerSet(FighterParams::Kick));
+    EXPECT_FALSE(a.IsTriggerSet(FighterParams::Special));
+    press(Controls::Kick, IDLE);
+    EXPECT_TRUE(a.IsTriggerSet(FighterParams::Special));
+    touch().BindKey(Controls::Jump, ControlKeys::Jump);
+    press(Controls::Jump, ATTACK);
+    EXPECT_FALSE(a.IsTriggerSet(FighterParams::Jump));
+    press(Controls::Jump, IDLE);
+    EXPECT_TRUE(a.IsTriggerSet(FighterParams::Jump));
 }
 
 TEST_F(Combat, OpponentApproachesUntilCloseAndOnlyWhenThePlayerIsOnItsLowSide) {
@@ -297,7 +297,8 @@ TEST_F(Combat, OpponentApproachesUntilCloseAndOnlyWhenThePlayerIsOnItsLowSide) {
         ai.SetCurrentState(c.state);
         ai.pause = c.paused;
         ai.AIInput();
-        EXPECT_EQ(a.GetBool("WalkForward"), c.walks) << c.dx << " " << c.state << " " << c.paused;
+        EXPECT_EQ(a.GetBool(FighterParams::WalkForward), c.walks)
+            << c.dx << " " << c.state << " " << c.paused;
     }
 }
 
@@ -317,7 +318,7 @@ TEST_F(Combat, OpponentAttacksByADrawWhenThePlayerIsWithinReach) {
     EXPECT_EQ(game->engine().scheduler().RoutineCount(), 0u);
     std::set<std::string> seen;
     for (int draw = 0; draw < 40 && seen.size() < 4; ++draw) {
-        for (const char* t : {"Slash", "Launcher", "Special"})
+        for (const char* t : {FighterParams::Slash, FighterParams::Launcher, FighterParams::Special})
             a.ResetTrigger(t);
         game->engine().random().Seed(static_cast<std::uint64_t>(draw));
         gh::Random probe(0);
@@ -327,11 +328,11 @@ TEST_F(Combat, OpponentAttacksByADrawWhenThePlayerIsWithinReach) {
         const std::size_t routines = game->engine().scheduler().RoutineCount();
         if (routines > 0) break; // a double slash is resting; the rest of the table is covered
         ai.AIInput();
-        std::string expected = (0.5f < r && r < 1)   ? "Slash"
-                               : (1 < r && r < 1.5f) ? "Launcher"
-                               : (1.5f < r && r < 2) ? "Special"
+        std::string expected = (0.5f < r && r < 1)   ? FighterParams::Slash
+                               : (1 < r && r < 1.5f) ? FighterParams::Launcher
+                               : (1.5f < r && r < 2) ? FighterParams::Special
                                                      : "none";
-        for (const char* t : {"Slash", "Launcher", "Special"})
+        for (const char* t : {FighterParams::Slash, FighterParams::Launcher, FighterParams::Special})
             EXPECT_EQ(a.IsTriggerSet(t), expected == t) << "draw " << r;
         seen.insert(expected);
     }
@@ -382,7 +383,7 @@ TEST_F(Combat, ABlowDuringAStaggerStaggersNoMoreOnceItEnds) {
 TEST_F(Combat, TheOpponentSeesAndStrikesACrouchingPlayer) {
     Open();
     Fight();
-    touch().SetAxis(gh::InputSource::Script, std::string(Controls::Vertical), -1);
+    touch().SetAxis(gh::InputSource::Script, Controls::Vertical, -1);
     game->Frames(10);
     ASSERT_EQ(p1().currentState, CROUCH);
     p2().transform().SetPosition(p1().transform().position() + gh::Vec3{4, 0, 0});
@@ -410,7 +411,7 @@ TEST_F(Combat, ACrouchDucksTheBoltAndAStandingFighterTakesIt) {
         Open();
         Fight();
         p2().enabled = false;
-        touch().SetAxis(gh::InputSource::Script, std::string(Controls::Vertical), crouching ? -1.0f : 0.0f);
+        touch().SetAxis(gh::InputSource::Script, Controls::Vertical, crouching ? -1.0f : 0.0f);
         game->Frames(10);
         auto bolt = MakeProjectile(kFighterLooks[1], true, nullptr);
         // Where the opponent's special state puts it, 3 units in front of the player.
@@ -501,7 +502,7 @@ TEST_F(Combat, HitStopAndShakeAreForTheEyeOnly) {
     EXPECT_EQ(with.record, without.record);
     int ticks = 0, blows = 0;
     for (const std::string& line : with.record) {
-        ticks += line.find("timerText") != std::string::npos;
+        ticks += line.find(ObjectNames::timerText) != std::string::npos;
         blows += line.find("\"ev\":\"hurt\"") != std::string::npos;
     }
     EXPECT_GE(ticks, 15); // the timer kept stepping about once a game second
@@ -574,12 +575,12 @@ TEST_F(Combat, ScriptedPlayerKnocksOutTheOpponentWithRealBlows) {
     bool won = false;
     while (frames < 60 * 90 && !won) {
         const float gap = p2().transform().position().x - p1().transform().position().x;
-        touch().SetAxis(gh::InputSource::Script, "Horizontal", gap > 4.2f ? 1.0f : 0.0f);
-        touch().SetButton(gh::InputSource::Script, "Slash", gap <= 4.6f && frames % 40 < 2);
+        touch().SetAxis(gh::InputSource::Script, Controls::Horizontal, gap > 4.2f ? 1.0f : 0.0f);
+        touch().SetButton(gh::InputSource::Script, Controls::Slash, gap <= 4.6f && frames % 40 < 2);
         game->Frames(1);
         ++frames;
         for (auto& e : game->EventsOf("trigger"))
-            won |= e.FieldText("name") == "ShowWin";
+            won |= e.FieldText("name") == BannerNames::ShowWin;
     }
     EXPECT_TRUE(won);
     EXPECT_LE(p2().HealthPercent(), 0);
@@ -591,31 +592,31 @@ TEST_F(Combat, ScriptedPlayerKnocksOutTheOpponentWithRealBlows) {
 
 TEST(RigScene, ControlsThresholdsAndMovementByFrameTime) {
     GameHarness game;
-    game.Start("CrazylevelScene");
+    game.Start(SceneNames::CrazylevelScene);
     game.Frames(1);
     gh::Object* rig = game.scene().FindByPathSuffix("Rig").front();
     auto* animator = rig->GetComponent<gh::Animator>();
     auto& touch = game.engine().input().touch;
     for (float h : {0.9f, 0.5f}) {
-        touch.SetAxis(gh::InputSource::Script, "Horizontal", h);
+        touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, h);
         game.Frames(1);
-        EXPECT_FALSE(animator->GetBool("move")) << h;
+        EXPECT_FALSE(animator->GetBool(RigParams::move)) << h;
     }
-    touch.SetAxis(gh::InputSource::Script, "Horizontal", -0.95f);
+    touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, -0.95f);
     game.Frames(1);
-    EXPECT_FLOAT_EQ(animator->GetFloat("movevalue"), -0.95f);
-    touch.SetAxis(gh::InputSource::Script, "Horizontal", 0.95f);
+    EXPECT_FLOAT_EQ(animator->GetFloat(RigParams::movevalue), -0.95f);
+    touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0.95f);
     game.Frames(1);
-    EXPECT_FLOAT_EQ(animator->GetFloat("movevalue"), 0.95f);
-    EXPECT_TRUE(animator->GetBool("move"));
-    touch.SetAxis(gh::InputSource::Script, "Horizontal", 0);
+    EXPECT_FLOAT_EQ(animator->GetFloat(RigParams::movevalue), 0.95f);
+    EXPECT_TRUE(animator->GetBool(RigParams::move));
+    touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
     game.Frames(2); // into the running state
-    ASSERT_TRUE(animator->currentState().IsName("MoveForward"));
+    ASSERT_TRUE(animator->currentState().IsName(RigPoses::MoveForward));
     const float x = rig->transform().position().x;
     game.engine().RunFrame(0.02f);
     EXPECT_NEAR(rig->transform().position().x - x, 0.95f * 0.02f, 1e-3);
-    ASSERT_TRUE(game.RunUntil([&] { return animator->currentState().IsName("Idle"); }, 120));
-    EXPECT_FALSE(animator->GetBool("move")); // cleared on leaving the running state
+    ASSERT_TRUE(game.RunUntil([&] { return animator->currentState().IsName(RigPoses::Idle); }, 120));
+    EXPECT_FALSE(animator->GetBool(RigParams::move)); // cleared on leaving the running state
 }
 
 TEST(SceneUtilities, TeleportMovesItsObjectAndDestroyRemovesAfterFourSeconds) {

@@ -1,3 +1,4 @@
+#include "content/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "content/FighterLooks.h"
@@ -11,7 +12,7 @@ namespace {
 class Selection : public FrontEndTest {
   protected:
     void OpenSelection() {
-        Open("CharacterSelection");
+        Open(SceneNames::CharacterSelection);
         Frames(1);
     }
     Manager& manager() { return Component<Manager>(); }
@@ -41,7 +42,7 @@ TEST_F(Selection, EnteringAlwaysSelectsFighterZero) {
     Press("btns[2]");
     Frames(130);
     EXPECT_EQ(Manager::CharacterIndex, 2);
-    Enter("CharacterSelection");
+    Enter(SceneNames::CharacterSelection);
     Frames(1);
     EXPECT_EQ(Manager::CharacterIndex, 0);
     EXPECT_EQ(Shown(), "X---");
@@ -97,10 +98,10 @@ TEST_F(Selection, LockWaitsInGameTime) {
 TEST_F(Selection, FightLoadsTheLoadingSceneAfterTheAdvert) {
     OpenSelection();
     Frames(40); // the interstitial has loaded
-    Press("LoadLevel");
+    Press(ObjectNames::LoadLevel);
     EXPECT_EQ(Count("ad", "op", "showIfLoaded"), 1u);
     Frames(1);
-    EXPECT_EQ(scene().name(), "Loading");
+    EXPECT_EQ(scene().name(), SceneNames::Loading);
     EXPECT_EQ(Manager::CharacterIndex, 0) << "no press fights with fighter 0";
 }
 
@@ -109,7 +110,7 @@ TEST_F(Selection, HeldEscapeLeavesForTheMenuKeepingTheFighter) {
     Press("btns[3]");
     engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
     Frames(1);
-    EXPECT_EQ(scene().name(), "MainMenu");
+    EXPECT_EQ(scene().name(), SceneNames::MainMenu);
     EXPECT_EQ(Manager::CharacterIndex, 3);
 }
 
@@ -128,14 +129,14 @@ TEST_F(Selection, UnknownFighterNumberChangesNothing) {
 TEST_F(Selection, TheRunSummaryComesOnlyAfterAnEndedRunAndGoesWithAPick) {
     RunRecord::Begin("Kael"); // a run left half-way: the player went home
     OpenSelection();
-    EXPECT_FALSE(Active("runSummary"));
+    EXPECT_FALSE(Active(ObjectNames::runSummary));
 
     RunRecord::Begin("Kael");
     RunRecord::End();
     OpenSelection();
-    EXPECT_TRUE(Active("runSummary"));
+    EXPECT_TRUE(Active(ObjectNames::runSummary));
     Press("btns[2]");
-    EXPECT_FALSE(Active("runSummary"));
+    EXPECT_FALSE(Active(ObjectNames::runSummary));
 }
 
 } // namespace

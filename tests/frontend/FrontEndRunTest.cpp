@@ -1,6 +1,7 @@
 // The front end through the real executable, as a player with a fresh installation meets it.
 #include <gtest/gtest.h>
 
+#include "content/GameNames.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,8 @@ TEST(FrontEndRun, FreshInstallReachesTheBattle) {
         if (field("ev") == "store") stored.push_back(field("key") + "=" + field("value"));
     }
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "CharacterSelection", "Loading", "Battle"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{SceneNames::MainMenu, SceneNames::CharacterSelection,
+                                                SceneNames::Loading, SceneNames::Battle}));
     EXPECT_EQ(std::vector<std::string>(stored.begin(),
                                        stored.begin() + std::min<std::ptrdiff_t>(std::ssize(stored), 4)),
               (std::vector<std::string>{"PlayerName=Tiger", "NameAdded=0", "Tutorial=1", "PrivacyPolicy=1"}));

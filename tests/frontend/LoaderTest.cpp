@@ -1,3 +1,4 @@
+#include "content/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/loadingscene.h"
@@ -17,7 +18,7 @@ class Loader : public FrontEndTest {
             "Next", [](gh::Scene& s) { s.CreateObject("Arrived"); }, steps);
         engine().scenes().Register("Loader", [this, levelName](gh::Scene& s) {
             gh::Object& screen = s.CreateObject("Screen");
-            gh::Object& filler = screen.AddChild("loadingBarFiller");
+            gh::Object& filler = screen.AddChild(ObjectNames::loadingBarFiller);
             bar = &filler.AddComponent<gh::FillImage>(gh::Color{}, kInitialFill);
             auto& loader = s.CreateObject("Loader").AddComponent<loadingscene>();
             loader.levelName = levelName;
@@ -91,9 +92,9 @@ TEST_F(Loader, UnknownSceneEndsAtOnceLeavingTheScreen) {
 TEST_F(Loader, LoadingSceneLoadsTheBattle) {
     for (float timeScale : {0.0f, 1.0f}) {
         engine().time().SetTimeScale(timeScale);
-        Open("Loading");
-        EXPECT_EQ(Component<loadingscene>().levelName, "Battle");
-        EXPECT_TRUE(RunUntil([&] { return scene().name() == "Battle"; }, 60, 600)) << timeScale;
+        Open(SceneNames::Loading);
+        EXPECT_EQ(Component<loadingscene>().levelName, SceneNames::Battle);
+        EXPECT_TRUE(RunUntil([&] { return scene().name() == SceneNames::Battle; }, 60, 600)) << timeScale;
         EXPECT_EQ(Count("log", "text", "Loading complete"), 1u) << timeScale;
         ClearEvents();
     }

@@ -1,3 +1,4 @@
+#include "content/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <algorithm>
@@ -18,13 +19,13 @@ class Menu : public FrontEndTest {
     void OpenMenu() {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
-        store().WriteInt("PrivacyPolicy", 1);
+        store().WriteInt(ObjectNames::PrivacyPolicy, 1);
         ClearEvents();
-        Open("MainMenu");
+        Open(SceneNames::MainMenu);
         Frames(1);
     }
     mainmenu& menu() { return Component<mainmenu>(); }
-    gh::Canvas& exitCanvas() { return *Find("exitScreen").GetComponent<gh::Canvas>(); }
+    gh::Canvas& exitCanvas() { return *Find(ObjectNames::exitScreen).GetComponent<gh::Canvas>(); }
     std::size_t ShowIfLoaded() const { return Count("ad", "op", "showIfLoaded"); }
     void HoldEscape(bool down) {
         engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, down);
@@ -42,7 +43,7 @@ TEST_F(Menu, FirstFrameWritesTheTutorialFlagOnlyWhenAbsent) {
 
     store().WriteInt("Tutorial", 0); // the first fight has shown the tutorial
     ClearEvents();
-    Enter("MainMenu");
+    Enter(SceneNames::MainMenu);
     Frames(1);
     EXPECT_EQ(Count("store", "key", "Tutorial"), 0u);
     EXPECT_EQ(store().ReadInt("Tutorial"), 0);
@@ -62,9 +63,9 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     Frames(3);
     EXPECT_EQ(ShowIfLoaded(), 1u) << "an open confirmation is not opened again";
 
-    Press("exitScreen/noexit");
+    Press(ObjectNames::Path({ObjectNames::exitScreen, ObjectNames::noexit}));
     EXPECT_FALSE(exitCanvas().IsEnabled());
-    EXPECT_TRUE(Find("exitScreen").activeSelf()) << "noexit leaves the object on";
+    EXPECT_TRUE(Find(ObjectNames::exitScreen).activeSelf()) << "noexit leaves the object on";
     Frames(1);
     EXPECT_TRUE(exitCanvas().IsEnabled());
     EXPECT_EQ(ShowIfLoaded(), 2u);
@@ -73,9 +74,9 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     menu().noexit();
     Frames(2);
     EXPECT_FALSE(exitCanvas().IsEnabled()) << "released, the key opens nothing";
-    Press("mainCanvas/Exiitscreen");
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Exiitscreen}));
     EXPECT_EQ(ShowIfLoaded(), 3u);
-    Press("exitScreen/Exit");
+    Press(ObjectNames::Path({ObjectNames::exitScreen, ObjectNames::Exit}));
     EXPECT_TRUE(engine().quitRequested());
 }
 
@@ -85,7 +86,7 @@ TEST_F(Menu, ResetClearsItsListOnly) {
         if (lockStored) store().WriteInt("FreeModeLock", 1);
         store().WriteInt("LevelKey", 7);
         ClearEvents();
-        Press("mainCanvas/Reset");
+        Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Reset}));
         EXPECT_EQ(StoreWrites(),
                   (std::vector<std::string>{"int LevelKey=0", "int SavedQuest=0", "int TotalScore=0",
                                             "int car1=0", "int car2=0", "delete FreeModeLock=null"}));
@@ -94,7 +95,7 @@ TEST_F(Menu, ResetClearsItsListOnly) {
             EXPECT_EQ(store().ReadInt(key), 0) << key;
         }
         EXPECT_FALSE(store().Has("FreeModeLock"));
-        EXPECT_EQ(store().ReadInt("PrivacyPolicy"), 1);
+        EXPECT_EQ(store().ReadInt(ObjectNames::PrivacyPolicy), 1);
         EXPECT_TRUE(store().Has("PlayerName"));
     }
 }
@@ -114,11 +115,11 @@ TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
         const char* link; // nullptr: none
     };
     const Case cases[] = {
-        {"Reset", &mainmenu::Reset, true, nullptr},
-        {"Exiitscreen", &mainmenu::Exiitscreen, true, nullptr},
-        {"noexit", &mainmenu::noexit, true, nullptr},
-        {"Rateus", &mainmenu::Rateus, true, nullptr},
-        {"HideRateus", &mainmenu::HideRateus, true, nullptr},
+        {ObjectNames::Reset, &mainmenu::Reset, true, nullptr},
+        {ObjectNames::Exiitscreen, &mainmenu::Exiitscreen, true, nullptr},
+        {ObjectNames::noexit, &mainmenu::noexit, true, nullptr},
+        {ObjectNames::Rateus, &mainmenu::Rateus, true, nullptr},
+        {ObjectNames::HideRateus, &mainmenu::HideRateus, true, nullptr},
         {"more", &mainmenu::more, true, "market://search?q=pub: Vornak"},
         {"cargame", &mainmenu::cargame, true, "market://details?id=com.vornak.nightrally"},
         {"promo", &mainmenu::promo, true, "market://details?id=com.vornak.emberkeep"},
@@ -129,8 +130,8 @@ TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
         {"yt", &mainmenu::yt, false, nullptr},
         {"ExitBarOpen", &mainmenu::ExitBarOpen, false, nullptr},
         {"ExitBarClose", &mainmenu::ExitBarClose, false, nullptr},
-        {"PlayLevel", &mainmenu::PlayLevel, true, nullptr},
-        {"Exit", &mainmenu::Exit, true, nullptr},
+        {ObjectNames::PlayLevel, &mainmenu::PlayLevel, true, nullptr},
+        {ObjectNames::Exit, &mainmenu::Exit, true, nullptr},
         {"startGame", &mainmenu::startGame, false, nullptr},
     };
     OpenMenu();
@@ -172,26 +173,26 @@ TEST_F(Menu, ClickPlaysAtSevenTenths) {
 
 TEST_F(Menu, HandlersShowTheirScreensAndLoadTheirScenes) {
     OpenMenu();
-    Press("mainCanvas/Rateus");
-    EXPECT_TRUE(Active("RateusCanvas"));
-    Press("RateusCanvas/HideRateus");
-    EXPECT_FALSE(Active("RateusCanvas"));
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Rateus}));
+    EXPECT_TRUE(Active(ObjectNames::RateusCanvas));
+    Press(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
+    EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
 
-    Press("mainCanvas/PlayLevel");
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::PlayLevel}));
     EXPECT_EQ(Count("ad", "op", "showSplash"), 1u);
     Frames(1);
-    EXPECT_EQ(scene().name(), "CharacterSelection");
+    EXPECT_EQ(scene().name(), SceneNames::CharacterSelection);
 
-    Enter("MainMenu");
-    Press("mainCanvas/startGame");
+    Enter(SceneNames::MainMenu);
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, "startGame"}));
     Frames(1);
-    EXPECT_EQ(scene().name(), "CrazylevelScene");
+    EXPECT_EQ(scene().name(), SceneNames::CrazylevelScene);
 }
 
 TEST_F(Menu, ShareTextIsOneLineWithTheStoreLink) {
     OpenMenu();
     const std::size_t callsBefore = engine().phone().javaCalls().size();
-    Press("mainCanvas/shareText");
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, "shareText"}));
     const auto shares = Events("share");
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].FieldText("subject"), "Grimhollow");

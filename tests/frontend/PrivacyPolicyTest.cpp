@@ -1,3 +1,4 @@
+#include "content/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <optional>
@@ -11,7 +12,7 @@ class Privacy : public FrontEndTest {
     /// Enters the menu after the intro has run, so that the start screens show on the first frame.
     void OpenMenu() {
         vidmngr::vid = true;
-        Open("MainMenu");
+        Open(SceneNames::MainMenu);
         Frames(1);
     }
 };
@@ -25,42 +26,47 @@ TEST_F(Privacy, ScreenHidesAtCreationOnlyForAStoredOne) {
     for (const Case c :
          {Case{std::nullopt, true}, Case{0, true}, Case{2, true}, Case{-1, true}, Case{1, false}}) {
         if (c.stored)
-            store().WriteInt("PrivacyPolicy", *c.stored);
+            store().WriteInt(ObjectNames::PrivacyPolicy, *c.stored);
         else
-            store().Delete("PrivacyPolicy");
+            store().Delete(ObjectNames::PrivacyPolicy);
         LogoPresetation::firstLaunch = true;
         OpenMenu();
-        EXPECT_EQ(Active("StartScreens/PrivacyPolicy"), c.screenUp) << c.stored.value_or(99);
-        EXPECT_EQ(Active("StartScreens/LoadingCanvas"), !c.screenUp) << c.stored.value_or(99);
+        EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::StartScreens, ObjectNames::PrivacyPolicy})),
+                  c.screenUp)
+            << c.stored.value_or(99);
+        EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::StartScreens, ObjectNames::LoadingCanvas})),
+                  !c.screenUp)
+            << c.stored.value_or(99);
     }
 }
 
 TEST_F(Privacy, AcceptingStoresItAndHandsOverForGood) {
     OpenMenu();
-    ASSERT_TRUE(Active("PrivacyPolicy"));
+    ASSERT_TRUE(Active(ObjectNames::PrivacyPolicy));
     ClearEvents();
-    Press("PrivacyPolicy/AcceptPolicy");
+    Press(ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::AcceptPolicy}));
     EXPECT_EQ(StoreWrites(), (std::vector<std::string>{"int PrivacyPolicy=1"}));
-    EXPECT_FALSE(Active("PrivacyPolicy"));
-    EXPECT_TRUE(Active("LoadingCanvas"));
-    ASSERT_TRUE(RunUntil([&] { return Active("mainCanvas") && !Active("LoadingCanvas"); }));
+    EXPECT_FALSE(Active(ObjectNames::PrivacyPolicy));
+    EXPECT_TRUE(Active(ObjectNames::LoadingCanvas));
+    ASSERT_TRUE(
+        RunUntil([&] { return Active(ObjectNames::mainCanvas) && !Active(ObjectNames::LoadingCanvas); }));
 
     // Every later creation, here as a fresh start of the process over the same store.
     LogoPresetation::firstLaunch = true;
     vidmngr::vid = false;
-    Enter("MainMenu");
-    ASSERT_TRUE(RunUntil([&] { return Active("StartScreens"); }));
-    EXPECT_FALSE(Active("PrivacyPolicy"));
-    EXPECT_TRUE(Active("LoadingCanvas"));
+    Enter(SceneNames::MainMenu);
+    ASSERT_TRUE(RunUntil([&] { return Active(ObjectNames::StartScreens); }));
+    EXPECT_FALSE(Active(ObjectNames::PrivacyPolicy));
+    EXPECT_TRUE(Active(ObjectNames::LoadingCanvas));
 }
 
 TEST_F(Privacy, DecliningQuitsAndStoresNothing) {
     OpenMenu();
     ClearEvents();
-    Press("PrivacyPolicy/Exit");
+    Press(ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::Exit}));
     EXPECT_TRUE(engine().quitRequested());
     EXPECT_TRUE(StoreWrites().empty());
-    EXPECT_FALSE(store().Has("PrivacyPolicy"));
+    EXPECT_FALSE(store().Has(ObjectNames::PrivacyPolicy));
 }
 
 } // namespace

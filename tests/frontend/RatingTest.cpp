@@ -1,3 +1,4 @@
+#include "content/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/RateUsStarManager.h"
@@ -11,10 +12,10 @@ class Rating : public FrontEndTest {
     void OpenDialog() {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
-        store().WriteInt("PrivacyPolicy", 1);
-        Open("MainMenu");
+        store().WriteInt(ObjectNames::PrivacyPolicy, 1);
+        Open(SceneNames::MainMenu);
         Frames(1);
-        Press("mainCanvas/Rateus");
+        Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Rateus}));
     }
     std::string Lit() {
         std::string lit;
@@ -27,36 +28,36 @@ class Rating : public FrontEndTest {
 TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStore) {
     OpenDialog();
     EXPECT_EQ(Lit(), ".....");
-    EXPECT_FALSE(Active("RateusCanvas/Rateus"));
-    EXPECT_FALSE(Active("RateusCanvas/SendEmail"));
+    EXPECT_FALSE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})));
+    EXPECT_FALSE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"})));
 
     const char* lit[] = {"*....", "**...", "***..", "****.", "*****"};
     for (int i = 0; i < 5; ++i) {
         Press("stars[" + std::to_string(i) + "]");
         EXPECT_EQ(Lit(), lit[i]);
-        EXPECT_EQ(Active("RateusCanvas/Rateus"), i == 4) << i;
-        EXPECT_EQ(Active("RateusCanvas/SendEmail"), i != 4) << i;
+        EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})), i == 4) << i;
+        EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"})), i != 4) << i;
     }
     // Down again: the fourth and fifth go dark and the buttons swap.
     Press("stars[2]");
     EXPECT_EQ(Lit(), "***..");
-    EXPECT_FALSE(Active("RateusCanvas/Rateus"));
-    EXPECT_TRUE(Active("RateusCanvas/SendEmail"));
+    EXPECT_FALSE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})));
+    EXPECT_TRUE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"})));
 
     // Hidden and shown again in the same scene, the dialog keeps its state.
-    Press("RateusCanvas/HideRateus");
-    Press("mainCanvas/Rateus");
+    Press(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Rateus}));
     EXPECT_EQ(Lit(), "***..");
 
     ClearEvents();
-    Press("RateusCanvas/SendEmail");
+    Press(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"}));
     ASSERT_EQ(Count("link"), 1u);
     EXPECT_EQ(Events("link")[0].FieldText("url"), "mailto:support@vornak.games?subject=Grimhollow "
                                                   "feedback&body=Hello Vornak team, here is what I think "
                                                   "of Grimhollow: ");
     Press("stars[4]");
     ClearEvents();
-    Press("RateusCanvas/Rateus");
+    Press(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus}));
     ASSERT_EQ(Count("link"), 1u);
     EXPECT_EQ(Events("link")[0].FieldText("url"), "market://details?id=com.vornak.grimhollow");
 }
@@ -75,7 +76,7 @@ class RatingDialog : public FrontEndTest {
                 star.AddComponent<gh::Image>(gh::Color{0.9f, 0.7f, 0.2f, 1});
                 d.stars.emplace_back(&star);
             }
-            d.buttonRateUs = &root.AddChild("Rateus");
+            d.buttonRateUs = &root.AddChild(ObjectNames::Rateus);
             d.buttonWriteUs = &root.AddChild("SendEmail");
             d.mailto = "makers@example.org";
             d.subject = subject;

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "content/GameNames.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/PlayerSettings.h"
 #include "frontend/vidmngr.h"
@@ -43,7 +44,7 @@ class Settings : public ::testing::Test {
     }
     std::string Value(const std::string& name) {
         return game->scene()
-            .FindByPathSuffix("settingsPanel/" + name)
+            .FindByPathSuffix(ObjectNames::Path({ObjectNames::settingsPanel, ""}) + name)
             .at(0)
             ->GetComponent<gh::Text>()
             ->text();
@@ -56,12 +57,12 @@ class Settings : public ::testing::Test {
     }
     /// The battle behind its pause panel.
     void PauseAFight() {
-        game->Start("Battle");
+        game->Start(SceneNames::Battle);
         game->Frames(2);
-        ASSERT_TRUE(game->Press("instructionPannel/StartOk"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
         game->Frames(10);
         Escape();
-        ASSERT_TRUE(Shown("pausePannel"));
+        ASSERT_TRUE(Shown(ObjectNames::pausePannel));
     }
 };
 
@@ -116,17 +117,17 @@ TEST_F(Settings, EachStoredValueOrItsDefaultWhenMissingWrongTypedOrOutOfRange) {
 TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutliveARestart) {
     Launch();
     PauseAFight();
-    ASSERT_TRUE(game->Press("pausePannel/OpenSettings"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::OpenSettings})));
     game->Frames(1);
-    EXPECT_TRUE(Shown("settingsPanel"));
+    EXPECT_TRUE(Shown(ObjectNames::settingsPanel));
     EXPECT_EQ(Value("MusicVolume"), "100%");
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(game->Press("settingsPanel/MusicVolumeDown"));
-    ASSERT_TRUE(game->Press("settingsPanel/EffectsVolumeDown"));
-    ASSERT_TRUE(game->Press("settingsPanel/ControlsSizeUp"));
-    ASSERT_TRUE(game->Press("settingsPanel/ControlsSizeUp"));
-    ASSERT_TRUE(game->Press("settingsPanel/ControlsOpacityDown"));
-    ASSERT_TRUE(game->Press("settingsPanel/LeftHanded"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "MusicVolumeDown"})));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "EffectsVolumeDown"})));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ControlsSizeUp"})));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ControlsSizeUp"})));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ControlsOpacityDown"})));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "LeftHanded"})));
     EXPECT_EQ(Value("MusicVolume"), "70%");
     EXPECT_EQ(Value("ControlsSize"), "120%");
     EXPECT_EQ(Value("LeftHanded/Label"), "On");
@@ -134,13 +135,13 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Effects), 0.9f);
     // A value never leaves its range.
     for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(game->Press("settingsPanel/EffectsVolumeUp"));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "EffectsVolumeUp"})));
     EXPECT_EQ(Value("EffectsVolume"), "100%");
     game->Frames(30);
     EXPECT_FLOAT_EQ(game->engine().time().timeScale(), 0) << "the fight stays frozen";
     Escape();
-    EXPECT_FALSE(Shown("settingsPanel"));
-    EXPECT_TRUE(Shown("pausePannel")) << "back on the pause panel";
+    EXPECT_FALSE(Shown(ObjectNames::settingsPanel));
+    EXPECT_TRUE(Shown(ObjectNames::pausePannel)) << "back on the pause panel";
     EXPECT_FLOAT_EQ(game->engine().time().timeScale(), 0);
 
     Launch();
@@ -154,18 +155,18 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     // From the main menu; the reset puts the controls back and leaves the volumes.
     LogoPresetation::firstLaunch = false;
     vidmngr::vid = true;
-    game->engine().settings().WriteInt("PrivacyPolicy", 1);
-    game->Start("MainMenu");
+    game->engine().settings().WriteInt(ObjectNames::PrivacyPolicy, 1);
+    game->Start(SceneNames::MainMenu);
     game->Frames(2);
-    ASSERT_TRUE(game->Press("mainCanvas/OpenSettings"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
     EXPECT_EQ(Value("ControlsSize"), "120%");
-    ASSERT_TRUE(game->Press("settingsPanel/ResetControls"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ResetControls"})));
     EXPECT_EQ(Value("ControlsSize"), "100%");
     EXPECT_EQ(Value("ControlsOpacity"), "60%");
     EXPECT_EQ(Value("LeftHanded/Label"), "Off");
     EXPECT_EQ(Value("MusicVolume"), "70%");
-    ASSERT_TRUE(game->Press("settingsPanel/CloseSettings"));
-    EXPECT_FALSE(Shown("settingsPanel"));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, ObjectNames::CloseSettings})));
+    EXPECT_FALSE(Shown(ObjectNames::settingsPanel));
     Launch();
     EXPECT_EQ(PlayerSettings::Get(PlayerSettings::ControlsSize), 100);
     EXPECT_EQ(PlayerSettings::Get(PlayerSettings::LeftHanded), 0);

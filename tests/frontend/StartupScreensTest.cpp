@@ -1,3 +1,4 @@
+#include "content/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/PrivacyPolicy.h"
@@ -8,7 +9,8 @@ namespace {
 class StartupScreens : public FrontEndTest {
   protected:
     gh::FillImage& LogoBar() {
-        return *Find("LogoPresetation/Loading/loadingBarFillerFrame/loadingBarFiller")
+        return *Find(ObjectNames::Path({"LogoPresetation", ObjectNames::logoLoading, "loadingBarFillerFrame",
+                                        ObjectNames::loadingBarFiller}))
                     .GetComponent<gh::FillImage>();
     }
 };
@@ -18,28 +20,33 @@ class StartupScreens : public FrontEndTest {
 TEST_F(StartupScreens, FirstVisitFillsTheLogoBarThenRevealsTheMenu) {
     for (float fps : {20.0f, 60.0f, 144.0f}) {
         LogoPresetation::firstLaunch = true;
-        Open("MainMenu");
+        Open(SceneNames::MainMenu);
         const double begun = Now();
         EXPECT_FALSE(LogoPresetation::firstLaunch);
-        EXPECT_FALSE(Active("mainCanvas"));
-        EXPECT_FALSE(Active("ExitCanvas"));
+        EXPECT_FALSE(Active(ObjectNames::mainCanvas));
+        EXPECT_FALSE(Active(ObjectNames::ExitCanvas));
         ASSERT_TRUE(Active("LogoPresetation"));
 
-        ASSERT_TRUE(RunUntil([&] { return !Active("LogoPresetation/Loading"); }, fps)) << fps;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return !Active(ObjectNames::Path({"LogoPresetation", ObjectNames::logoLoading}));
+            },
+            fps))
+            << fps;
         const double full = Now();
         EXPECT_NEAR(full - begun, 5.0, 1.5 / fps) << fps;
         EXPECT_FLOAT_EQ(LogoBar().fillAmount(), 1);
-        EXPECT_FALSE(Active("mainCanvas"));
+        EXPECT_FALSE(Active(ObjectNames::mainCanvas));
 
         ASSERT_TRUE(RunUntil([&] { return !Active("LogoPresetation"); }, fps)) << fps;
         EXPECT_NEAR(Now() - full, 4.0, 1.5 / fps) << fps;
-        EXPECT_TRUE(Active("mainCanvas"));
-        EXPECT_TRUE(Active("ExitCanvas"));
+        EXPECT_TRUE(Active(ObjectNames::mainCanvas));
+        EXPECT_TRUE(Active(ObjectNames::ExitCanvas));
     }
 }
 
 TEST_F(StartupScreens, LogoBarStretchesWithTheTimeScale) {
-    Open("MainMenu");
+    Open(SceneNames::MainMenu);
     Frames(1);
     const float before = LogoBar().fillAmount();
     engine().time().SetTimeScale(0);
@@ -53,28 +60,28 @@ TEST_F(StartupScreens, LogoBarStretchesWithTheTimeScale) {
 // Entering the menu again in the same process shows it at once, without the bar; a new process
 // (the flag starting over) shows the logo again.
 TEST_F(StartupScreens, LaterVisitRevealsTheMenuAtOnce) {
-    Open("MainMenu");
+    Open(SceneNames::MainMenu);
     Frames(30);
-    Enter("MainMenu");
-    EXPECT_TRUE(Active("mainCanvas"));
-    EXPECT_TRUE(Active("ExitCanvas"));
+    Enter(SceneNames::MainMenu);
+    EXPECT_TRUE(Active(ObjectNames::mainCanvas));
+    EXPECT_TRUE(Active(ObjectNames::ExitCanvas));
     EXPECT_FALSE(Active("LogoPresetation"));
 
     LogoPresetation::firstLaunch = true;
-    Enter("MainMenu");
+    Enter(SceneNames::MainMenu);
     EXPECT_TRUE(Active("LogoPresetation"));
-    EXPECT_FALSE(Active("mainCanvas"));
+    EXPECT_FALSE(Active(ObjectNames::mainCanvas));
 }
 
 TEST_F(StartupScreens, LogoSeedsOnlyAbsentKeys) {
-    Open("MainMenu");
+    Open(SceneNames::MainMenu);
     EXPECT_EQ(StoreWrites(), (std::vector<std::string>{"string PlayerName=Tiger", "int NameAdded=0"}));
 
     ClearEvents();
     store().WriteString("PlayerName", "");
     store().Delete("NameAdded");
     ClearEvents();
-    Enter("MainMenu");
+    Enter(SceneNames::MainMenu);
     const auto writes = StoreWrites();
     EXPECT_NE(std::find(writes.begin(), writes.end(), "int NameAdded=0"), writes.end());
     EXPECT_EQ(std::count_if(writes.begin(), writes.end(),
@@ -85,46 +92,48 @@ TEST_F(StartupScreens, LogoSeedsOnlyAbsentKeys) {
 
 // The intro camera shows for 6 game seconds on the first run of a process, then the start screens.
 TEST_F(StartupScreens, IntroRunsOncePerProcessUnlessCutShort) {
-    Open("MainMenu");
+    Open(SceneNames::MainMenu);
     Frames(1);
-    EXPECT_TRUE(Active("IntroCamera"));
-    EXPECT_FALSE(Active("StartScreens"));
+    EXPECT_TRUE(Active(ObjectNames::IntroCamera));
+    EXPECT_FALSE(Active(ObjectNames::StartScreens));
     // Leaving before the end keeps the intro due.
     Frames(120);
-    Enter("MainMenu");
+    Enter(SceneNames::MainMenu);
     Frames(1);
     EXPECT_FALSE(vidmngr::vid);
-    EXPECT_TRUE(Active("IntroCamera"));
+    EXPECT_TRUE(Active(ObjectNames::IntroCamera));
 
     const double begun = Now();
-    ASSERT_TRUE(RunUntil([&] { return Active("StartScreens"); }));
+    ASSERT_TRUE(RunUntil([&] { return Active(ObjectNames::StartScreens); }));
     EXPECT_NEAR(Now() - begun, 6.0, 1.5 / 60);
-    EXPECT_FALSE(Active("IntroCamera"));
+    EXPECT_FALSE(Active(ObjectNames::IntroCamera));
     EXPECT_TRUE(vidmngr::vid);
 
-    Enter("MainMenu");
+    Enter(SceneNames::MainMenu);
     Frames(1);
-    EXPECT_TRUE(Active("StartScreens"));
-    EXPECT_FALSE(Active("IntroCamera"));
+    EXPECT_TRUE(Active(ObjectNames::StartScreens));
+    EXPECT_FALSE(Active(ObjectNames::IntroCamera));
 }
 
 // The loading canvas adds one frame's length every 0.1 game seconds: low frame rates fill it sooner.
 TEST_F(StartupScreens, LoadingCanvasFillsFasterAtLowFrameRates) {
-    store().WriteInt("PrivacyPolicy", 1);
+    store().WriteInt(ObjectNames::PrivacyPolicy, 1);
     const auto secondsToFill = [&](float fps) {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
-        Enter("MainMenu", fps);
+        Enter(SceneNames::MainMenu, fps);
         Frames(1, fps);
-        EXPECT_TRUE(Active("LoadingCanvas"));
+        EXPECT_TRUE(Active(ObjectNames::LoadingCanvas));
         const double begun = Now();
-        EXPECT_TRUE(RunUntil([&] { return !Active("LoadingCanvas"); }, fps));
-        EXPECT_TRUE(Active("mainCanvas"));
-        EXPECT_FLOAT_EQ(Find("LoadingCanvas/FillerFrame/Filler").GetComponent<gh::FillImage>()->fillAmount(),
+        EXPECT_TRUE(RunUntil([&] { return !Active(ObjectNames::LoadingCanvas); }, fps));
+        EXPECT_TRUE(Active(ObjectNames::mainCanvas));
+        EXPECT_FLOAT_EQ(Find(ObjectNames::Path({ObjectNames::LoadingCanvas, "FillerFrame", "Filler"}))
+                            .GetComponent<gh::FillImage>()
+                            ->fillAmount(),
                         0);
         return Now() - begun;
     };
-    Open("Loading"); // any scene to start from
+    Open(SceneNames::Loading); // any scene to start from
     const double at20 = secondsToFill(20);
     const double at60 = secondsToFill(60);
     // From 0.4: 0.05 a step at 20 fps (12 steps), 1/60 a step at 60 fps (36 steps).
@@ -137,13 +146,13 @@ TEST_F(StartupScreens, LoadingCanvasFillsFasterAtLowFrameRates) {
 TEST_F(StartupScreens, LoadingCanvasRunsTheClockAgain) {
     LogoPresetation::firstLaunch = false;
     vidmngr::vid = true;
-    Open("MainMenu");
+    Open(SceneNames::MainMenu);
     Frames(2);
     engine().time().SetTimeScale(0);
     Component<PrivacyPolicy>().AcceptPolicy();
     Frames(1);
     EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
-    EXPECT_TRUE(RunUntil([&] { return !Active("LoadingCanvas"); }));
+    EXPECT_TRUE(RunUntil([&] { return !Active(ObjectNames::LoadingCanvas); }));
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#include "content/GameControls.h"
+
+#include <string>
+
+#include "content/GameNames.h"
+#include "platform/core/Input.h"
+
+gh::ControlMap GameControls() {
+    using gh::GamepadControl;
+    gh::ControlMap map;
+    map.horizontalAxis = Controls::Horizontal;
+    map.verticalAxis = Controls::Vertical;
+    map.padButtons = {{GamepadControl::West, Controls::Slash},
+                      {GamepadControl::North, Controls::Launcher},
+                      {GamepadControl::East, Controls::Kick},
+                      {GamepadControl::LeftShoulder, Controls::Defend},
+                      {GamepadControl::RightShoulder, Controls::Defend}};
+    map.padKeys = {{GamepadControl::South, gh::KeyCode::Letter(ControlKeys::Jump)}};
+    return map;
+}

@@ -1,0 +1,8 @@
+// What the keyboard's movement keys and a game controller drive in this game.
+#pragma once
+
+#include "platform/shell/InputRouter.h"
+
+/// The arrows and the left stick walk and crouch; on a controller A jumps (key W), X slashes,
+/// Y launches, B kicks and either shoulder defends.
+gh::ControlMap GameControls();
