@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "content/GameControls.h"
+#include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -50,9 +52,9 @@ class GameWindowTest : public ::testing::Test {
         config.offscreen = true;
         ASSERT_TRUE(window.Open(config));
         ASSERT_TRUE(renderer.Init());
-        game.Start("MainMenu");
+        game.Start(SceneNames::MainMenu);
         game.Frames(2);
-        loop = std::make_unique<gh::GameWindow>(game.engine(), window, renderer);
+        loop = std::make_unique<gh::GameWindow>(game.engine(), window, renderer, GameControls());
     }
     /// One frame through the window loop, as the game's frame loop runs it.
     void Frame() {
