@@ -53,7 +53,8 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
         UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
-        ui::colors::ButtonQuiet, 26);
+        ui::colors::ButtonQuiet, 26)
+        .isMain = true;
     card.SetActive(false);
     summary.runSummary = &card;
 }
@@ -96,7 +97,8 @@ void BuildCharacterSelection(gh::Scene& scene) {
     }
     ui::MakeButton(
         canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
-        [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44);
+        [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44)
+        .isMain = true;
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
     BuildRunSummary(canvas, summary);

@@ -66,7 +66,8 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
 
     menu.startGameCanvas = &root;
     Bind(root, menu, {ObjectNames::PlayLevel, "PLAY", &mainmenu::PlayLevel},
-         UILayout::Anchored(kCentre, {0, 10}, {420, 100}), ui::colors::Button, 48);
+         UILayout::Anchored(kCentre, {0, 10}, {420, 100}), ui::colors::Button, 48)
+        .isMain = true;
 
     const std::array<MenuButton, 4> row = {{{ObjectNames::Rateus, "RATE US", &mainmenu::Rateus},
                                             {"more", "MORE GAMES", &mainmenu::more},
@@ -122,8 +123,10 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
               UILayout::Anchored(kCentre, {0, -22}, {560, 40}), 26, ui::colors::Dim);
     Bind(screen, menu, {ObjectNames::Exit, "QUIT", &mainmenu::Exit},
          UILayout::Anchored(kCentre, {-140, 80}, {240, 76}), ui::colors::Button, 32);
+    // Staying is the safe answer to a stray Enter.
     Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
-         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
+         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32)
+        .isMain = true;
     return canvas;
 }
 
@@ -163,7 +166,8 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
              [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
              .object();
     Bind(root, menu, {ObjectNames::HideRateus, "CLOSE", &mainmenu::HideRateus},
-         UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24);
+         UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24)
+        .isMain = true;
     root.SetActive(false);
     return root;
 }
@@ -227,7 +231,8 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     policy.LoadingCanvas = &loading;
     ui::MakeButton(
         privacy, ObjectNames::AcceptPolicy, "ACCEPT", UILayout::Anchored(kCentre, {-150, 170}, {260, 80}),
-        [&policy] { policy.AcceptPolicy(); }, ui::colors::Button, 34);
+        [&policy] { policy.AcceptPolicy(); }, ui::colors::Button, 34)
+        .isMain = true;
     ui::MakeButton(
         privacy, ObjectNames::Exit, "DECLINE", UILayout::Anchored(kCentre, {150, 170}, {260, 80}),
         [&policy] { policy.Exit(); }, ui::colors::ButtonQuiet, 34);

@@ -61,7 +61,8 @@ SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order) {
         [&settings] { settings.ResetControls(); }, ui::colors::ButtonQuiet, 28);
     ui::MakeButton(
         panel, ObjectNames::CloseSettings, "Done", At(170, 220, {260, 70}),
-        [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30);
+        [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30)
+        .isMain = true;
     panel.SetActive(false);
     settings.settingsPanel = &panel;
     return settings;

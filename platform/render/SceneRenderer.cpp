@@ -389,6 +389,11 @@ void SceneRenderer::DrawImage(const UIDrawItem& item, const Look& look) {
         style.shadowDrop = 4 * s;
         style.shadowAlpha = 0.3f * color.a;
     }
+    if (item.focused) {
+        // The keyboard's and the gamepad's focus: a bright ring that reads on every button colour.
+        style.rim = {1, 0.85f, 0.35f, 1};
+        style.rimWidth = 4 * s;
+    }
     if (disc) {
         // A light ring on a dark base: the control reads over a bright arena and a dark one alike.
         constexpr Color base{0, 0, 0, 0.3f};

@@ -50,7 +50,13 @@ void InputRouter::Key(int code, bool down) {
         return;
     }
     if (down == (keys_.count(code) != 0)) return; // key repeat, or the release of a key that pressed a button
-    if (down && (code == KeyCode::Return || code == KeyCode::Space) && PressMainButton()) return;
+    if (down && (code == KeyCode::Return || code == KeyCode::Space) && PressFocusedButton()) return;
+    if (down)
+        MoveFocus(code == KeyCode::LeftArrow    ? Vec2{-1, 0}
+                  : code == KeyCode::RightArrow ? Vec2{1, 0}
+                  : code == KeyCode::UpArrow    ? Vec2{0, -1}
+                  : code == KeyCode::DownArrow  ? Vec2{0, 1}
+                                                : Vec2{});
     if (down)
         keys_.insert(code);
     else
@@ -70,11 +76,14 @@ void InputRouter::UpdateKeyAxes() {
     touch.SetAxis(InputSource::Keyboard, controls_.verticalAxis, up - down);
 }
 
-bool InputRouter::PressMainButton() {
+bool InputRouter::PressFocusedButton() {
     UISystem* ui = Ui();
-    Button* button = ui ? ui->MainButton() : nullptr;
-    if (button) button->Press();
-    return button != nullptr;
+    return ui && ui->PressFocused();
+}
+
+void InputRouter::MoveFocus(Vec2 direction) {
+    // The keys and the d-pad go on to the game as well: in a fight there is nothing to focus.
+    if (UISystem* ui = Ui(); ui && (direction.x != 0 || direction.y != 0)) ui->MoveFocus(direction);
 }
 
 // ---- Pointers ----------------------------------------------------------------------------------
@@ -202,7 +211,13 @@ void InputRouter::GamepadButton(GamepadControl control, bool down) {
         if (down && control == GamepadControl::Start) engine_.adverts().CloseOverlay();
         return;
     }
-    if (down && control == GamepadControl::South && PressMainButton()) return;
+    if (down && control == GamepadControl::South && PressFocusedButton()) return;
+    if (down)
+        MoveFocus(control == GamepadControl::DpadLeft    ? Vec2{-1, 0}
+                  : control == GamepadControl::DpadRight ? Vec2{1, 0}
+                  : control == GamepadControl::DpadUp    ? Vec2{0, -1}
+                  : control == GamepadControl::DpadDown  ? Vec2{0, 1}
+                                                         : Vec2{});
     if (down)
         pad_.insert(control);
     else

@@ -10,8 +10,9 @@
 //
 // What the movement keys and a game controller drive is the game's ControlMap. Keys reach the
 // keyboard as they are; the arrows and A/D also push its horizontal axis (right is +1), S and Down
-// pull its vertical axis to -1 and Up pushes it to +1. Return and Space press the main button of the
-// panel in front (UISystem::MainButton) when there is one, and so does the gamepad's A.
+// pull its vertical axis to -1 and Up pushes it to +1; the arrows also move the UI's focus
+// (UISystem::MoveFocus), as the gamepad's d-pad does. Return and Space press the focused button (at
+// first the main button of the panel in front) when there is one, and so does the gamepad's A.
 // Pointers: one that lands on a UI button belongs to the UI until it is released (a press is a
 // release over the button it went down on). One that lands on an on-screen TouchStick or
 // TouchButton, with nothing drawn above it, drives that control until it is released; several
@@ -106,8 +107,10 @@ class InputRouter {
     void Steer(Pointer& pointer, float x, float y);
     void Let(Pointer& pointer);
     void HoldButton(const std::string& name, bool down);
-    /// Presses the main button of the panel in front; false when there is none.
-    bool PressMainButton();
+    /// Presses the focused button (at first the main button of the panel in front); false when none.
+    bool PressFocusedButton();
+    /// The arrows and the d-pad move the UI's focus.
+    void MoveFocus(Vec2 direction);
     void UpdateKeyAxes();
     void ApplyPad();
 

@@ -129,6 +129,37 @@ Button* LandedOn(const std::vector<UIDrawItem>& items, Vec2 at) {
     return nullptr;
 }
 
+struct ReachableButton {
+    Button* button;
+    Rect rect;
+    Vec2 centre;
+};
+
+// The buttons a player could reach without a pointer, back to front.
+std::vector<ReachableButton> Reachable(const std::vector<UIDrawItem>& items) {
+    std::vector<ReachableButton> out;
+    for (const UIDrawItem& item : items) {
+        if (!item.button || !item.button->interactable()) continue;
+        const Vec2 centre{item.rect.x + item.rect.w / 2, item.rect.y + item.rect.h / 2};
+        if (Button* landed = LandedOn(items, centre); landed == item.button)
+            out.push_back({landed, item.rect, centre});
+    }
+    return out;
+}
+
+// The main button of the panel in front: the topmost reachable one.
+Button* MainOf(const std::vector<ReachableButton>& reach) {
+    for (auto it = reach.rbegin(); it != reach.rend(); ++it)
+        if (it->button->isMain) return it->button;
+    return nullptr;
+}
+
+Button* FocusOf(const std::vector<ReachableButton>& reach, Button* focus) {
+    const bool reachable =
+        focus && std::any_of(reach.begin(), reach.end(), [&](const auto& r) { return r.button == focus; });
+    return reachable ? focus : MainOf(reach);
+}
+
 // The pointer with this id in a UISystem's list, or nullptr.
 template <class Pointers> auto FindPointer(Pointers& pointers, PointerId id) -> decltype(pointers.data()) {
     auto it = std::find_if(pointers.begin(), pointers.end(), [id](const auto& p) { return p.id == id; });
@@ -260,6 +291,10 @@ void UISystem::SetScreenSize(float width, float height) {
 
 void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
     LayOut(scene_, screenW_, screenH_, out);
+    if (focusShown_)
+        if (const Button* focused = FocusOf(Reachable(out), focus_.get()))
+            for (UIDrawItem& item : out)
+                item.focused = item.button == focused;
     std::vector<const Button*> over; // per pointer, the button it is over
     for (const Pointer& p : pointers_)
         over.push_back(LandedOn(out, p.at));
@@ -294,16 +329,63 @@ Button* UISystem::HitTest(float x, float y) const {
 Button* UISystem::MainButton() const {
     std::vector<UIDrawItem> items;
     LayOut(scene_, screenW_, screenH_, items);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const Button* button = it->button;
-        if (!button || !button->isMain || !button->interactable()) continue;
-        const Vec2 centre{it->rect.x + it->rect.w / 2, it->rect.y + it->rect.h / 2};
-        if (Button* landed = LandedOn(items, centre); landed == button) return landed;
+    return MainOf(Reachable(items));
+}
+
+Button* UISystem::FocusedButton() const {
+    std::vector<UIDrawItem> items;
+    LayOut(scene_, screenW_, screenH_, items);
+    return FocusOf(Reachable(items), focus_.get());
+}
+
+bool UISystem::MoveFocus(Vec2 direction) {
+    std::vector<UIDrawItem> items;
+    LayOut(scene_, screenW_, screenH_, items);
+    const std::vector<ReachableButton> reach = Reachable(items);
+    // Only a screen that offers a main button is one to step through: a fight's on-screen buttons
+    // are left to the pointers, and the d-pad to the fighter.
+    if (!MainOf(reach)) return false;
+    Button* from = FocusOf(reach, focus_.get());
+    focusShown_ = true;
+    if (from != focus_.get()) {
+        // The focus is only now being shown: it stays where it is for this first step.
+        focus_ = from;
+        return true;
     }
-    return nullptr;
+    const ReachableButton& at =
+        *std::find_if(reach.begin(), reach.end(), [&](const auto& r) { return r.button == from; });
+    // A button in line ahead (their edges overlap across the way) first, the nearest; failing that,
+    // anything ahead, nearer and straighter ahead winning.
+    const bool across = direction.x != 0;
+    Button* best = nullptr;
+    bool bestInLine = false;
+    float bestScore = 0;
+    for (const ReachableButton& r : reach) {
+        const Vec2 d{r.centre.x - at.centre.x, r.centre.y - at.centre.y};
+        const float along = d.x * direction.x + d.y * direction.y;
+        if (r.button == from || along <= 1) continue;
+        const float aside = std::fabs(d.x * direction.y - d.y * direction.x);
+        const bool inLine = across ? r.rect.y < at.rect.y + at.rect.h && at.rect.y < r.rect.y + r.rect.h
+                                   : r.rect.x < at.rect.x + at.rect.w && at.rect.x < r.rect.x + r.rect.w;
+        const float score = inLine ? along + 0.1f * aside : along + 2 * aside;
+        if (!best || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
+            best = r.button;
+            bestInLine = inLine;
+            bestScore = score;
+        }
+    }
+    if (best) focus_ = best;
+    return true;
+}
+
+bool UISystem::PressFocused() {
+    Button* button = FocusedButton();
+    if (button) button->Press();
+    return button != nullptr;
 }
 
 bool UISystem::PointerDown(PointerId id, float x, float y) {
+    focusShown_ = false;
     Button* button = LandedAt(x, y);
     Pointer* p = FindPointer(pointers_, id);
     if (!p) p = &pointers_.emplace_back();

@@ -264,6 +264,8 @@ struct UIDrawItem {
     const Text* text = nullptr;
     const Button* button = nullptr;
     ButtonVisual visual = ButtonVisual::Normal;
+    /// The button has the keyboard and gamepad focus, and the focus is to be seen.
+    bool focused = false;
 };
 
 /// The scene's UI service: `scene.System<UISystem>()`. The window loop feeds it pointer events
@@ -288,6 +290,21 @@ class UISystem final : public SceneSystem {
     /// The main button (Button::isMain) of the panel in front: the pressable one drawn topmost that
     /// nothing drawn above it covers. nullptr when there is none.
     Button* MainButton() const;
+
+    /// The keyboard and gamepad focus: the button that Enter, Space and a gamepad's A press. It is
+    /// the main button of the panel in front until the arrows or the d-pad move it (MoveFocus); a
+    /// focused button that can no longer be reached (its panel closed, another came in front) hands
+    /// the focus back to the main button. Reachable: interactable, shown, and not covered at its
+    /// centre by anything drawn above it. nullptr when no button has the focus.
+    Button* FocusedButton() const;
+    /// Moves the focus to the nearest reachable button toward `direction` (screen axes, y down);
+    /// the first step only shows where it is. The focus is drawn from then on, until a pointer goes
+    /// down. Only where the panel in front offers a main button: elsewhere (a fight) nothing
+    /// moves and false is returned.
+    bool MoveFocus(Vec2 direction);
+    /// Presses the focused button; false when no button has the focus.
+    bool PressFocused();
+    bool focusShown() const { return focusShown_; }
 
     /// A pointer went down. True when it landed on a button (even a non-interactable one): the
     /// UI then owns it until it is released, and the on-screen controls should leave it alone.
@@ -315,6 +332,8 @@ class UISystem final : public SceneSystem {
     float screenW_ = 1280;
     float screenH_ = 720;
     std::vector<Pointer> pointers_;
+    Ref<Button> focus_;
+    bool focusShown_ = false;
 };
 
 /// The pressable buttons (Button::IsPressable) whose object path ends with `pathSuffix` at a '/'

@@ -323,6 +323,70 @@ TEST_F(UITest, TheLastPanelShownIsInFrontAndOffersItsMainButton) {
     EXPECT_EQ(ui.MainButton(), nullptr) << "a greyed-out main button is not pressed";
 }
 
+// Keyboard and gamepad focus: it starts on the main button, moves to the nearest button that way,
+// skips what a panel in front covers and, once its panel closes, goes back to the main button.
+TEST_F(UITest, FocusStepsToTheNearestReachableButtonAndFallsBackToTheMain) {
+    auto& ui = scene.System<gh::UISystem>();
+    Object& menu = MakeCanvas("Menu", 0);
+    Button& play = MakeButton(menu, "play", Box(540, 300, 200, 80));
+    play.isMain = true;
+    int presses = 0;
+    play.AddListener([&] { ++presses; });
+    Button& left = MakeButton(menu, "left", Box(100, 310, 200, 80));
+    Button& right = MakeButton(menu, "right", Box(980, 290, 200, 80));
+    Button& below = MakeButton(menu, "below", Box(560, 500, 200, 80));
+    auto focusedFlag = [&](const Button& b) {
+        std::vector<gh::UIDrawItem> items;
+        ui.CollectDrawItems(items);
+        return std::any_of(items.begin(), items.end(),
+                           [&](const auto& i) { return i.button == &b && i.focused; });
+    };
+
+    EXPECT_EQ(ui.FocusedButton(), &play) << "the main button has it from the start";
+    EXPECT_FALSE(focusedFlag(play)) << "but it is not drawn until the keys are used";
+    EXPECT_TRUE(ui.MoveFocus({1, 0}));
+    EXPECT_EQ(ui.FocusedButton(), &play) << "the first step shows where the focus is";
+    EXPECT_TRUE(focusedFlag(play));
+    struct Step {
+        gh::Vec2 direction;
+        const Button* to;
+    };
+    for (const Step& s :
+         {Step{{1, 0}, &right}, Step{{1, 0}, &right}, Step{{-1, 0}, &play}, Step{{-1, 0}, &left},
+          Step{{1, 0}, &play}, Step{{0, 1}, &below}, Step{{0, -1}, &play}}) {
+        ui.MoveFocus(s.direction);
+        EXPECT_EQ(ui.FocusedButton(), s.to) << s.direction.x << "," << s.direction.y;
+    }
+    ASSERT_TRUE(ui.PressFocused());
+    EXPECT_EQ(presses, 1);
+
+    // A dialog in front: only its buttons are reached; when it closes the focus goes home.
+    Object& dialog = MakeCanvas("Dialog", 10);
+    dialog.AddComponent<gh::Image>(); // its shade covers the menu
+    Button& stay = MakeButton(dialog, "stay", Box(700, 300, 200, 80));
+    Button& quit = MakeButton(dialog, "quit", Box(300, 300, 200, 80));
+    EXPECT_FALSE(ui.MoveFocus({0, 1})) << "no main button: nothing to step through";
+    EXPECT_EQ(ui.FocusedButton(), nullptr);
+    stay.isMain = true;
+    EXPECT_EQ(ui.FocusedButton(), &stay);
+    ui.MoveFocus({-1, 0});
+    EXPECT_EQ(ui.FocusedButton(), &stay) << "the first step takes the focus over to the dialog";
+    ui.MoveFocus({-1, 0});
+    EXPECT_EQ(ui.FocusedButton(), &quit);
+    ui.MoveFocus({1, 0});
+    EXPECT_EQ(ui.FocusedButton(), &stay);
+    ui.MoveFocus({0, 1});
+    EXPECT_EQ(ui.FocusedButton(), &stay) << "nothing of the menu beneath is reached";
+    dialog.SetActive(false);
+    EXPECT_EQ(ui.FocusedButton(), &play);
+
+    ui.PointerDown(gh::kMousePointer, 5, 5);
+    EXPECT_FALSE(focusedFlag(play)) << "a pointer puts the drawn focus away";
+    play.SetInteractable(false);
+    EXPECT_EQ(ui.FocusedButton(), nullptr);
+    EXPECT_FALSE(ui.PressFocused());
+}
+
 TEST_F(UITest, PressFiresOnReleaseOverTheButtonItWentDownOn) {
     auto& ui = scene.System<gh::UISystem>();
     Object& canvas = MakeCanvas("menu");
