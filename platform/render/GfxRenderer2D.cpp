@@ -104,7 +104,18 @@ std::string TextKey(std::string_view text, int pixels, FontWeight weight) {
     return std::to_string(pixels) + (weight == FontWeight::Bold ? 'b' : 'r') + '\n' + std::string(text);
 }
 
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 } // namespace
+
+Color Over(const Color& top, const Color& under) {
+    const float a = top.a + under.a * (1 - top.a);
+    if (a <= 0) return top;
+    auto channel = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
+    return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), a};
+}
 
 struct Renderer2D::Fonts {
     bool ttfStarted = false;
@@ -266,7 +277,29 @@ void Renderer2D::FillPanel(const Rect& rect, const PanelStyle& style) {
         Push(Kind::Plain, rect, rect, 0, 0, 1, 1, look, white_.id(), style.top.a >= 1 && style.bottom.a >= 1);
         return;
     }
-    Push(Kind::Shape, area, rect, 0, 0, 1, 1, look, white_.id(), false);
+    // The middle of a panel is one colour a row: it is drawn as a plain rectangle, and only the
+    // border round it, where the corners, the rim and the shadow's edges are, as a shape. The
+    // middle keeps clear of the corners' curves (30% of the radius in) and of the shadow's edge.
+    const float inset = 0.3f * std::min({style.radius, rect.w / 2, rect.h / 2}) + drop + 1 / scale_;
+    const Rect middle{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset};
+    if (middle.w <= 0 || middle.h <= 0) {
+        Push(Kind::Shape, area, rect, 0, 0, 1, 1, look, white_.id(), false);
+        return;
+    }
+    Color under{0, 0, 0, look.shadowAlpha};
+    if (rim) under = Over(style.rim, under);
+    Vertex plain = look;
+    plain.top = Over(Mix(style.top, style.bottom, (middle.y - rect.y) / rect.h), under);
+    plain.bottom = Over(Mix(style.top, style.bottom, (middle.y + middle.h - rect.y) / rect.h), under);
+    Push(Kind::Plain, middle, middle, 0, 0, 1, 1, plain, white_.id(),
+         plain.top.a >= 1 && plain.bottom.a >= 1);
+    const float right = middle.x + middle.w, bottom = middle.y + middle.h;
+    const Rect border[] = {{area.x, area.y, area.w, middle.y - area.y},
+                           {area.x, bottom, area.w, area.y + area.h - bottom},
+                           {area.x, middle.y, middle.x - area.x, middle.h},
+                           {right, middle.y, area.x + area.w - right, middle.h}};
+    for (const Rect& strip : border)
+        Push(Kind::Shape, strip, rect, 0, 0, 1, 1, look, white_.id(), false);
 }
 
 void Renderer2D::FillRect(const Rect& rect, const Color& color) {

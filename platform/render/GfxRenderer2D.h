@@ -33,6 +33,9 @@ namespace gh {
 
 enum class FontWeight { Regular, Bold };
 
+/// `top` laid over `under`, as blending lays them (colours not premultiplied).
+Color Over(const Color& top, const Color& under);
+
 /// A panel's look: its fill, with round corners and a gradient, the rim round it and the shadow
 /// dropped below it. Sizes in UI units.
 struct PanelStyle {

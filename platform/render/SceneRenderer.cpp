@@ -56,14 +56,6 @@ Color Styled(const Color& c, ButtonVisual visual) {
     return c;
 }
 
-// `top` over `under`, as blending would lay them (colours not premultiplied).
-Color Over(const Color& top, const Color& under) {
-    const float a = top.a + under.a * (1 - top.a);
-    if (a <= 0) return top;
-    auto channel = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
-    return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), a};
-}
-
 Rect Moved(Rect r, Vec2 by) {
     r.x += by.x;
     r.y += by.y;
