@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in a release build and in a
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, and plays the game cross-built
-# for aarch64 under qemu against the release build.
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then runs each fuzz target
+# (clang's libFuzzer, both sanitizers) for a few seconds from its seed corpus,
+# and plays the game cross-built for aarch64 under qemu against the release build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -13,6 +14,9 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE=ON
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DGH_FUZZ=ON
+cmake --build build/fuzz -j"$jobs" --target gh_fuzzers
+ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 # The phone's CPU: the game alone, cross-built for aarch64, must play as the release build does.
 gh_ensure_arm64_packages
 gh_fetch_bullet_source build/third-party

@@ -37,7 +37,8 @@ bool FrameLoop::Step() {
 }
 
 void FrameLoop::ScreenshotFailed(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", EscapeInput(path).c_str(), why.c_str());
+    std::fprintf(stderr, "grimhollow: screenshot %s not taken: %s\n", EscapeInput(path).c_str(),
+                 EscapeInput(why).c_str());
     outputFailed_ = true;
 }
 

@@ -21,8 +21,9 @@
 
 namespace {
 
+// One line whatever the message quotes: text from the command line may hold any bytes.
 int Fail(const std::string& message, int code = ExitCode::BadInput) {
-    std::fprintf(stderr, "grimhollow: %s\n", message.c_str());
+    std::fprintf(stderr, "grimhollow: %s\n", EscapeInput(message).c_str());
     return code;
 }
 

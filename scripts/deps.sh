@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds and runs with, when any is missing.
 GH_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libbullet-dev
   libsqlite3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev libegl-dev
-  libgl1-mesa-dri xvfb xauth)
+  libgl1-mesa-dri xvfb xauth clang libclang-rt-dev)
 # The aarch64 cross build and its emulator: the cross compiler, and the game's libraries for arm64
 # from Debian's multiarch archive (Bullet excepted: see gh_fetch_bullet_source).
 GH_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user-static libsdl2-dev:arm64 libsdl2-ttf-dev:arm64

@@ -184,6 +184,11 @@ void Trace::Log(std::string_view text) {
     Emit("log", {{"text", std::string(text)}});
 }
 
+void Trace::Warn(std::string_view text) {
+    if (!verbose_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    Log(text);
+}
+
 namespace {
 Trace* g_processLog = nullptr;
 } // namespace
@@ -202,6 +207,13 @@ void Log(std::string_view text) {
     } else {
         g_logWriter(text);
     }
+}
+
+void Warn(std::string_view text) {
+    if (g_processLog)
+        g_processLog->Warn(text);
+    else
+        Log(text);
 }
 
 } // namespace gh

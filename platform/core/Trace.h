@@ -73,6 +73,8 @@ class Trace {
     void Emit(std::string kind, std::vector<TraceField> fields);
     /// A log line: to the trace, and to the log writer when verbose.
     void Log(std::string_view text);
+    /// A log line a person must see: to the trace, and to standard error even when not verbose.
+    void Warn(std::string_view text);
 
     /// The process log (what gh::Log writes to): the first trace adopted, until it is released.
     static void AdoptAsProcessLog(Trace& trace);
@@ -94,6 +96,8 @@ class Trace {
 
 /// Writes a log line to the process log (the log writer when there is none).
 void Log(std::string_view text);
+/// Writes a log line to the process log and, whatever its settings, to standard error.
+void Warn(std::string_view text);
 
 /// Where log lines that leave the process go (a verbose trace's, and gh::Log's when there is no
 /// process log): standard error unless set, e.g. to the system log where standard error is dropped.

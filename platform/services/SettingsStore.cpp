@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -22,14 +24,31 @@ constexpr int kBusyTimeoutMs = 2000;
 
 struct OpenError {
     std::string reason;
-    /// False when the failure says nothing about the file (busy, out of memory): keep it in place.
-    bool fileAtFault = true;
+    /// True only when the file itself is bad: SQLite does not take it for a database, it fails its
+    /// integrity check, or it is some other program's. Anything else (no space, read-only, no
+    /// permission, an I/O error, a newer version of the game) says nothing against the file.
+    bool damaged = false;
 };
 
-bool IsTransient(int rc) {
+bool IsDamage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+/// `file` as an SQLite URI path: the characters a URI gives a meaning to are escaped.
+std::string UriPath(const std::string& file) {
+    std::string uri = "file:";
+    for (const char ch : file) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += ch;
+        }
+    }
+    return uri;
 }
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -83,9 +102,7 @@ struct SettingsStore::Connection {
         sqlite3_close(db);
     }
 
-    OpenError Failure(int rc) const {
-        return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), !IsTransient(rc)};
-    }
+    OpenError Failure(int rc) const { return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), IsDamage(rc)}; }
 
     /// Runs a statement that yields one row: its first column as text, or its columns as ints.
     int QueryOne(const char* sql, std::string* text, std::span<sqlite3_int64> ints = {}) const {
@@ -107,38 +124,76 @@ struct SettingsStore::Connection {
         return rc;
     }
 
-    /// Opens `file` (empty: a database in memory) and makes sure it is a sound settings file.
-    std::optional<OpenError> Open(const std::string& file) {
-        const bool inMemory = file.empty();
-        int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::optional<OpenError> Connect(const std::string& target, int flags) {
+        const int rc = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Failure(rc);
         // Until the file has passed its checks, closing must not fold its journal into it or
-        // delete the journal: a file that fails is moved aside as it was found.
+        // delete the journal: a file that fails is kept as it was found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (sqlite3_db_readonly(db, "main") == 1) return OpenError{"the file is read-only"};
+        return std::nullopt;
+    }
 
-        // Look before changing anything: a foreign file is moved aside as it was found.
+    enum class Kind { Ours, Blank, Newer };
+
+    /// Looks at the file before anything changes it: sound, and ours (of this version, a newer
+    /// one, or not yet made)?
+    std::optional<OpenError> Inspect(Kind& kind) const {
         std::string check;
-        if ((rc = QueryOne("PRAGMA quick_check", &check)) != SQLITE_OK) return Failure(rc);
-        if (check != "ok") return OpenError{"quick check: " + check};
+        if (const int rc = QueryOne("PRAGMA quick_check", &check); rc != SQLITE_OK) return Failure(rc);
+        if (check != "ok") return OpenError{"quick check: " + check, true};
         sqlite3_int64 header[3] = {};
-        rc = QueryOne("SELECT (SELECT application_id FROM pragma_application_id),"
-                      " (SELECT user_version FROM pragma_user_version),"
-                      " (SELECT count(*) FROM sqlite_schema)",
-                      nullptr, header);
+        const int rc = QueryOne("SELECT (SELECT application_id FROM pragma_application_id),"
+                                " (SELECT user_version FROM pragma_user_version),"
+                                " (SELECT count(*) FROM sqlite_schema)",
+                                nullptr, header);
         if (rc != SQLITE_OK) return Failure(rc);
-        const bool ours = header[0] == kApplicationId && header[1] == kSchemaVersion;
-        const bool blank = header[0] == 0 && header[1] == 0 && header[2] == 0;
-        if (!ours && !blank) return OpenError{"not a settings file"};
+        if (header[0] == kApplicationId && header[1] == kSchemaVersion) {
+            kind = Kind::Ours;
+        } else if (header[0] == kApplicationId && header[1] > kSchemaVersion) {
+            kind = Kind::Newer;
+        } else if (header[0] == 0 && header[1] == 0 && header[2] == 0) {
+            kind = Kind::Blank;
+        } else {
+            return OpenError{"not a settings file", true};
+        }
+        return std::nullopt;
+    }
 
+    std::optional<OpenError> Prepare() {
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&select, "SELECT value FROM settings WHERE key = ?1"},
+            {&upsert, "INSERT INTO settings(key, value) VALUES(?1, ?2)"
+                      " ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+            {&erase, "DELETE FROM settings WHERE key = ?1"},
+        };
+        for (const auto& [stmt, sql] : statements) {
+            if (const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+                rc != SQLITE_OK)
+                return Failure(rc);
+        }
+        return std::nullopt;
+    }
+
+    /// Opens `file` (empty: a database in memory) for reading and writing and makes sure it is a
+    /// sound settings file of this version, creating the table in a new one.
+    std::optional<OpenError> Open(const std::string& file) {
+        const bool inMemory = file.empty();
+        if (auto error = Connect(inMemory ? ":memory:" : file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+            return error;
+        if (sqlite3_db_readonly(db, "main") == 1) return OpenError{"the file is read-only"};
+        Kind kind = Kind::Blank;
+        if (auto error = Inspect(kind)) return error;
+        // Changing nothing in a file of a newer game: its format may mean more than this one knows.
+        if (kind == Kind::Newer) return OpenError{"it was written by a newer version of the game"};
+
+        int rc = SQLITE_OK;
         if (!inMemory && (rc = QueryOne("PRAGMA journal_mode = WAL", &journal)) != SQLITE_OK)
             return Failure(rc);
         // Not persistent: every connection must set it, or writes wait for the disk.
         if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return Failure(rc);
-        if (blank) {
+        if (kind == Kind::Blank) {
             // IMMEDIATE: a second copy of the game creating the same file waits rather than fails.
             const std::string schema =
                 "BEGIN IMMEDIATE;"
@@ -149,18 +204,51 @@ struct SettingsStore::Connection {
             if ((rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
                 return Failure(rc);
         }
-
-        const std::pair<sqlite3_stmt**, const char*> statements[] = {
-            {&select, "SELECT value FROM settings WHERE key = ?1"},
-            {&upsert, "INSERT INTO settings(key, value) VALUES(?1, ?2)"
-                      " ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-            {&erase, "DELETE FROM settings WHERE key = ?1"},
-        };
-        for (const auto& [stmt, sql] : statements) {
-            if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
-                return Failure(rc);
-        }
+        if (auto error = Prepare()) return error;
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return std::nullopt;
+    }
+
+    /// A copy in memory of the entries of `file`, which is only read: as an ordinary reader first,
+    /// then, where not even a reader's lock can be taken (a read-only folder, a full disk), as a
+    /// file that nothing changes.
+    std::optional<OpenError> OpenCopyOf(const std::string& file) {
+        Kind kind = Kind::Ours;
+        auto source = std::make_unique<Connection>();
+        std::optional<OpenError> error = source->Connect(file, SQLITE_OPEN_READONLY);
+        if (!error) error = source->Inspect(kind);
+        if (error && !error->damaged) {
+            source = std::make_unique<Connection>();
+            error = source->Connect(UriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            if (!error) error = source->Inspect(kind);
+        }
+        if (error) return error;
+        if (kind == Kind::Blank) return Open({}); // nothing stored yet
+        return CopyOf(source->db);
+    }
+
+    /// A settings database in memory holding the entries of `source`. Entries, not pages, are
+    /// copied: the copy must take writes whatever the file's own format allows.
+    std::optional<OpenError> CopyOf(sqlite3* source) {
+        if (auto error = Open({})) return error;
+        sqlite3_stmt* rows = nullptr;
+        int rc = sqlite3_prepare_v2(source, "SELECT key, value FROM settings", -1, &rows, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+                sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows, 0));
+                sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
+                const int stored = sqlite3_step(upsert);
+                sqlite3_reset(upsert);
+                if (stored != SQLITE_DONE) {
+                    rc = stored;
+                    break;
+                }
+            }
+            sqlite3_clear_bindings(upsert);
+        }
+        const OpenError failure{sqlite3_errmsg(source), IsDamage(rc)};
+        sqlite3_finalize(rows);
+        if (rc != SQLITE_DONE) return failure;
         return std::nullopt;
     }
 };
@@ -181,6 +269,13 @@ void SettingsStore::Report(const std::string& text) {
         Log(text);
 }
 
+void SettingsStore::Warn(const std::string& text) {
+    if (trace_)
+        trace_->Warn(text);
+    else
+        gh::Warn(text);
+}
+
 void SettingsStore::OpenFile(const std::string& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -189,8 +284,13 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
     const bool existed = Present(file);
 
     auto connection = std::make_unique<Connection>();
-    std::optional<OpenError> error = connection->Open(file);
-    if (error && existed && error->fileAtFault) {
+    std::optional<OpenError> error;
+    // A directory or other non-file in its place can hold no settings.
+    if (existed && !fs::is_regular_file(file, ec))
+        error = OpenError{"it is not a file", true};
+    else
+        error = connection->Open(file);
+    if (error && existed && error->damaged) {
         connection.reset(); // closed before its file is renamed
         std::string aside;
         std::string moveError;
@@ -202,6 +302,18 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
                " and starting with defaults");
         connection = std::make_unique<Connection>();
         error = connection->Open(file);
+    } else if (error && existed) {
+        // A sound file that cannot be written here: its values still count, and it is left as it is.
+        connection = std::make_unique<Connection>();
+        const std::string why = error->reason;
+        if (std::optional<OpenError> copyError = connection->OpenCopyOf(file)) {
+            return OpenInMemory("cannot open " + file + " (" + why + "; reading it: " + copyError->reason +
+                                "); the file is left as it is");
+        }
+        Warn("Stored settings: settings cannot be saved, " + file + " cannot be written (" + why +
+             "); playing on with its stored values, changes last until the game ends");
+        db_ = std::move(connection);
+        return;
     }
     if (error) return OpenInMemory("cannot open " + file + " (" + error->reason + ")");
     // Writes still survive a crash of the process; worth knowing when they stall.
@@ -212,12 +324,12 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
 }
 
 void SettingsStore::OpenInMemory(const std::string& why) {
-    Report("Stored settings: " + why + "; keeping settings in memory for this run");
+    Warn("Stored settings: settings cannot be saved, " + why + "; keeping them in memory for this run");
     path_.clear();
     auto connection = std::make_unique<Connection>();
     if (std::optional<OpenError> error = connection->Open({})) {
-        Report("Stored settings: cannot keep settings even in memory (" + error->reason +
-               "); nothing will be kept");
+        Warn("Stored settings: cannot keep settings even in memory (" + error->reason +
+             "); nothing will be kept");
         return;
     }
     db_ = std::move(connection);
@@ -268,6 +380,19 @@ void SettingsStore::Delete(std::string_view key) {
     Write("delete", key, nullptr);
 }
 
+std::string SettingsStore::Apply(std::string_view key, const TraceValue& value) {
+    // One statement in autocommit mode: its own transaction, in the journal when step returns.
+    sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;
+    BindText(stmt, 1, key);
+    if (const auto* number = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, 2, *number);
+    if (const auto* text = std::get_if<std::string>(&value)) BindText(stmt, 2, *text);
+    std::string error;
+    if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(db_->db);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return error;
+}
+
 void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue value) {
     if (trace_ && trace_->Wanted())
         trace_->Emit("store", {{"op", std::string(op)}, {"key", std::string(key)}, {"value", value}});
@@ -275,16 +400,22 @@ void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue 
         Report("Stored settings: \"" + std::string(key) + "\" not stored (no store)");
         return;
     }
-    // One statement in autocommit mode: its own transaction, in the journal when step returns.
-    sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;
-    BindText(stmt, 1, key);
-    if (const auto* number = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, 2, *number);
-    if (const auto* text = std::get_if<std::string>(&value)) BindText(stmt, 2, *text);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Report("Stored settings: cannot write \"" + std::string(key) + "\" (" + sqlite3_errmsg(db_->db) +
-               ")");
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    std::string error = Apply(key, value);
+    if (error.empty()) return;
+    // A file that stops taking writes (the disk filled up, its format is only readable to this
+    // game) still serves the run: its entries move to memory, where this write and later ones land.
+    if (!path_.empty()) {
+        auto copy = std::make_unique<Connection>();
+        if (!copy->CopyOf(db_->db)) {
+            Warn("Stored settings: settings cannot be saved, " + path_ + " no longer takes writes (" + error +
+                 "); changes last until the game ends");
+            path_.clear();
+            db_ = std::move(copy);
+            error = Apply(key, value);
+            if (error.empty()) return;
+        }
+    }
+    Report("Stored settings: cannot write \"" + std::string(key) + "\" (" + error + ")");
 }
 
 } // namespace gh

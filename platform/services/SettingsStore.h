@@ -8,10 +8,17 @@
 // transaction, so a crash of the process never loses a write that has returned. Keys are exact,
 // case-sensitive text and only ever reach SQLite as bound parameters.
 //
-// The store never fails its caller. A damaged or unreadable file is moved aside (kept under
-// `settings.db.damaged-<unix time>`, never deleted) and the store starts empty; when not even a
-// fresh file can be opened the store keeps its entries in memory for the run. Each of these
-// writes a log line, as does a write that SQLite refuses.
+// The store never fails its caller, and never throws away a sound file. Only a file that is bad
+// in itself (SQLite does not take it for a database, it fails its integrity check, it belongs to
+// another program, or a directory stands in its place) is moved aside, kept under
+// `settings.db.damaged-<unix time>` and never deleted, and the store starts empty. A sound file
+// that cannot be written (a full disk, a read-only file or folder, no permission, an I/O error,
+// a file of a newer version of the game) is left exactly as it is: its entries are read into
+// memory and the game plays on with them, changes lasting for the run; a file that stops taking
+// writes during the run is treated the same from then on. When there is nothing to
+// read either, the store keeps its entries in memory. Settings that will not be saved are said
+// once on standard error whatever the log settings; the other cases, and a write that SQLite
+// refuses, write a log line.
 #pragma once
 
 #include <memory>
@@ -59,10 +66,14 @@ class SettingsStore {
     void OpenFile(const std::string& dataDir);
     void OpenInMemory(const std::string& why);
     void Report(const std::string& text);
+    /// A log line the player must see whatever the log settings: settings will not be kept.
+    void Warn(const std::string& text);
     /// The entry's SQLite type code (0 when absent or unreadable), with its int in `number`.
     int Lookup(std::string_view key, long long& number);
     /// Stores `value` (an int or a text) under `key`, or deletes the entry when it is null.
     void Write(std::string_view op, std::string_view key, TraceValue value);
+    /// Write's statement; SQLite's message when it fails, else empty.
+    std::string Apply(std::string_view key, const TraceValue& value);
 
     Trace* trace_;
     std::string path_;

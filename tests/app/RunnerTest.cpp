@@ -189,6 +189,13 @@ TEST_F(RunnerExit, CodesForEachEnding) {
     EXPECT_EQ(Run("frames 1\n", "--nonsense"), 2);
 }
 
+TEST_F(RunnerExit, ABadValueIsQuotedOnOneLine) {
+    std::string out;
+    EXPECT_EQ(Run("frames 1\n", "--ads 'Video\nNetwork=ready'", &out), 2);
+    EXPECT_NE(out.find("Video\\nNetwork"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Video\nNetwork"), std::string::npos) << out;
+}
+
 TEST_F(RunnerExit, AScriptThatIsNotARegularFileIsBadInput) {
     std::string out;
     EXPECT_EQ(Run("", "--script " + dir.string(), &out), 2);

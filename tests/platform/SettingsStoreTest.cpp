@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/engine/Engine.h"
+#include "tests/support/FaultyVfs.h"
 
 namespace fs = std::filesystem;
 
@@ -69,10 +70,10 @@ class SettingsStoreTest : public ::testing::Test {
         }
         return texts;
     }
-    /// The files the store has moved aside, sorted by name.
-    std::vector<fs::path> MovedAside() const {
+    /// The files the store has moved aside in `dir` (the test's own by default), sorted by name.
+    std::vector<fs::path> MovedAside(const fs::path& dir = {}) const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
+        for (const auto& entry : fs::directory_iterator(dir.empty() ? dir_ : dir)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with("settings.db.damaged-") && !name.ends_with("-wal") &&
                 !name.ends_with("-shm"))
@@ -228,12 +229,17 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
         });
         close(fds[1]);
         ASSERT_GT(child, 0); // kill(-1) would reach every process
+        // The random moment is counted from the first returned write, so that a loaded machine
+        // still kills the writer while it writes rather than before it has begun.
+        std::int32_t report = 0;
+        ASSERT_EQ(read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
+        ASSERT_GE(report, 0) << "a write failed in round " << round;
+        reported.emplace_back(prefix + std::to_string(report), report);
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<>(0, 15000)(random)));
         kill(child, SIGKILL);
         const int status = WaitFor(child);
         EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
-        std::int32_t report = 0;
         while (read(fds[0], &report, sizeof report) == sizeof report) {
             ASSERT_GE(report, 0) << "a write failed in round " << round;
             reported.emplace_back(prefix + std::to_string(report), report);
@@ -248,88 +254,178 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLosesNoReturnedWrite) {
     EXPECT_TRUE(MovedAside().empty());
 }
 
-/// Makes a sound SQLite database that belongs to some other program.
-void MakeForeignDatabase(const fs::path& file) {
+/// A sound settings file holding the policy acceptance and a name, closed as the game closes it.
+void MakeSoundSettings(const fs::path& dir) {
+    gh::SettingsStore store(dir.string());
+    for (int i = 0; i < 200; ++i)
+        store.WriteString("filler" + std::to_string(i), std::string(60, 'v'));
+    store.WriteInt("PrivacyPolicy", 1);
+    store.WriteString("PlayerName", "Ann");
+}
+
+void Execute(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(
-        sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 3);",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
-/// Fills a real settings file with entries, then overwrites a page in its middle.
+/// Makes a sound SQLite database that belongs to some other program.
+void MakeForeignDatabase(const fs::path& file) {
+    Execute(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 3);");
+}
+
+/// Overwrites a page in the middle of a sound settings file.
 void MakeCorruptSettings(const fs::path& dir) {
-    {
-        gh::SettingsStore store(dir.string());
-        for (int i = 0; i < 400; ++i)
-            store.WriteString("key" + std::to_string(i), std::string(60, 'v'));
-    }
+    MakeSoundSettings(dir);
     std::string bytes = ReadBytes(dir / "settings.db");
     ASSERT_GT(bytes.size(), 3u * 4096u);
     std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\x5a');
     WriteBytes(dir / "settings.db", bytes);
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(const fs::path& dir)> make;
-};
+using gh::testing::StorageFault;
 
-void PrintTo(const Damage& damage, std::ostream* out) {
-    *out << damage.name;
+/// What becomes of the stored values: kept and used (the file left exactly as it was), or the
+/// file moved aside as damaged and a fresh one made, or a fresh file where there was nothing.
+enum class Outcome { Kept, MovedAside, Fresh };
+
+// Every way the settings file or the storage under it can fail at start-up.
+TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamagedOne) {
+    struct FaultCase {
+        const char* name;
+        std::function<void(const fs::path& dir)> make;
+        std::optional<StorageFault> fault;
+        Outcome outcome;
+    };
+    const FaultCase cases[] = {
+        {"disk full at start-up", MakeSoundSettings, StorageFault::DiskFull, Outcome::Kept},
+        {"read-only file", MakeSoundSettings, StorageFault::ReadOnlyFile, Outcome::Kept},
+        {"read-only folder", MakeSoundSettings, StorageFault::ReadOnlyFolder, Outcome::Kept},
+        {"folder not writable", MakeSoundSettings, StorageFault::FolderNotWritable, Outcome::Kept},
+        {"newer version",
+         [](const fs::path& dir) {
+             MakeSoundSettings(dir);
+             Execute(dir / "settings.db", "PRAGMA user_version = 2");
+         },
+         std::nullopt, Outcome::Kept},
+        {"garbage", [](const fs::path& dir) { WriteBytes(dir / "settings.db", std::string(5000, '\x07')); },
+         std::nullopt, Outcome::MovedAside},
+        {"garbage with a journal",
+         [](const fs::path& dir) {
+             WriteBytes(dir / "settings.db", "not a database at all");
+             WriteBytes(dir / "settings.db-wal", std::string(4000, '\x33'));
+         },
+         std::nullopt, Outcome::MovedAside},
+        {"truncated",
+         [](const fs::path& dir) {
+             MakeSoundSettings(dir);
+             fs::resize_file(dir / "settings.db", fs::file_size(dir / "settings.db") / 2);
+         },
+         std::nullopt, Outcome::MovedAside},
+        {"corrupt page", MakeCorruptSettings, std::nullopt, Outcome::MovedAside},
+        {"another program's database", [](const fs::path& dir) { MakeForeignDatabase(dir / "settings.db"); },
+         std::nullopt, Outcome::MovedAside},
+        {"0-byte", [](const fs::path& dir) { WriteBytes(dir / "settings.db", ""); }, std::nullopt,
+         Outcome::Fresh},
+        {"directory in its place", [](const fs::path& dir) { fs::create_directory(dir / "settings.db"); },
+         std::nullopt, Outcome::MovedAside},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / c.name;
+        const fs::path file = dir / "settings.db";
+        fs::create_directories(dir);
+        c.make(dir);
+        const bool isFile = fs::is_regular_file(file);
+        const std::string before = isFile ? ReadBytes(file) : std::string();
+        const std::string journalBefore =
+            fs::exists(dir / "settings.db-wal") ? ReadBytes(dir / "settings.db-wal") : "";
+        events_.clear();
+        {
+            std::optional<gh::testing::FaultyVfs> faulty;
+            if (c.fault) faulty.emplace(*c.fault);
+            gh::SettingsStore store(dir.string(), &trace_);
+            EXPECT_EQ(store.ReadInt("PrivacyPolicy"), c.outcome == Outcome::Kept ? 1 : 0);
+            EXPECT_EQ(store.Has("PlayerName"), c.outcome == Outcome::Kept);
+            // The run sees its own changes, saved or not.
+            store.WriteInt("Tutorial", 1);
+            EXPECT_EQ(store.ReadInt("Tutorial"), 1);
+        }
+        const std::vector<std::string> logs = Logs();
+        const std::vector<fs::path> aside = MovedAside(dir);
+        gh::SettingsStore reopened(dir.string());
+        switch (c.outcome) {
+        case Outcome::Kept:
+            EXPECT_TRUE(aside.empty());
+            EXPECT_FALSE(reopened.Has("Tutorial")) << "changes were kept for the run only";
+            EXPECT_EQ(ReadBytes(file), before) << "a sound file is left exactly as it was";
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_NE(logs[0].find("settings cannot be saved"), std::string::npos) << logs[0];
+            EXPECT_EQ(reopened.ReadInt("PrivacyPolicy"), 1);
+            break;
+        case Outcome::MovedAside:
+            ASSERT_EQ(aside.size(), 1u);
+            if (isFile) {
+                EXPECT_EQ(ReadBytes(aside[0]), before);
+            }
+            if (!journalBefore.empty()) {
+                EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), journalBefore);
+            }
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_NE(logs[0].find("damaged"), std::string::npos) << logs[0];
+            EXPECT_NE(logs[0].find(aside[0].filename().string()), std::string::npos) << logs[0];
+            // The fresh file is sound: it keeps its entries and is not moved aside again.
+            EXPECT_EQ(reopened.ReadInt("Tutorial"), 1);
+            EXPECT_EQ(MovedAside(dir).size(), 1u);
+            break;
+        case Outcome::Fresh:
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(logs.empty()) << logs[0];
+            EXPECT_EQ(reopened.ReadInt("Tutorial"), 1);
+            break;
+        }
+    }
 }
 
-class DamagedSettingsTest : public SettingsStoreTest, public ::testing::WithParamInterface<Damage> {};
-
-TEST_P(DamagedSettingsTest, IsMovedAsideUnchangedAndTheStoreStartsEmpty) {
-    GetParam().make(dir_);
-    const bool isFile = fs::is_regular_file(File());
-    const std::string before = isFile ? ReadBytes(File()) : std::string();
-    const std::string journalBefore =
-        fs::exists(dir_ / "settings.db-wal") ? ReadBytes(dir_ / "settings.db-wal") : "";
+TEST_F(SettingsStoreTest, AFileThatStopsTakingWritesServesTheRunFromMemory) {
+    MakeSoundSettings(dir_);
+    // A format write version above 2: SQLite reads the file but refuses to change it.
+    std::string bytes = ReadBytes(File());
+    bytes[18] = 7;
+    WriteBytes(File(), bytes);
     {
         gh::SettingsStore store = Open();
-        EXPECT_EQ(store.path(), File().string());
-        EXPECT_FALSE(store.Has("key1"));
+        EXPECT_EQ(store.ReadInt("PrivacyPolicy"), 1);
         store.WriteInt("Tutorial", 1);
-        EXPECT_EQ(store.ReadInt("Tutorial"), 1);
+        store.WriteInt("Tutorial", 0);
+        store.Delete("PrivacyPolicy");
+        EXPECT_TRUE(store.Has("Tutorial"));
+        EXPECT_EQ(store.ReadInt("Tutorial"), 0);
+        EXPECT_FALSE(store.Has("PrivacyPolicy"));
+        EXPECT_TRUE(store.Has("PlayerName"));
     }
-    const std::vector<fs::path> aside = MovedAside();
-    ASSERT_EQ(aside.size(), 1u);
-    if (isFile) {
-        EXPECT_EQ(ReadBytes(aside[0]), before);
-    }
-    if (!journalBefore.empty()) {
-        EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), journalBefore);
-    }
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    EXPECT_TRUE(MovedAside().empty());
     const std::vector<std::string> logs = Logs();
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("damaged"), std::string::npos) << logs[0];
-    EXPECT_NE(logs[0].find(aside[0].filename().string()), std::string::npos) << logs[0];
-
-    // The fresh file is sound: it keeps its entries and is not moved aside again.
-    gh::SettingsStore reopened = Open();
-    EXPECT_EQ(reopened.ReadInt("Tutorial"), 1);
-    EXPECT_EQ(MovedAside().size(), 1u);
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) {
+                                return line.find("settings cannot be saved") != std::string::npos;
+                            }),
+              1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsStore, DamagedSettingsTest,
-    ::testing::Values(
-        Damage{"GarbageBytes",
-               [](const fs::path& dir) { WriteBytes(dir / "settings.db", std::string(5000, '\x07')); }},
-        Damage{"GarbageWithAJournal",
-               [](const fs::path& dir) {
-                   WriteBytes(dir / "settings.db", "not a database at all");
-                   WriteBytes(dir / "settings.db-wal", std::string(4000, '\x33'));
-               }},
-        Damage{"ForeignSchema", [](const fs::path& dir) { MakeForeignDatabase(dir / "settings.db"); }},
-        Damage{"CorruptPage", MakeCorruptSettings},
-        Damage{"DirectoryInItsPlace",
-               [](const fs::path& dir) { fs::create_directory(dir / "settings.db"); }}),
-    [](const ::testing::TestParamInfo<Damage>& param) { return param.param.name; });
+TEST_F(SettingsStoreTest, TheGameSaysOnStandardErrorThatSettingsCannotBeSaved) {
+    MakeSoundSettings(dir_);
+    Execute(File(), "PRAGMA user_version = 2");
+    const std::string before = ReadBytes(File());
+    const fs::path err = dir_ / "stderr.txt";
+    const std::string cmd = std::string(GH_GAME_BINARY) + " --headless --max-frames 3 --data-dir '" +
+                            dir_.string() + "' 2>'" + err.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(ReadBytes(err).find("settings cannot be saved"), std::string::npos) << ReadBytes(err);
+    EXPECT_EQ(ReadBytes(File()), before);
+}
 
 TEST_F(SettingsStoreTest, EachDamagedFileIsKeptUnderItsOwnName) {
     for (int i = 0; i < 3; ++i) {
