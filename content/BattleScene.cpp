@@ -1,5 +1,6 @@
 #include "content/BattleScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -307,7 +308,9 @@ struct PanelButton {
     const char* label;
 };
 
-/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A).
+/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A). The
+/// row shares out the panel's width, so a panel of few buttons gives each room for its label on one
+/// line.
 void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
     struct Handler {
         const char* name;
@@ -322,9 +325,11 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
                                            {ObjectNames::Rateus, &BattleControler::Rateus},
                                            {ObjectNames::HideRateus, &BattleControler::HideRateus}};
-    const float width = 250, gap = 20;
-    const float total =
-        static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
+    constexpr float widest = 320, gap = 20, margin = 20;
+    const auto count = static_cast<float>(buttons.size());
+    const float width =
+        std::min(widest, (ui::ModalPanelWidth(panel) - 2 * margin - (count - 1) * gap) / count);
+    const float total = count * width + (count - 1) * gap;
     float x = -total / 2 + width / 2;
     bool first = true;
     for (const PanelButton& b : buttons) {
@@ -355,7 +360,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     bc.pausePannel = &Panel(layer, ObjectNames::pausePannel, "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
             {{ObjectNames::resume, "Resume"},
-             {ObjectNames::gmRestart, "Resume after advert"},
+             {ObjectNames::gmRestart, "Resume (advert)"},
              {ObjectNames::restart, "Restart run"},
              {ObjectNames::home, "Main menu"}},
             60);

@@ -19,14 +19,22 @@ gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout&
     return box;
 }
 
+namespace {
+constexpr char kModalFrame[] = "Frame";
+} // namespace
+
 gh::Object& ModalPanel(gh::Object& parent, const std::string& name, gh::Vec2 size) {
     gh::Object& layer = parent.AddChild(name);
     layer.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
     layer.AddComponent<gh::Image>(colors::Shade);
     gh::Object& panel =
-        Box(layer, "Frame", gh::UILayout::Anchored({0.5f, 0.5f}, {0, 0}, size), &colors::Panel);
+        Box(layer, kModalFrame, gh::UILayout::Anchored({0.5f, 0.5f}, {0, 0}, size), &colors::Panel);
     panel.GetComponent<gh::Image>()->gradient = true;
     return layer;
+}
+
+float ModalPanelWidth(const gh::Object& modal) {
+    return modal.FindChild(kModalFrame)->GetComponent<gh::UIRect>()->layout.size.x;
 }
 
 gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text,

@@ -29,6 +29,8 @@ gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout&
 /// A full-screen dimming layer with a centred frame of `size` drawn behind it; returns the layer,
 /// on which buttons go directly (so that "failPannel/gmRestart" names one), centred-anchored.
 gh::Object& ModalPanel(gh::Object& parent, const std::string& name, gh::Vec2 size);
+/// The width of a ModalPanel's frame.
+float ModalPanelWidth(const gh::Object& modal);
 gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text,
                 const gh::UILayout& layout, float fontSize, gh::Color color = colors::Text,
                 gh::TextAlign align = gh::TextAlign::Center);

@@ -10,8 +10,7 @@ void SettingsPanel::OnCreate() {
 }
 
 void SettingsPanel::OnUpdate() {
-    if (settingsPanel && settingsPanel->activeSelf() && input().keyboard.Pressed(gh::KeyCode::Escape))
-        CloseSettings();
+    if (IsOpen() && input().keyboard.Pressed(gh::KeyCode::Escape)) CloseSettings();
 }
 
 void SettingsPanel::ShowValues() {

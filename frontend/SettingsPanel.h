@@ -18,6 +18,7 @@ class SettingsPanel : public gh::Behaviour {
 
     void OpenSettings();
     void CloseSettings();
+    bool IsOpen() const { return settingsPanel && settingsPanel->activeSelf(); }
     /// Moves a setting by `steps` of its step (the panel's - and + buttons).
     void Change(PlayerSettings::Setting setting, int steps);
     void ToggleLeftHanded();

@@ -4,6 +4,7 @@
 
 #include "content/GameNames.h"
 #include "frontend/SettingsKeys.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
 #include "platform/core/Input.h"
@@ -25,11 +26,20 @@ void mainmenu::OnStart() {
     engine().time().SetTimeScale(1);
     placementAds = scene().FindObjectOfType<gh::PlacementInterstitial>();
     if (placementAds) engine().adverts().placementNetwork().preload(*placementAds);
+    settings = scene().FindObjectOfType<SettingsPanel>();
 }
 
 void mainmenu::OnUpdate() {
+    const bool escape = input().keyboard.Held(gh::KeyCode::Escape);
+    // An Escape that reached the open settings panel closes that panel; held on, it is not also a
+    // wish to leave the game.
+    if (settings && settings->IsOpen()) {
+        escapeClosesSettings_ = escape;
+    } else if (!escape) {
+        escapeClosesSettings_ = false;
+    }
     // The held state, not the press: holding the key reopens the confirmation whenever it closes.
-    if (input().keyboard.Held(gh::KeyCode::Escape) && exitScreen && !exitScreen->IsEnabled()) Exiitscreen();
+    if (escape && !escapeClosesSettings_ && exitScreen && !exitScreen->IsEnabled()) Exiitscreen();
 }
 
 void mainmenu::Click() {

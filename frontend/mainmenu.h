@@ -12,11 +12,14 @@ class Button;
 class Canvas;
 class PlacementInterstitial;
 } // namespace gh
+class SettingsPanel;
 
 class mainmenu : public gh::Behaviour {
   public:
     /// Found by type on the first frame; empty when the scene has none.
     gh::Ref<gh::PlacementInterstitial> placementAds;
+    /// The settings panel over the menu, found by type on the first frame.
+    gh::Ref<SettingsPanel> settings;
     /// The exit confirmation: visible only while both its object is active and its canvas enabled.
     gh::Ref<gh::Canvas> exitScreen;
     /// The button click.
@@ -66,4 +69,6 @@ class mainmenu : public gh::Behaviour {
   private:
     void Click();
     void Open(std::string_view link);
+    /// The Escape held now went down while the settings panel was open.
+    bool escapeClosesSettings_ = false;
 };

@@ -8,13 +8,15 @@ void Keyboard::Set(InputSource source, int code, bool down) {
     auto& holders = holders_[code];
     if (down) {
         holders.insert(source);
+        wentDown_.insert(code);
     } else {
         holders.erase(source);
     }
 }
 
 void Keyboard::Sample() {
-    std::set<int> now;
+    std::set<int> now = std::move(wentDown_);
+    wentDown_.clear();
     for (auto& [code, holders] : holders_)
         if (!holders.empty()) now.insert(code);
     pressed_.clear();
@@ -25,6 +27,7 @@ void Keyboard::Sample() {
 
 void Keyboard::ReleaseAll() {
     holders_.clear();
+    wentDown_.clear();
 }
 
 float TouchControls::Axis(std::string_view name) const {
@@ -57,6 +60,7 @@ void TouchControls::SetButton(InputSource source, const std::string& name, bool 
     auto& holders = buttonHolders_[name];
     if (held) {
         holders.insert(source);
+        wentDown_.insert(name);
     } else {
         holders.erase(source);
     }
@@ -70,7 +74,8 @@ void TouchControls::Sample() {
             if (std::fabs(value) > std::fabs(combined)) combined = value;
         }
     }
-    std::set<std::string, std::less<>> now;
+    std::set<std::string, std::less<>> now = std::move(wentDown_);
+    wentDown_.clear();
     for (auto& [name, holders] : buttonHolders_)
         if (!holders.empty()) now.insert(name);
     pressed_.clear();
@@ -83,6 +88,7 @@ void TouchControls::ReleaseAll() {
     for (auto& perSource : axisBySource_)
         perSource.clear();
     buttonHolders_.clear();
+    wentDown_.clear();
 }
 
 } // namespace gh

@@ -38,13 +38,16 @@ class Keyboard {
   public:
     bool Held(int code) const { return held_.count(code) != 0; }
     bool Pressed(int code) const { return pressed_.count(code) != 0; }
-    /// Sets a key's held state as a source reports it; takes effect at the next Sample.
+    /// Sets a key's held state as a source reports it; takes effect at the next Sample. A key that
+    /// went down and up again between two samples (a quick tap on a slow frame) reads as pressed and
+    /// held for one frame.
     void Set(InputSource source, int code, bool down);
     void Sample();
     void ReleaseAll();
 
   private:
     std::map<int, std::set<InputSource>> holders_;
+    std::set<int> wentDown_; // since the last sample
     std::set<int> held_;
     std::set<int> pressed_;
 };
@@ -61,6 +64,7 @@ class TouchControls {
     bool KeyPressed(int code) const;
 
     void SetAxis(InputSource source, const std::string& name, float value);
+    /// Like Keyboard::Set: a button tapped between two samples reads as pressed for one frame.
     void SetButton(InputSource source, const std::string& name, bool held);
     /// Makes the button `name` also act as key `code` for KeyPressed.
     void BindKey(const std::string& name, int code) { keyBindings_[name] = code; }
@@ -72,6 +76,7 @@ class TouchControls {
     std::map<std::string, float, std::less<>> axisBySource_[static_cast<int>(InputSource::Count)];
     std::map<std::string, std::set<InputSource>, std::less<>> buttonHolders_;
     std::map<std::string, float, std::less<>> axes_;
+    std::set<std::string, std::less<>> wentDown_; // since the last sample
     std::set<std::string, std::less<>> held_;
     std::set<std::string, std::less<>> pressed_;
     std::map<std::string, int> keyBindings_;

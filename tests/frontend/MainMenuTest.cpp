@@ -80,6 +80,24 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     EXPECT_TRUE(engine().quitRequested());
 }
 
+// Escape over the settings panel closes the panel and nothing else, however long it is held; the
+// next Escape asks to leave as before.
+TEST_F(Menu, EscapeThatClosesTheSettingsDoesNotAlsoAskToLeave) {
+    OpenMenu();
+    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings}));
+    ASSERT_TRUE(Find(ObjectNames::settingsPanel).activeSelf());
+    HoldEscape(true);
+    Frames(5);
+    EXPECT_FALSE(Find(ObjectNames::settingsPanel).activeSelf());
+    EXPECT_FALSE(exitCanvas().IsEnabled());
+    EXPECT_EQ(ShowIfLoaded(), 0u);
+    HoldEscape(false);
+    Frames(1);
+    HoldEscape(true);
+    Frames(1);
+    EXPECT_TRUE(exitCanvas().IsEnabled());
+}
+
 TEST_F(Menu, ResetClearsItsListOnly) {
     for (bool lockStored : {false, true}) {
         OpenMenu();

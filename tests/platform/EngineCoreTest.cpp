@@ -440,4 +440,25 @@ TEST(InputKit, PressedOnlyOnTheFirstSampledFrameAndStrongestAxisWins) {
     EXPECT_TRUE(input.touch.KeyPressed('w'));
 }
 
+// A tap quicker than a frame: down and up between two samples.
+TEST(InputKit, ATapBetweenTwoSamplesIsPressedAndHeldForOneFrame) {
+    gh::Input input;
+    input.keyboard.Set(gh::InputSource::Keyboard, 'f', true);
+    input.keyboard.Set(gh::InputSource::Keyboard, 'f', false);
+    input.touch.SetButton(gh::InputSource::Screen, "Slash", true);
+    input.touch.SetButton(gh::InputSource::Screen, "Slash", false);
+    input.Sample();
+    EXPECT_TRUE(input.keyboard.Pressed('f'));
+    EXPECT_TRUE(input.keyboard.Held('f'));
+    EXPECT_TRUE(input.touch.ButtonPressed("Slash"));
+    EXPECT_TRUE(input.touch.ButtonHeld("Slash"));
+    input.Sample();
+    EXPECT_FALSE(input.keyboard.Held('f'));
+    EXPECT_FALSE(input.touch.ButtonHeld("Slash"));
+    input.keyboard.Set(gh::InputSource::Keyboard, 'f', true);
+    input.keyboard.ReleaseAll(); // the window lost the focus before the frame
+    input.Sample();
+    EXPECT_FALSE(input.keyboard.Held('f'));
+}
+
 } // namespace
