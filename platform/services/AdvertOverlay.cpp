@@ -23,7 +23,9 @@ AdvertOverlayLayout LayOutAdvertOverlay(float screenWidth, float screenHeight) {
 AdvertOverlayText DescribeAdvertOverlay(const AdOverlay& overlay) {
     AdvertOverlayText text;
     text.badge = "TEST ADVERT";
-    text.headline = overlay.video ? "Rewarded video" : "Interstitial advert";
+    // The network cannot tell a video that earns something in the game from one that does not, so
+    // the overlay promises no reward.
+    text.headline = overlay.video ? "Video advert" : "Interstitial advert";
     text.detail = std::string(AdRoleName(overlay.role));
     if (overlay.placement && !overlay.placement->empty()) text.detail += "  \xC2\xB7  " + *overlay.placement;
     text.note = "A simulated network: nothing was fetched and nobody is watching.";
@@ -31,8 +33,8 @@ AdvertOverlayText DescribeAdvertOverlay(const AdOverlay& overlay) {
     if (overlay.video)
         text.countdown =
             playing
-                ? "Reward in " + std::to_string(static_cast<int>(std::ceil(overlay.remainingSeconds))) + " s"
-                : "Reward earned";
+                ? "Ends in " + std::to_string(static_cast<int>(std::ceil(overlay.remainingSeconds))) + " s"
+                : "Watched to the end";
     text.closeLabel = playing ? "Skip \xE2\x9C\x95" : "Close \xE2\x9C\x95";
     text.actionLabel = "Learn more";
     return text;
