@@ -2,7 +2,8 @@
 # Installs what is missing, checks the formatting, then builds and runs every test in a release
 # build and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
 # scene loader's worker thread under ThreadSanitizer, then runs each fuzz target (clang's libFuzzer,
-# both sanitizers) for a few seconds from its seed corpus.
+# both sanitizers) for a few seconds from its seed corpus, and plays the game cross-built for
+# aarch64 under qemu against the release build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -21,3 +22,9 @@ TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/gh_thread_tests --gtest_filter='En
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DGH_FUZZ=ON
 cmake --build build/fuzz -j"$jobs" --target gh_fuzzers
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
+# The phone's CPU: the game alone, cross-built for aarch64, must play as the release build does.
+gh_ensure_arm64_packages
+gh_fetch_bullet_source build/third-party
+cmake --preset arm64
+cmake --build --preset arm64 -j"$jobs"
+scripts/same-game-on-arm64.sh build/release/app/grimhollow build/arm64/app/grimhollow

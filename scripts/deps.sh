@@ -3,11 +3,16 @@
 GH_PACKAGES=(build-essential cmake ninja-build pkg-config clang-format libsdl2-dev libsdl2-ttf-dev libbullet-dev
   libsqlite3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev libegl-dev
   libgl1-mesa-dri xvfb xauth clang libclang-rt-dev)
+# The aarch64 cross build and its emulator: the cross compiler, and the game's libraries for arm64
+# from Debian's multiarch archive (Bullet excepted: see gh_fetch_bullet_source).
+GH_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user-static libsdl2-dev:arm64 libsdl2-ttf-dev:arm64
+  libsqlite3-dev:arm64 libpng-dev:arm64)
 
-gh_ensure_packages() {
+# Installs those of the named packages that are missing (as root), else names the command to run.
+gh_install_missing() {
   local missing=()
   local pkg
-  for pkg in "${GH_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -18,4 +23,45 @@ gh_ensure_packages() {
     echo "Missing packages. Run: sudo apt-get install -y ${missing[*]}" >&2
     return 1
   fi
+}
+
+gh_ensure_packages() {
+  gh_install_missing "${GH_PACKAGES[@]}"
+}
+
+gh_ensure_arm64_packages() {
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "The arm64 architecture is not enabled. Run: sudo dpkg --add-architecture arm64" >&2
+      return 1
+    fi
+    dpkg --add-architecture arm64
+  fi
+  gh_install_missing "${GH_ARM64_PACKAGES[@]}"
+}
+
+# Bullet's sources from Debian's source archive, unpacked once into DEST/bullet3. The cross build
+# compiles them with the game's flags: Debian's arm64 Bullet fuses multiply-adds, so its physics
+# plays out differently from the x86-64 one.
+gh_fetch_bullet_source() {
+  local dest=$1
+  [ -f "$dest/bullet3/CMakeLists.txt" ] && return 0
+  local list=/etc/apt/sources.list.d/grimhollow-sources.sources
+  if [ ! -f "$list" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Debian's source archive is not set up: run this as root once" >&2
+      return 1
+    fi
+    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
+      'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' >"$list"
+    apt-get update -qq
+  fi
+  local work
+  work=$(mktemp -d)
+  (cd "$work" && apt-get source --download-only -qq bullet >/dev/null 2>&1)
+  tar -xf "$work"/bullet_*.orig.tar.* -C "$work"
+  mkdir -p "$dest"
+  rm -rf "$dest/bullet3"
+  mv "$work"/bullet3-*/ "$dest/bullet3"
+  rm -rf "$work"
 }

@@ -1,6 +1,23 @@
 #include "platform/core/Math.h"
 
 namespace gh {
+namespace {
+
+/// acos of x in [0, 1] from + and * alone (Abramowitz and Stegun 4.4.46, error below 2e-8): libm's
+/// acos rounds differently on different CPUs, and the poses, which the hit volumes follow, must
+/// come out the same on every one of them.
+float AcosOfNonNegative(float x) {
+    const double v = x;
+    const double poly =
+        1.5707963050 +
+        v * (-0.2145988016 +
+             v * (0.0889789874 +
+                  v * (-0.0501743046 +
+                       v * (0.0308918810 + v * (-0.0170881256 + v * (0.0066700901 + v * -0.0012624911))))));
+    return static_cast<float>(std::sqrt(1.0 - v) * poly);
+}
+
+} // namespace
 
 Quat Slerp(const Quat& a, const Quat& b, float t) {
     float cosHalf = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
@@ -11,7 +28,7 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
     }
     float wa = 1 - t, wb = t;
     if (cosHalf < 0.9995f) {
-        float half = std::acos(cosHalf);
+        float half = AcosOfNonNegative(cosHalf);
         float sinHalf = std::sin(half);
         wa = std::sin((1 - t) * half) / sinHalf;
         wb = std::sin(t * half) / sinHalf;

@@ -165,8 +165,22 @@ void Trace::Emit(std::string kind, std::vector<TraceField> fields) {
         fn(ev);
 }
 
+namespace {
+
+void WriteToStandardError(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+LogWriter g_logWriter = WriteToStandardError;
+
+} // namespace
+
+void SetLogWriter(LogWriter writer) {
+    g_logWriter = writer ? writer : WriteToStandardError;
+}
+
 void Trace::Log(std::string_view text) {
-    if (verbose_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (verbose_) g_logWriter(text);
     Emit("log", {{"text", std::string(text)}});
 }
 
@@ -191,7 +205,7 @@ void Log(std::string_view text) {
     if (g_processLog) {
         g_processLog->Log(text);
     } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        g_logWriter(text);
     }
 }
 

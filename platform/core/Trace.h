@@ -71,7 +71,7 @@ class Trace {
     /// True when anything would see an event; callers may skip building costly fields.
     bool Wanted() const { return out_ != nullptr || !listeners_.empty(); }
     void Emit(std::string kind, std::vector<TraceField> fields);
-    /// A log line: to the trace, and to standard error when verbose.
+    /// A log line: to the trace, and to the log writer when verbose.
     void Log(std::string_view text);
     /// A log line a person must see: to the trace, and to standard error even when not verbose.
     void Warn(std::string_view text);
@@ -94,9 +94,14 @@ class Trace {
     std::vector<std::pair<int, Listener>> listeners_;
 };
 
-/// Writes a log line to the process log (standard error when there is none).
+/// Writes a log line to the process log (the log writer when there is none).
 void Log(std::string_view text);
 /// Writes a log line to the process log and, whatever its settings, to standard error.
 void Warn(std::string_view text);
+
+/// Where log lines that leave the process go (a verbose trace's, and gh::Log's when there is no
+/// process log): standard error unless set, e.g. to the system log where standard error is dropped.
+using LogWriter = void (*)(std::string_view line);
+void SetLogWriter(LogWriter writer);
 
 } // namespace gh

@@ -9,6 +9,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/render/GfxGl.h"
+#include "platform/services/AppFiles.h"
 
 namespace gh {
 namespace {
@@ -96,6 +97,9 @@ void main() {
 
 constexpr int kMinTextPixels = 4, kMaxTextPixels = 512;
 
+constexpr const char* kRegularFont = "fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold.ttf";
+
 std::string TextKey(std::string_view text, int pixels, FontWeight weight) {
     return std::to_string(pixels) + (weight == FontWeight::Bold ? 'b' : 'r') + '\n' + std::string(text);
 }
@@ -122,14 +126,23 @@ struct Renderer2D::Fonts {
             if (font) TTF_CloseFont(font);
         if (ttfStarted) TTF_Quit();
     }
+    /// The font asset at a pixel size; nullptr, with a log line, when it cannot be opened.
+    static TTF_Font* Open(const char* asset, int pixels) {
+        Result<SDL_RWops*> file = OpenAsset(asset);
+        if (!file) {
+            Log("cannot open the UI font: " + file.reason());
+            return nullptr;
+        }
+        TTF_Font* font = TTF_OpenFontRW(*file, 1, pixels); // closes the file, opened or not
+        if (!font) Log(std::string("cannot open the UI font ") + asset + ": " + TTF_GetError());
+        return font;
+    }
     /// The font at a pixel size, opened on first use; nullptr (logged once) when it cannot be.
     TTF_Font* At(int pixels, FontWeight weight = FontWeight::Regular) {
         auto key = std::pair{pixels, weight};
         auto it = bySize.find(key);
         if (it != bySize.end()) return it->second;
-        const char* path = weight == FontWeight::Bold ? GH_FONT_BOLD_PATH : GH_FONT_PATH;
-        TTF_Font* font = TTF_OpenFont(path, pixels);
-        if (!font) Log(std::string("cannot open the UI font ") + path + ": " + TTF_GetError());
+        TTF_Font* font = Open(weight == FontWeight::Bold ? kBoldFont : kRegularFont, pixels);
         bySize[key] = font;
         // Without the bold face, bold text is set in the regular one rather than not at all.
         if (!font && weight == FontWeight::Bold) return At(pixels);
@@ -163,7 +176,7 @@ Status Renderer2D::Init() {
     if (TTF_Init() != 0)
         return Status::Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
     fonts_->ttfStarted = true;
-    if (!fonts_->At(16)) return Status::Fail(std::string("cannot open the UI font " GH_FONT_PATH));
+    if (!fonts_->At(16)) return Status::Fail(std::string("cannot open the UI font ") + kRegularFont);
 
     Status status = Status::Ok();
     const std::pair<const char*, const char*> kinds[] = {

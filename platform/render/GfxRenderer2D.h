@@ -83,6 +83,8 @@ class Renderer2D {
     Vec2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular);
     void End();
 
+    /// Lets go of every label texture (the system is short of memory); they are made again when drawn.
+    void DropTextCache() { text_.clear(); }
     /// Label textures alive now, and made since Init (a steady UI stops adding to the latter).
     std::size_t cachedTextCount() const { return text_.size(); }
     std::size_t textTexturesMade() const { return textMade_; }

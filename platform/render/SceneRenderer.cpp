@@ -115,6 +115,17 @@ Status SceneRenderer::Init() {
     return ui_.Init();
 }
 
+Status SceneRenderer::Rebuild() {
+    meshes_.clear();
+    capture_ = Framebuffer();
+    return Init();
+}
+
+void SceneRenderer::DropCaches() {
+    ui_.DropTextCache();
+    wrapped_.clear();
+}
+
 void SceneRenderer::SetRenderScale(float scale) {
     renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f);
 }

@@ -7,6 +7,8 @@
 //                 full resolution unless asked otherwise
 //   SetRenderScale - the share of the output's width and height the world is drawn at
 //   lastFrame   - what the last Draw drew: the world's resolution, UI quads
+//   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
+//   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
 //   ui          - the UI renderer, for its text cache figures
 //
@@ -74,6 +76,11 @@ class SceneRenderer {
 
     /// Fails with the reason when there is no GL context, a shader does not build or the font is missing.
     Status Init();
+
+    /// Forgets the GPU objects of the lost context (their names mean nothing in the new one) and
+    /// builds them all again, as Init does; meshes and label textures follow when next drawn.
+    Status Rebuild();
+    void DropCaches();
 
     /// Draws `scene` into the bound target of `width` x `height` pixels; `adverts` (may be null)
     /// supplies the overlay. The scene's UI is laid out for that size for this draw only.

@@ -9,6 +9,12 @@
 namespace gh {
 namespace {
 
+#ifdef __ANDROID__
+constexpr bool kAlwaysFullscreen = true;
+#else
+constexpr bool kAlwaysFullscreen = false;
+#endif
+
 bool HasDisplayServer() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -22,7 +28,8 @@ bool HasDisplayServer() {
 // nor Wayland.
 Status StartVideo(bool offscreen) {
     static bool started = false;
-    if (started) return Status::Ok();
+    // On Android a later launch in the same process finds SDL shut down (platform/entry).
+    if (started && SDL_WasInit(SDL_INIT_VIDEO)) return Status::Ok();
     bool chooseOffscreen =
         offscreen && !SDL_WasInit(SDL_INIT_VIDEO) && !HasDisplayServer() && !std::getenv("SDL_VIDEODRIVER");
     if (chooseOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -72,7 +79,7 @@ Status Window::Open(const WindowConfig& config) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    if (config.fullscreen && !config.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if ((config.fullscreen || kAlwaysFullscreen) && !config.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config.width, config.height, flags);
     if (!window_) return Status::Fail(std::string("cannot create a GL window: ") + SDL_GetError());
@@ -153,6 +160,14 @@ std::string Window::glDescription() const {
 
 void Window::MakeCurrent() {
     if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+Status Window::AdoptCurrentContext() {
+    if (!window_) return Status::Fail("the window is not open");
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (!current) return Status::Fail(std::string("no GL context after the device reset: ") + SDL_GetError());
+    context_ = current;
+    return LoadGlFunctions();
 }
 
 Status Window::SetFullscreen(bool on) {

@@ -8,6 +8,7 @@
 //   MakeCurrent            - GL calls go to this window's context from now on
 //   SetFullscreen          - desktop-sized fullscreen and back
 //   Present                - shows the frame drawn into the window's framebuffer
+//   AdoptCurrentContext    - takes the context SDL made after the old one was lost
 //   framesInFlight         - frames presented that the GPU has not finished drawing
 //   presentWaitSeconds     - how long the last Present waited for the GPU to catch up
 //
@@ -39,6 +40,7 @@ struct WindowConfig {
     /// it uses SDL's offscreen driver, a real GL ES context with no window system.
     bool offscreen = false;
     bool vsync = true;
+    /// Desktop-sized fullscreen; on Android a window is always fullscreen, its bars hidden.
     bool fullscreen = false;
 };
 
@@ -76,6 +78,11 @@ class Window {
 
     /// Makes this window's GL context the one GL calls go to (for a program with several windows).
     void MakeCurrent();
+
+    /// A phone can lose the GL context while the app is in the background; SDL then makes a new
+    /// one current and reports a render device reset. The window takes that context (and loads
+    /// the GL calls again); every GPU object made before is gone and must be made anew.
+    Status AdoptCurrentContext();
 
     Status SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

@@ -1,8 +1,6 @@
 #include "platform/services/SettingsStore.h"
 
-#include <pwd.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -255,19 +253,6 @@ struct SettingsStore::Connection {
     }
 };
 
-std::string DefaultDataDir() {
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return std::string(xdg) + "/grimhollow";
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0] != '\0') {
-        home = env;
-    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    return home.empty() ? std::string() : home + "/.local/share/grimhollow";
-}
-
 SettingsStore::SettingsStore(const std::string& dataDir, Trace* trace) : trace_(trace) {
     if (dataDir.empty())
         OpenInMemory("no data directory");
@@ -295,7 +280,7 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) return OpenInMemory("cannot create the data directory " + dataDir + " (" + ec.message() + ")");
-    const std::string file = (fs::path(dataDir) / "settings.db").string();
+    const std::string file = (fs::path(dataDir) / kFileName).string();
     const bool existed = Present(file);
 
     auto connection = std::make_unique<Connection>();

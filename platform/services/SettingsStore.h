@@ -1,6 +1,5 @@
 // Stored settings: a small persistent key-value store of ints and strings that outlives launches.
 //
-//   DefaultDataDir()               where the game keeps its data when no directory is given
 //   SettingsStore(dir, trace)      opens or creates `settings.db` in `dir`
 //   Has / ReadInt / FindInt        reads
 //   WriteInt / WriteString / Delete  writes, each durable when it returns
@@ -31,11 +30,11 @@
 
 namespace gh {
 
-/// `$XDG_DATA_HOME/grimhollow`, else `~/.local/share/grimhollow`; empty when there is no home.
-std::string DefaultDataDir();
-
 class SettingsStore {
   public:
+    /// The store's file in its data directory.
+    static constexpr const char* kFileName = "settings.db";
+
     /// Opens `dataDir/settings.db`, creating the directory (and its parents) when missing. An
     /// empty `dataDir` keeps the entries in memory. Writes are traced as `store` events and log
     /// lines go to `trace`; without one, log lines go through gh::Log and nothing is traced.

@@ -15,9 +15,16 @@
 namespace gh {
 namespace {
 
-/// SDL's key to the engine's code; 0 for keys the game has no code for.
-int KeyCodeOf(SDL_Keycode key) {
-    switch (key) {
+/// SDL's key to the engine's code; 0 for keys the game has no code for. Letters and digits go by
+/// where the key sits (its US-layout name), so that W, A, S, D and the fighting keys keep their
+/// places on every keyboard layout; the phone's back button is Escape.
+int KeyCodeOf(const SDL_Keysym& key) {
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        return KeyCode::Letter(static_cast<char>('a' + (key.scancode - SDL_SCANCODE_A)));
+    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
+        return KeyCode::Letter(static_cast<char>('1' + (key.scancode - SDL_SCANCODE_1)));
+    if (key.scancode == SDL_SCANCODE_0) return KeyCode::Letter('0');
+    switch (key.sym) {
     case SDLK_UP:
         return KeyCode::UpArrow;
     case SDLK_DOWN:
@@ -28,11 +35,13 @@ int KeyCodeOf(SDL_Keycode key) {
         return KeyCode::LeftArrow;
     case SDLK_F11:
         return KeyCode::F11;
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
     case SDLK_KP_ENTER:
         return KeyCode::Return;
     default:
-        // Letters, digits, Escape, Space and the rest of ASCII are their own codes.
-        return key > 0 && key < 128 ? KeyCode::Letter(static_cast<char>(key)) : 0;
+        // Escape, Space, Return and the rest of ASCII are their own codes.
+        return key.sym > 0 && key.sym < 128 ? KeyCode::Letter(static_cast<char>(key.sym)) : 0;
     }
 }
 
@@ -118,7 +127,7 @@ bool GameWindow::BeginFrame() {
     SDL_Event event;
     while (!closed_ && SDL_PollEvent(&event))
         Handle(&event);
-    if (!closed_ && (!focused_ || minimised_)) WaitInBackground();
+    if (!closed_ && away()) WaitInBackground();
     if (closed_) return false;
     const std::uint64_t now = SDL_GetPerformanceCounter();
     frameSeconds_ = std::clamp(Seconds(now - frameStart_), 0.0f, kMaxFrameSeconds);
@@ -132,7 +141,7 @@ void GameWindow::WaitInBackground() {
     input_.ReleaseAll();
     engine_.Hold(HoldReason::Background);
     SDL_Event event;
-    while (!closed_ && (!focused_ || minimised_)) {
+    while (!closed_ && away()) {
         if (!SDL_WaitEventTimeout(&event, 250)) continue;
         // A click or a touch on the window brings it back even where no window manager hands it
         // the focus; it only wakes the game and presses nothing.
@@ -155,7 +164,23 @@ void GameWindow::Handle(const void* sdlEvent) {
     const float dpi = window_.dpiScale();
     switch (e.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:
         closed_ = true;
+        break;
+    // A phone app sent to the background (another app, the home button, a call) waits there as a
+    // window does when it loses the focus.
+    case SDL_APP_WILLENTERBACKGROUND:
+        background_ = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        background_ = false;
+        break;
+    case SDL_APP_LOWMEMORY:
+        Log("the system is short of memory: the label textures are let go");
+        renderer_.DropCaches();
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        RebuildGpuObjects();
         break;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != window_.id()) break;
@@ -191,7 +216,7 @@ void GameWindow::Handle(const void* sdlEvent) {
     case SDL_KEYUP:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11 && e.type == SDL_KEYDOWN) ToggleFullscreen();
-        if (int code = KeyCodeOf(e.key.keysym.sym)) input_.Key(code, e.type == SDL_KEYDOWN);
+        if (int code = KeyCodeOf(e.key.keysym)) input_.Key(code, e.type == SDL_KEYDOWN);
         break;
     // Touches also arrive as mouse events marked as such; the finger events carry them.
     case SDL_MOUSEBUTTONDOWN:
@@ -257,6 +282,16 @@ void GameWindow::Handle(const void* sdlEvent) {
         break;
     default:
         break;
+    }
+}
+
+void GameWindow::RebuildGpuObjects() {
+    Log("the GL context was lost: making the GPU objects again");
+    Status status = window_.AdoptCurrentContext();
+    if (status) status = renderer_.Rebuild();
+    if (!status) {
+        Log("cannot draw after the device reset, the game quits: " + status.reason());
+        closed_ = true;
     }
 }
 

@@ -12,10 +12,15 @@
 // to catch up, not the wait for the display) sets the world's render scale through a
 // DynamicResolution with the display's refresh as its budget; the UI stays at full resolution.
 //
-// Pausing: while the window is in the background (focus lost or minimised), BeginFrame waits there
-// with the game held (HoldReason::Background: sound muted) and no frames run, as a phone app
-// pauses when it leaves the screen; all held input is let go. F11 toggles fullscreen. A resize lays the UI
+// Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
+// to the background), BeginFrame waits there with the game held (HoldReason::Background: sound
+// muted) and no frames run; all held input is let go. F11 toggles fullscreen. A resize lays the UI
 // out again at the new size in pixels, so the UI follows the display's DPI too.
+//
+// The phone: its back button is Escape. When the system is short of memory the renderer lets go
+// of what it makes again on demand. When the GL context was lost (SDL's render device reset) the
+// window takes the new context and the renderer makes its GPU objects anew; if that fails the
+// game quits with a log line rather than draw nothing.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +58,8 @@ class GameWindow {
     void Handle(const void* sdlEvent);
     void WaitInBackground();
     void ToggleFullscreen();
+    void RebuildGpuObjects();
+    bool away() const { return !focused_ || minimised_ || background_; }
 
     Engine& engine_;
     Window& window_;
@@ -63,6 +70,7 @@ class GameWindow {
     bool closed_ = false;
     bool focused_ = true;
     bool minimised_ = false;
+    bool background_ = false; // the phone's app is in the background
     DynamicResolution resolution_;
     float drawSeconds_ = 0;
     std::uint64_t frameStart_ = 0;

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -491,39 +490,6 @@ TEST_F(SettingsStoreTest, EngineOpensItsStoreInTheConfiguredDirectoryOnFirstUse)
     EXPECT_EQ(engine.settings().path(), File().string());
     EXPECT_EQ(stored, std::vector<std::string>{"Tutorial"});
     EXPECT_EQ(Open().ReadInt("Tutorial"), 1);
-}
-
-TEST(DefaultDataDir, FollowsXdgThenHome) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/x/data", "/home/ann", "/x/data/grimhollow"},
-        {nullptr, "/home/ann", "/home/ann/.local/share/grimhollow"},
-        {"", "/home/ann", "/home/ann/.local/share/grimhollow"},
-        {"relative/data", "/home/ann", "/home/ann/.local/share/grimhollow"},
-    };
-    const auto saved = [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const auto set = [](const char* name, const char* value) {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    };
-    const std::optional<std::string> xdg = saved("XDG_DATA_HOME");
-    const std::optional<std::string> home = saved("HOME");
-    for (const Case& c : cases) {
-        set("XDG_DATA_HOME", c.xdg);
-        set("HOME", c.home);
-        EXPECT_EQ(gh::DefaultDataDir(), c.expected) << (c.xdg ? c.xdg : "(unset)");
-    }
-    set("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
-    set("HOME", home ? home->c_str() : nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// grimhollow: the game, in a window or headless.
+// grimhollow: the game, in a window or headless. The platform's entry point calls AppMain.
 #include <chrono>
 #include <cstdio>
 
@@ -10,10 +10,14 @@
 #include "app/Options.h"
 #include "app/RunPlan.h"
 #include "app/Runner.h"
+#include "battle/BattleControler.h"
 #include "content/Scenes.h"
+#include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
+#include "platform/shell/AppMain.h"
 
 namespace {
 
@@ -23,9 +27,19 @@ int Fail(const std::string& message, int code = ExitCode::BadInput) {
     return code;
 }
 
+/// The process-wide values as a new process has them. On Android the process outlives the game's
+/// activity and a new launch runs AppMain again; every such value the game keeps belongs here.
+void ResetProcessWideValues() {
+    Manager::CharacterIndex = 0;
+    BattleControler::StageIndex = 0;
+    LogoPresetation::firstLaunch = true;
+    vidmngr::vid = false;
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+int gh::AppMain(int argc, char** argv) {
+    ResetProcessWideValues();
     std::string error;
     auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return Fail(error);
