@@ -40,6 +40,26 @@ gh_ensure_arm64_packages() {
   gh_install_missing "${GH_ARM64_PACKAGES[@]}"
 }
 
+# The machine's own Debian archive (the first "deb" entry apt is set up with), as a source archive.
+gh_source_archive() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # deb822: the first stanza whose Types include deb, with its Types made deb-src.
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         $0 ~ /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+           for (i = 1; i <= NF; i++) {
+             if ($i ~ /^Types:/) print "Types: deb-src"; else if ($i !~ /^#/) print $i
+           }
+           found = 1; exit
+         }
+         END { exit !found }' "$f" && return 0
+  done
+  # One-line format: the first "deb" line as a "deb-src" line.
+  grep -h -m1 -E '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | sed -E 's/^deb[[:space:]]/deb-src /' |
+    awk 'NF { print "Types: deb-src"; print "URIs: " $2; print "Suites: " $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); print "Components: " $0 }'
+}
+
 # Bullet's sources from Debian's source archive, unpacked once into DEST/bullet3. The cross build
 # compiles them with the game's flags: Debian's arm64 Bullet fuses multiply-adds, so its physics
 # plays out differently from the x86-64 one.
@@ -52,8 +72,12 @@ gh_fetch_bullet_source() {
       echo "Debian's source archive is not set up: run this as root once" >&2
       return 1
     fi
-    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
-      'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' >"$list"
+    gh_source_archive >"$list"
+    if [ ! -s "$list" ]; then
+      rm -f "$list"
+      echo "No Debian archive in apt's sources to take Bullet's sources from" >&2
+      return 1
+    fi
     apt-get update -qq
   fi
   local work
