@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test in a release
-# build and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
+# build and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks are
+# built in the release build only), the tests of the
 # scene loader's worker thread under ThreadSanitizer, then runs each fuzz target (clang's libFuzzer,
 # both sanitizers) for a few seconds from its seed corpus, and plays the game cross-built for
 # aarch64 under qemu against the release build.
@@ -13,7 +14,7 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGH_WERROR=ON
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE=ON
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE=ON -DGH_BUILD_BENCHMARKS=OFF
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE_THREAD=ON
