@@ -26,18 +26,19 @@ constexpr int kWrapEvictFrames = Renderer2D::kTextEvictFrames;
 // Spheres narrower than this (world units) get the coarse mesh.
 constexpr float kSmallSphere = 1;
 
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
-}
-Color Lighter(const Color& c, float t) {
-    return Mix(c, {1, 1, 1, 1}, t);
-}
-Color Darker(const Color& c, float t) {
-    return Mix(c, {0, 0, 0, 1}, t);
-}
 Color WithAlpha(Color c, float alpha) {
     c.a = alpha;
     return c;
+}
+// The colour towards `to` by t in 0..1, as opaque as it was.
+Color Tinted(const Color& c, const Color& to, float t) {
+    return WithAlpha(Lerp(c, to, t), c.a);
+}
+Color Lighter(const Color& c, float t) {
+    return Tinted(c, {1, 1, 1, 1}, t);
+}
+Color Darker(const Color& c, float t) {
+    return Tinted(c, {0, 0, 0, 1}, t);
 }
 
 Color Styled(const Color& c, ButtonVisual visual) {
@@ -50,7 +51,7 @@ Color Styled(const Color& c, ButtonVisual visual) {
         return Darker(c, 0.22f);
     case ButtonVisual::Disabled: {
         float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-        return WithAlpha(Mix(c, {grey, grey, grey, 1}, 0.75f), c.a * 0.55f);
+        return WithAlpha(Lerp(c, {grey, grey, grey, 1}, 0.75f), c.a * 0.55f);
     }
     }
     return c;

@@ -16,10 +16,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Adverts.h"
 #include "platform/ui/UI.h"
+#include "tests/support/TestClock.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 gh::TraceEvent Ev(std::string kind, std::vector<gh::TraceField> fields) {
     return {0, 0, std::move(kind), std::move(fields)};
