@@ -5,8 +5,9 @@
 #   - runs the tests of the scene loader's worker thread under ThreadSanitizer,
 #   - runs each fuzz target (clang's libFuzzer, both sanitizers) for a few seconds from its seed corpus,
 #   - plays the game cross-built for aarch64 under qemu against the release build.
-# Every build is a unity build (sources compiled in batches): it takes about half the time on the
-# two cores CI may have. A plain build (as `cmake -B build` makes) must build as well.
+# CI may have only two cores, so each thing is built once and as cheaply as it can be: every build
+# is a unity build (sources compiled in batches; a plain `cmake -B build` build must build as
+# well), and the sanitizer builds use clang, which compiles them in half the time gcc takes.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -19,6 +20,7 @@ stage format
 scripts/check-format.sh
 jobs=$(nproc)
 unity=-DCMAKE_UNITY_BUILD=ON
+clang=-DCMAKE_CXX_COMPILER=clang++
 
 stage release
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGH_WERROR=ON $unity
@@ -26,17 +28,17 @@ cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 stage asan
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE=ON -DGH_BUILD_BENCHMARKS=OFF $unity
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug $clang -DGH_WERROR=ON -DGH_SANITIZE=ON -DGH_BUILD_BENCHMARKS=OFF $unity
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 stage tsan
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGH_WERROR=ON -DGH_SANITIZE_THREAD=ON $unity
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug $clang -DGH_WERROR=ON -DGH_SANITIZE_THREAD=ON $unity
 cmake --build build/tsan -j"$jobs" --target gh_thread_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/gh_thread_tests --gtest_filter='EngineCore.Background*:Loader.*'
 
 stage fuzz
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DGH_FUZZ=ON $unity
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $clang -DGH_FUZZ=ON $unity
 cmake --build build/fuzz -j"$jobs" --target gh_fuzzers
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 

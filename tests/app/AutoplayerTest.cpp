@@ -279,7 +279,7 @@ TEST(AutoplayerOnAdverts, WatchesAVideoToItsEndInAWindowThenClosesIt) {
     double closedAt = 0;
     for (int i = 0; i < 300 && !result; ++i) {
         player.BeforeFrame();
-        if (!closedAt && !ads.covering()) closedAt = engine.time().unscaledTime();
+        if (closedAt == 0 && !ads.covering()) closedAt = engine.time().unscaledTime();
         engine.RunFrame(kFrame);
     }
     ASSERT_TRUE(result);
