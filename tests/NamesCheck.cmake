@@ -5,9 +5,9 @@
 #   cmake -DSOURCE_DIR=<repo> -P tests/NamesCheck.cmake
 #
 # Left alone: full-line comments; literals with spaces or escapes (texts, scripts, JSON); engine
-# tests and benchmarks that include no game header, which name their own fixtures (the settings
-# store's own tests pick keys that look like the game's); and "health", which is also a field of
-# the hurt trace event.
+# tests, benchmarks and fuzz targets that include no game header, which name their own fixtures
+# (the settings store's own tests pick keys that look like the game's); and "health", which is
+# also a field of the hurt trace event.
 cmake_minimum_required(VERSION 3.25)
 
 # Each header, and the fewest names it must yield (fewer means its form has changed).
@@ -34,7 +34,7 @@ list(LENGTH names count)
 
 set(game_folders combat battle frontend adverts content app)
 set(sources "")
-foreach(folder IN LISTS game_folders ITEMS platform tests bench)
+foreach(folder IN LISTS game_folders ITEMS platform tests bench fuzz)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   list(APPEND sources ${found})
 endforeach()
@@ -44,7 +44,7 @@ list(JOIN game_folders "|" game_pattern)
 set(offences "")
 foreach(source IN LISTS sources)
   file(READ ${SOURCE_DIR}/${source} text)
-  if(source MATCHES "^(tests|bench)/")
+  if(source MATCHES "^(tests|bench|fuzz)/")
     string(REGEX MATCH "#include \"(${game_pattern})/" game_include "${text}")
     if(NOT game_include)
       continue()
