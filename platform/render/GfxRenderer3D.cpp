@@ -1,9 +1,11 @@
 #include "platform/render/GfxRenderer3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/render/GfxGl.h"
@@ -262,42 +264,53 @@ float Cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// The convex hull, counter-clockwise (Andrew's monotone chain).
-std::vector<Vec2> ConvexHull(std::vector<Vec2> points) {
-    if (points.size() < 3) return {};
-    std::sort(points.begin(), points.end(),
+// A convex outline on screen, counter-clockwise. A box cut by the near plane has at most its 8
+// corners and a point on each of its 12 edges.
+struct Outline {
+    std::array<Vec2, 20> points;
+    std::size_t size = 0;
+};
+
+// Replaces the points by their convex hull (Andrew's monotone chain); none are left when they
+// enclose no area.
+void MakeConvexHull(Outline& outline) {
+    const std::size_t n = outline.size;
+    auto* points = outline.points.data();
+    std::sort(points, points + n,
               [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<Vec2> hull(points.size() * 2);
+    std::array<Vec2, 2 * std::tuple_size_v<decltype(outline.points)>> hull;
     std::size_t k = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         while (k >= 2 && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0)
             --k;
         hull[k++] = points[i];
     }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    for (std::size_t i = n - 1, lower = k + 1; n > 1 && i-- > 0;) {
         while (k >= lower && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0)
             --k;
         hull[k++] = points[i];
     }
-    hull.resize(k - 1);
-    return hull.size() >= 3 ? hull : std::vector<Vec2>{};
+    outline.size = k >= 4 ? k - 1 : 0; // the chain ends where it began
+    std::copy_n(hull.begin(), outline.size, outline.points.begin());
 }
 
 // The outline in pixels (origin bottom-left) of the box `bounds` seen through `clipFromLocal`,
 // cut by the near plane; empty when the box reaches past the far plane, which would cut it open.
-std::vector<Vec2> BoxOutline(const Mat4& clipFromLocal, const MeshBounds& bounds, float width, float height) {
+Outline BoxOutline(const Mat4& clipFromLocal, const MeshBounds& bounds, float width, float height) {
     ClipPoint corners[8];
     for (int i = 0; i < 8; ++i)
         corners[i] =
             ToClip(clipFromLocal, {i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y,
                                    i & 4 ? bounds.max.z : bounds.min.z});
-    std::vector<Vec2> points;
+    Outline outline;
     auto project = [&](const ClipPoint& c) {
-        points.push_back({(c.x / c.w * 0.5f + 0.5f) * width, (c.y / c.w * 0.5f + 0.5f) * height});
+        outline.points[outline.size++] = {(c.x / c.w * 0.5f + 0.5f) * width,
+                                          (c.y / c.w * 0.5f + 0.5f) * height};
     };
     for (int i = 0; i < 8; ++i) {
         const ClipPoint& c = corners[i];
-        if (c.w - c.z < 0) return {};
+        // Past the far plane, or not a number (a degenerate transform): no outline to trust.
+        if (!std::isfinite(c.x + c.y + c.z + c.w) || c.w - c.z < 0) return {};
         const float inFront = c.z + c.w;
         if (inFront > 0) project(c);
         // Where an edge passes through the near plane the cut box has a corner.
@@ -311,38 +324,43 @@ std::vector<Vec2> BoxOutline(const Mat4& clipFromLocal, const MeshBounds& bounds
                 {c.x + (d.x - c.x) * t, c.y + (d.y - c.y) * t, c.z + (d.z - c.z) * t, c.w + (d.w - c.w) * t});
         }
     }
-    return ConvexHull(std::move(points));
+    MakeConvexHull(outline);
+    return outline;
 }
 
-// Whether `p` lies inside the counter-clockwise convex `outline` by a pixel at least, so that a
-// cell whose corners pass has all its pixel centres inside.
-bool WellInside(const std::vector<Vec2>& outline, const Vec2& p) {
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const Vec2& a = outline[i];
-        const Vec2& b = outline[(i + 1) % outline.size()];
+// Whether `p` lies inside the outline by a pixel at least, so that a cell whose corners pass has
+// all its pixel centres inside.
+bool WellInside(const Outline& outline, const Vec2& p) {
+    for (std::size_t i = 0; i < outline.size; ++i) {
+        const Vec2& a = outline.points[i];
+        const Vec2& b = outline.points[(i + 1) % outline.size];
         const float edge = std::hypot(b.x - a.x, b.y - a.y);
         if (Cross2(a, b, p) < edge) return false;
     }
     return true;
 }
 
-// The frame cut into cells of kCell pixels, each known to be covered by a solid box or not.
+// The frame cut into cells of kCell pixels, each known to be covered by a solid box or not. It
+// keeps its flags in buffers it is lent, so that a frame allocates nothing.
 class SkyCells {
   public:
     static constexpr int kCell = 32;
 
-    SkyCells(int width, int height)
+    SkyCells(int width, int height, std::vector<char>& covered, std::vector<char>& inside)
         : width_(width), height_(height), columns_((width + kCell - 1) / kCell),
-          rows_((height + kCell - 1) / kCell), covered_(static_cast<std::size_t>(columns_ * rows_), 0),
-          inside_(static_cast<std::size_t>((columns_ + 1) * (rows_ + 1)), 0) {}
+          rows_((height + kCell - 1) / kCell), covered_(covered), inside_(inside) {
+        covered_.assign(static_cast<std::size_t>(columns_ * rows_), 0);
+        inside_.assign(static_cast<std::size_t>((columns_ + 1) * (rows_ + 1)), 0);
+    }
 
     /// Marks the cells that the outline of `box` covers whole.
     void Cover(const Mat4& clipFromLocal, const MeshBounds& box) {
-        const std::vector<Vec2> outline =
+        const Outline outline =
             BoxOutline(clipFromLocal, box, static_cast<float>(width_), static_cast<float>(height_));
-        if (outline.empty()) return;
-        Vec2 low = outline[0], high = outline[0];
-        for (const Vec2& p : outline) {
+        if (outline.size == 0) return;
+        Vec2 low = outline.points[0], high = low;
+        for (std::size_t i = 0; i < outline.size; ++i) {
+            const Vec2& p = outline.points[i];
             low = {std::min(low.x, p.x), std::min(low.y, p.y)};
             high = {std::max(high.x, p.x), std::max(high.y, p.y)};
         }
@@ -386,7 +404,7 @@ class SkyCells {
     }
 
     int width_, height_, columns_, rows_;
-    std::vector<char> covered_, inside_;
+    std::vector<char>&covered_, &inside_;
 };
 
 } // namespace
@@ -431,8 +449,7 @@ Status Renderer3D::Init() {
     gl.GenBuffers(1, &skyVbo_);
     gl.BindVertexArray(skyVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(Vec2)), nullptr);
+    SetFloatAttributes(sizeof(Vec2), {{2, 0}});
     gl.GenVertexArrays(1, &quadVao_);
     gl.GenBuffers(1, &quadVbo_);
     gl.GenBuffers(1, &quadIbo_);
@@ -513,7 +530,7 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
 }
 
 void Renderer3D::DrawSky() {
-    SkyCells cells(width_, height_);
+    SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
     for (const MeshDraw& d : meshes_)
         if (const MeshBounds* box = d.mesh->solidBounds()) cells.Cover(viewProjection_ * d.model, *box);
     skyVertices_.clear();

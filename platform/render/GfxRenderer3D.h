@@ -140,6 +140,7 @@ class Renderer3D {
     std::vector<MeshDraw> meshes_;
     std::vector<QuadVertex> shadows_, particles_;
     std::vector<Vec2> skyVertices_;
+    std::vector<char> skyCellsCovered_, skyCornersInside_;
     std::size_t skyPixels_ = 0;
 };
 
