@@ -459,13 +459,6 @@ const SceneRenderer::WrappedText& SceneRenderer::Wrap(const std::string& text, f
     return w;
 }
 
-void SceneRenderer::DrawShadowedText(const std::string& text, float x, float y, float pixels,
-                                     const Color& color, float anchorX, FontWeight weight) {
-    const float drop = std::max(1.0f, pixels * 0.05f);
-    ui_.DrawText(text, x + drop * 0.5f, y + drop, pixels, {0, 0, 0, 0.55f * color.a}, anchorX, weight);
-    ui_.DrawText(text, x, y, pixels, color, anchorX, weight);
-}
-
 void SceneRenderer::DrawLabel(const UIDrawItem& item, const Look& look) {
     const Text& label = *item.text;
     if (label.text().empty() || label.fontSize <= 0) return;
@@ -484,7 +477,7 @@ void SceneRenderer::DrawLabel(const UIDrawItem& item, const Look& look) {
     }
     float y = rect.y + (rect.h - w.lineHeight * static_cast<float>(w.lines.size())) / 2;
     for (const std::string& line : w.lines) {
-        DrawShadowedText(line, x, y, w.pixels, color, anchorX, weight);
+        ui_.DrawText(line, x, y, w.pixels, color, anchorX, weight, TextShadow::Drop);
         y += w.lineHeight;
     }
 }
@@ -510,11 +503,12 @@ void SceneRenderer::DrawOverlay(const AdvertService& adverts, int width, int hei
     ui_.DrawText(text.badge, badge.x + badge.w / 2, badge.y + 7 * s, 22 * s, ink, 0.5f, FontWeight::Bold);
 
     const float mid = card.x + card.w / 2;
-    DrawShadowedText(text.headline, mid, card.y + 130 * s, 64 * s, white, 0.5f, FontWeight::Bold);
-    DrawShadowedText(text.detail, mid, card.y + 220 * s, 28 * s, {0.78f, 0.84f, 0.95f, 1}, 0.5f,
-                     FontWeight::Regular);
-    DrawShadowedText(text.note, mid, card.y + (text.countdown.empty() ? 320 : 390) * s, 24 * s,
-                     {0.62f, 0.68f, 0.8f, 1}, 0.5f, FontWeight::Regular);
+    ui_.DrawText(text.headline, mid, card.y + 130 * s, 64 * s, white, 0.5f, FontWeight::Bold,
+                 TextShadow::Drop);
+    ui_.DrawText(text.detail, mid, card.y + 220 * s, 28 * s, {0.78f, 0.84f, 0.95f, 1}, 0.5f,
+                 FontWeight::Regular, TextShadow::Drop);
+    ui_.DrawText(text.note, mid, card.y + (text.countdown.empty() ? 320 : 390) * s, 24 * s,
+                 {0.62f, 0.68f, 0.8f, 1}, 0.5f, FontWeight::Regular, TextShadow::Drop);
     if (!text.countdown.empty()) {
         const Rect track{card.x + 140 * s, card.y + 300 * s, card.w - 280 * s, 18 * s};
         ui_.FillRoundedRect(track, 9 * s, {0, 0, 0, 0.45f});
@@ -523,7 +517,8 @@ void SceneRenderer::DrawOverlay(const AdvertService& adverts, int width, int hei
                 ? 1 - std::clamp(overlay->remainingSeconds / overlay->totalSeconds, 0.0f, 1.0f)
                 : 1;
         ui_.FillGradient(FilledRect(track, played, FillOrigin::Left), 9 * s, Lighter(gold, 0.3f), gold);
-        DrawShadowedText(text.countdown, mid, track.y + 34 * s, 30 * s, gold, 0.5f, FontWeight::Bold);
+        ui_.DrawText(text.countdown, mid, track.y + 34 * s, 30 * s, gold, 0.5f, FontWeight::Bold,
+                     TextShadow::Drop);
     }
 
     ui_.FillRoundedRect(layout.close, 14 * s, {1, 1, 1, 0.16f});

@@ -130,8 +130,6 @@ class SceneRenderer {
     const WrappedText& Wrap(const std::string& text, float pixels, float width, float height,
                             FontWeight weight);
     void DrawOverlay(const AdvertService& adverts, int width, int height);
-    void DrawShadowedText(const std::string& text, float x, float y, float pixels, const Color& color,
-                          float anchorX, FontWeight weight);
 
     Renderer3D world_;
     Renderer2D ui_;
