@@ -60,13 +60,9 @@ Status GpuMesh::Upload(const Mesh& mesh) {
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                   GL_STATIC_DRAW);
-    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, position)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, normal)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, u)));
+    SetFloatAttributes(sizeof(MeshVertex), {{3, offsetof(MeshVertex, position)},
+                                            {3, offsetof(MeshVertex, normal)},
+                                            {2, offsetof(MeshVertex, u)}});
     gl.BindVertexArray(0);
     indexCount_ = static_cast<int>(mesh.indices.size());
     return Status::Ok();

@@ -197,18 +197,13 @@ Status Renderer2D::Init() {
     gl.GenBuffers(1, &vbo_);
     gl.BindVertexArray(vao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-        gl.EnableVertexAttribArray(index);
-        gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
-    };
-    attribute(0, 2, offsetof(Vertex, x));
-    attribute(1, 2, offsetof(Vertex, u));
-    attribute(2, 4, offsetof(Vertex, top));
-    attribute(3, 4, offsetof(Vertex, bottom));
-    attribute(4, 4, offsetof(Vertex, localX));
-    attribute(5, 4, offsetof(Vertex, rim));
-    attribute(6, 4, offsetof(Vertex, radius));
+    SetFloatAttributes(sizeof(Vertex), {{2, offsetof(Vertex, x)},
+                                        {2, offsetof(Vertex, u)},
+                                        {4, offsetof(Vertex, top)},
+                                        {4, offsetof(Vertex, bottom)},
+                                        {4, offsetof(Vertex, localX)},
+                                        {4, offsetof(Vertex, rim)},
+                                        {4, offsetof(Vertex, radius)}});
     gl.BindVertexArray(0);
     return Status::Ok();
 }

@@ -284,13 +284,9 @@ Status Renderer3D::Init() {
     gl.BindVertexArray(quadVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-    auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, position)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, u)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, color)));
+    SetFloatAttributes(sizeof(QuadVertex), {{3, offsetof(QuadVertex, position)},
+                                            {2, offsetof(QuadVertex, u)},
+                                            {4, offsetof(QuadVertex, color)}});
     gl.BindVertexArray(0);
     return Status::Ok();
 }
