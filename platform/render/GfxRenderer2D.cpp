@@ -495,10 +495,33 @@ void Renderer2D::End() {
         gl.BindVertexArray(0);
         gl.Disable(GL_BLEND);
     }
+    Discard();
+}
+
+void Renderer2D::Discard() {
     vertices_.clear();
     batches_.clear();
     std::erase_if(text_,
                   [&](const auto& entry) { return frame_ - entry.second.lastFrame > kTextEvictFrames; });
+}
+
+void Renderer2D::AddTo(FrameDigest& digest) const {
+    digest.Add(width_);
+    digest.Add(height_);
+    for (const Vertex& v : vertices_) {
+        for (float f : {v.x, v.y, v.u, v.v, v.localX, v.localY, v.halfW, v.halfH, v.radius, v.rimWidth,
+                        v.shadowDrop, v.shadowAlpha})
+            digest.Add(f);
+        digest.Add(v.top);
+        digest.Add(v.bottom);
+        digest.Add(v.rim);
+    }
+    for (const Batch& b : batches_) {
+        digest.Add(static_cast<int>(b.kind));
+        digest.Add(static_cast<std::uint64_t>(b.texture));
+        digest.Add(static_cast<std::uint64_t>(b.count));
+        digest.Add(b.opaque);
+    }
 }
 
 } // namespace gh

@@ -1,6 +1,8 @@
 // Renderer2D: the UI layer drawn over the world — rectangles, images, fills and text.
 //
 //   Begin / End          - one frame into the bound target; End draws everything in order
+//   Discard              - ends the frame drawing nothing
+//   AddTo                - folds what the frame would draw into a FrameDigest
 //   FillRect             - a solid rectangle
 //   FillRoundedRect      - with round corners (anti-aliased edges)
 //   FillGradient         - a rectangle, rounded or not, shaded from one colour at the top to another
@@ -30,6 +32,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Status.h"
+#include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
 
 namespace gh {
@@ -87,6 +90,12 @@ class Renderer2D {
     /// Width and height of the line in UI units.
     Vec2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular);
     void End();
+    /// Ends the frame without drawing it (it would show what the target shows already).
+    void Discard();
+    /// Folds in what End would draw. Label textures never change once made; any other texture
+    /// counts by its name only, so a texture whose pixels change must not be drawn in a frame
+    /// that is compared with the last.
+    void AddTo(FrameDigest& digest) const;
 
     /// Lets go of every label texture (the system is short of memory); they are made again when drawn.
     void DropTextCache() { text_.clear(); }
