@@ -534,6 +534,38 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
     EXPECT_EQ(ui().cachedTextCount(), 0u) << "an empty label needs no texture";
 }
 
+TEST_F(Gfx, AShadowedLabelIsOneQuadWithItsShadowBelowAndRightOfTheGlyphs) {
+    // A white bar of text over mid grey: the shadow darkens the grey just under the glyphs and
+    // leaves the glyphs white; without it nothing is darker than the grey.
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    for (TextShadow shadow : {TextShadow::Drop, TextShadow::None}) {
+        world().Begin(kW, kH, FrontCamera(), Flat(grey, {0, 0, 1}, kBlack, kBlack));
+        world().End();
+        ui().Begin(kW, kH);
+        ui().DrawText("IIII", 10, 10, 40, {1, 1, 1, 1}, 0, FontWeight::Bold, shadow);
+        ui().End();
+        EXPECT_EQ(ui().quadsDrawn(), 1u);
+        auto px = Frame();
+        int white = 0, dark = 0, darkBelowGlyph = 0;
+        for (int y = 1; y < kH; ++y)
+            for (int x = 1; x < kW; ++x) {
+                const int b = Brightness(At(px, x, y));
+                white += b > 740 ? 1 : 0;
+                if (b < 300) {
+                    ++dark;
+                    darkBelowGlyph += Brightness(At(px, x - 1, y - 2)) > 600 ? 1 : 0;
+                }
+            }
+        EXPECT_GT(white, 200);
+        if (shadow == TextShadow::Drop) {
+            EXPECT_GT(dark, 40);
+            EXPECT_GT(darkBelowGlyph, dark / 3) << "the shadow falls down and to the right";
+        } else {
+            EXPECT_EQ(dark, 0);
+        }
+    }
+}
+
 TEST_F(Gfx, BadResourcesFailWithAReason) {
     GpuMesh mesh;
     Mesh broken = Mesh::Quad(1, 1);
