@@ -2,7 +2,10 @@
 // bare frame (a clear and a present) in the same run: the battle (the fighters, the arena, their
 // shadows, the HUD and the on-screen controls) at several render scales, the pause panel over it,
 // and the menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame
-// ends with a one-pixel read-back so that the time includes the GPU's work. Wall-clock times, and
+// ends with a one-pixel read-back so that the time includes the GPU's work. The engine does not
+// run between frames, so each frame is drawn anew as if something had changed; the menus and the
+// pause panel are also timed still (`…Still`), as a player reading them sees them once the camera
+// has settled: the frame already on show is neither drawn nor presented again. Wall-clock times, and
 // cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). The
 // goals on two cores are a battle frame within 8.33 ms (120 Hz) and 8 bare frames, and any menu or
 // panel within 4 ms.
@@ -135,10 +138,8 @@ Gpu& Shared() {
     return gpu;
 }
 
-void Finish(Gpu& gpu) {
-    gpu.window.Present();
-    benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
-}
+// Whether every frame is drawn, or only the ones that differ from the last.
+enum class Redraw { EachFrame, OnChange };
 
 // CPU time of the whole process, the GL driver's threads included, in milliseconds. On a busy
 // machine wall-clock time counts other programs' turns too; this counts only the frame's work.
@@ -151,17 +152,20 @@ double ProcessCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService* adverts) {
+void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService* adverts, Redraw redraw) {
     Gpu& gpu = Shared();
     gpu.target.Bind();
+    gpu.renderer.RedrawNext();
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
-        gpu.renderer.Draw(scene, adverts, kWidth, kHeight);
-        Finish(gpu);
+        if (redraw == Redraw::EachFrame) gpu.renderer.RedrawNext();
+        if (gpu.renderer.Draw(scene, adverts, kWidth, kHeight)) gpu.window.Present();
+        benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
     }
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     const auto& stats = gpu.renderer.lastFrame();
     state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
+    state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
     state.counters["ui_quads"] = static_cast<double>(stats.uiQuads);
 }
 
@@ -179,11 +183,11 @@ void BareFrame(benchmark::State& state) {
         return;
     }
     gh::Scene empty(*engine, *engine, "Empty"); // no camera, no UI: the frame is a clear
-    DrawLoop(state, empty, nullptr);
+    DrawLoop(state, empty, nullptr, Redraw::EachFrame);
 }
 BENCHMARK(BareFrame)->Apply(Timed);
 
-void Screen(benchmark::State& state, const char* name, const Setup& setup) {
+void Screen(benchmark::State& state, const char* name, const Setup& setup, Redraw redraw) {
     Gpu& gpu = Shared();
     std::string error = gpu.failure;
     gh::Engine* engine = error.empty() ? gpu.Screen(name, setup, &error) : nullptr;
@@ -192,15 +196,29 @@ void Screen(benchmark::State& state, const char* name, const Setup& setup) {
         return;
     }
     gpu.renderer.SetRenderScale(static_cast<float>(state.range(0)) / 100);
-    DrawLoop(state, *engine->scene(), &engine->adverts());
+    DrawLoop(state, *engine->scene(), &engine->adverts(), redraw);
     gpu.renderer.SetRenderScale(1);
 }
 // The argument is the render scale in percent.
-BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout)->Arg(100)->Arg(75)->Arg(50)->Apply(Timed);
-BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused)->Arg(100)->Apply(Timed);
-BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen)->Arg(100)->Apply(Timed);
-BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu)->Arg(100)->Apply(Timed);
-BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout, Redraw::EachFrame)
+    ->Arg(100)
+    ->Arg(75)
+    ->Arg(50)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused, Redraw::EachFrame)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen, Redraw::EachFrame)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu, Redraw::EachFrame)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection, Redraw::EachFrame)
+    ->Arg(100)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PausePanelStill, "paused", Paused, Redraw::OnChange)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, PrivacyScreenStill, "privacy", PrivacyScreen, Redraw::OnChange)
+    ->Arg(100)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, MainMenuStill, "menu", MainMenu, Redraw::OnChange)->Arg(100)->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, CharacterSelectionStill, "selection", CharacterSelection, Redraw::OnChange)
+    ->Arg(100)
+    ->Apply(Timed);
 
 } // namespace
 

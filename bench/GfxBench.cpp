@@ -40,16 +40,21 @@ struct Gpu {
     }
 };
 
-// One for the program: making a context is slow and would skew the first benchmark.
-Gpu* Shared(std::string* error) {
+// One for the program: making a context is slow and would skew the first benchmark. Bound to draw
+// into the window; null, with `state` skipped, where graphics could not start.
+Gpu* Shared(benchmark::State& state) {
     static std::unique_ptr<Gpu> gpu;
     static std::string failure;
     if (!gpu && failure.empty()) {
         gpu = std::make_unique<Gpu>();
         if (auto s = gpu->Start(); !s) failure = s.reason();
     }
-    *error = failure;
-    return failure.empty() ? gpu.get() : nullptr;
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return nullptr;
+    }
+    gh::BindWindowFramebuffer();
+    return gpu.get();
 }
 
 gh::RenderCamera FightCamera() {
@@ -65,13 +70,8 @@ void Finish(Gpu& gpu) {
 }
 
 void EmptyFrame(benchmark::State& state) {
-    std::string error;
-    Gpu* gpu = Shared(&error);
-    if (!gpu) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    gh::BindWindowFramebuffer();
+    Gpu* gpu = Shared(state);
+    if (!gpu) return;
     for (auto _ : state) {
         gpu->world.Begin(kWidth, kHeight, FightCamera(), {});
         gpu->world.End();
@@ -80,13 +80,8 @@ void EmptyFrame(benchmark::State& state) {
 }
 
 void BusyFrame(benchmark::State& state) {
-    std::string error;
-    Gpu* gpu = Shared(&error);
-    if (!gpu) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    gh::BindWindowFramebuffer();
+    Gpu* gpu = Shared(state);
+    if (!gpu) return;
     const char* labels[] = {"Round 1", "FIGHT!",  "Player", "Enemy",      "00:59",
                             "Paused",  "Level 3", "K.O.",   "Score 1200", "Tap to start"};
     int frame = 0;

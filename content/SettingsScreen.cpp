@@ -26,34 +26,35 @@ SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order) {
 
     struct Row {
         PlayerSettings::Setting setting;
-        const char* name;
         const char* caption;
     };
-    static constexpr Row rows[] = {{PlayerSettings::MusicVolume, "MusicVolume", "Music volume"},
-                                   {PlayerSettings::EffectsVolume, "EffectsVolume", "Effects volume"},
-                                   {PlayerSettings::ControlsSize, "ControlsSize", "Controls size"},
-                                   {PlayerSettings::ControlsOpacity, "ControlsOpacity", "Controls opacity"},
-                                   {PlayerSettings::LeftHanded, "LeftHanded", "Left-handed controls"}};
+    static constexpr Row rows[] = {{PlayerSettings::MusicVolume, "Music volume"},
+                                   {PlayerSettings::EffectsVolume, "Effects volume"},
+                                   {PlayerSettings::ControlsSize, "Controls size"},
+                                   {PlayerSettings::ControlsOpacity, "Controls opacity"},
+                                   {PlayerSettings::LeftHanded, "Left-handed controls"}};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
+        // Each row's objects are named after the setting's stored key.
+        const std::string name(PlayerSettings::RangeOf(row.setting).key);
         const float y = -150 + 68 * static_cast<float>(i);
-        ui::Label(panel, std::string(row.name) + "Caption", row.caption, At(-140, y, {380, 56}), 30,
-                  ui::colors::Text, gh::TextAlign::Left);
+        ui::Label(panel, name + "Caption", row.caption, At(-140, y, {380, 56}), 30, ui::colors::Text,
+                  gh::TextAlign::Left);
         auto& value = settings.values[static_cast<std::size_t>(row.setting)];
         if (row.setting == PlayerSettings::LeftHanded) {
             gh::Button& toggle = ui::MakeButton(
-                panel, row.name, "", At(200, y, {244, 56}), [&settings] { settings.ToggleLeftHanded(); },
+                panel, name, "", At(200, y, {244, 56}), [&settings] { settings.ToggleLeftHanded(); },
                 ui::colors::ButtonQuiet, 28);
             value = toggle.object().FindChild("Label")->GetComponent<gh::Text>();
             continue;
         }
         const PlayerSettings::Setting setting = row.setting;
         ui::MakeButton(
-            panel, std::string(row.name) + "Down", "\u2212", At(110, y, {64, 56}),
+            panel, name + "Down", "\u2212", At(110, y, {64, 56}),
             [&settings, setting] { settings.Change(setting, -1); }, ui::colors::ButtonQuiet, 34);
-        value = &ui::Label(panel, row.name, "", At(200, y, {116, 56}), 30, ui::colors::Gold);
+        value = &ui::Label(panel, name, "", At(200, y, {116, 56}), 30, ui::colors::Gold);
         ui::MakeButton(
-            panel, std::string(row.name) + "Up", "+", At(290, y, {64, 56}),
+            panel, name + "Up", "+", At(290, y, {64, 56}),
             [&settings, setting] { settings.Change(setting, 1); }, ui::colors::ButtonQuiet, 34);
     }
     ui::MakeButton(

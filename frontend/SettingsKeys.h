@@ -14,9 +14,14 @@ inline constexpr std::string_view Tutorial = "Tutorial";
 inline constexpr std::string_view PlayerName = "PlayerName";
 inline constexpr std::string_view NameAdded = "NameAdded";
 
+/// Progress keys, which only the main menu's reset touches.
+inline constexpr std::string_view LevelKey = "LevelKey";
+inline constexpr std::string_view SavedQuest = "SavedQuest";
+inline constexpr std::string_view TotalScore = "TotalScore";
+inline constexpr std::string_view car1 = "car1";
+inline constexpr std::string_view car2 = "car2";
 /// The int keys that the main menu's reset writes 0 to, in order.
-inline constexpr std::array<std::string_view, 5> ResetToZero = {"LevelKey", "SavedQuest", "TotalScore",
-                                                                "car1", "car2"};
+inline constexpr std::array<std::string_view, 5> ResetToZero = {LevelKey, SavedQuest, TotalScore, car1, car2};
 /// The key that the reset deletes after them.
 inline constexpr std::string_view ResetDeleted = "FreeModeLock";
 

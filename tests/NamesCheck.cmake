@@ -1,41 +1,50 @@
-# Holds the one vocabulary: no source spells a name of content/GameNames.h as a literal of its own,
-# neither alone ("Slash") nor as a step of an object path ("failPannel/gmRestart").
+# Holds the one vocabulary: no source spells a name of content/GameNames.h or a stored-settings key
+# of frontend/SettingsKeys.h as a literal of its own, neither alone ("Slash", "Tutorial") nor as a
+# step of an object path ("failPannel/gmRestart").
 #
 #   cmake -DSOURCE_DIR=<repo> -P tests/NamesCheck.cmake
 #
 # Left alone: full-line comments; literals with spaces or escapes (texts, scripts, JSON); engine
-# tests and benchmarks that include no game header, which name their own fixtures; and "health",
-# which is also a field of the hurt trace event.
+# tests, benchmarks and fuzz targets that include no game header, which name their own fixtures
+# (the settings store's own tests pick keys that look like the game's); and "health", which is
+# also a field of the hurt trace event.
 cmake_minimum_required(VERSION 3.25)
 
-set(vocabulary_header content/GameNames.h)
-file(STRINGS ${SOURCE_DIR}/${vocabulary_header} header_lines REGEX "= \"[^\"]+\";")
+# Each header, and the fewest names it must yield (fewer means its form has changed).
+set(vocabulary_headers content/GameNames.h frontend/SettingsKeys.h)
+set(least_names 50 15)
 set(names "")
-foreach(line IN LISTS header_lines)
-  string(REGEX REPLACE ".*= \"([^\"]+)\";.*" "\\1" name "${line}")
-  list(APPEND names "${name}")
+foreach(header least IN ZIP_LISTS vocabulary_headers least_names)
+  file(STRINGS ${SOURCE_DIR}/${header} header_lines REGEX "= \"[^\"]+\";")
+  set(header_names "")
+  foreach(line IN LISTS header_lines)
+    string(REGEX REPLACE ".*= \"([^\"]+)\";.*" "\\1" name "${line}")
+    list(APPEND header_names "${name}")
+  endforeach()
+  list(REMOVE_DUPLICATES header_names)
+  list(LENGTH header_names header_count)
+  if(header_count LESS least)
+    message(FATAL_ERROR "read only ${header_count} names from ${header}: has its form changed?")
+  endif()
+  list(APPEND names ${header_names})
 endforeach()
 list(REMOVE_DUPLICATES names)
 list(REMOVE_ITEM names health)
 list(LENGTH names count)
-if(count LESS 50)
-  message(FATAL_ERROR "read only ${count} names from ${vocabulary_header}: has its form changed?")
-endif()
 
 set(game_folders combat battle frontend adverts content app)
 set(sources "")
-foreach(folder IN LISTS game_folders ITEMS platform tests bench)
+foreach(folder IN LISTS game_folders ITEMS platform tests bench fuzz)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   list(APPEND sources ${found})
 endforeach()
-# The stored-settings keys are a vocabulary of their own ("PrivacyPolicy" is a key and a screen).
-list(REMOVE_ITEM sources ${vocabulary_header} frontend/SettingsKeys.h)
+list(REMOVE_ITEM sources ${vocabulary_headers})
 list(JOIN game_folders "|" game_pattern)
 
 set(offences "")
 foreach(source IN LISTS sources)
   file(READ ${SOURCE_DIR}/${source} text)
-  if(source MATCHES "^(tests|bench)/")
+  if(source MATCHES "^(tests|bench|fuzz)/")
     string(REGEX MATCH "#include \"(${game_pattern})/" game_include "${text}")
     if(NOT game_include)
       continue()
@@ -70,7 +79,8 @@ endforeach()
 
 if(offences)
   list(JOIN offences "\n  " report)
-  message(FATAL_ERROR "names of ${vocabulary_header} spelled out again (use its constants):\n  ${report}")
+  list(JOIN vocabulary_headers " and " headers)
+  message(FATAL_ERROR "names of ${headers} spelled out again (use their constants):\n  ${report}")
 endif()
 list(LENGTH sources files)
 message(STATUS "${count} names, ${files} sources: no name spelled out twice")

@@ -107,7 +107,7 @@ class Saw {
 // note ringing over the end of a loop sounds at its beginning, as it would when the loop repeats.
 class Track {
   public:
-    Track(std::vector<float>& out, bool wrap) : out_(out), wrap_(wrap) {}
+    Track(std::size_t length, bool wrap) : out_(length), wrap_(wrap) {}
     void Add(std::size_t i, float v) {
         if (i < out_.size())
             out_[i] += v;
@@ -115,9 +115,11 @@ class Track {
             out_[i % out_.size()] += v;
     }
     std::size_t size() const { return out_.size(); }
+    /// The finished clip (see Finish below): a track that wraps makes a loop.
+    SoundClip Finish(float peak, const char* name) &&;
 
   private:
-    std::vector<float>& out_;
+    std::vector<float> out_;
     bool wrap_;
 };
 
@@ -223,6 +225,10 @@ SoundClip Finish(std::vector<float> samples, float peak, bool loop, const char* 
     return clip;
 }
 
+SoundClip Track::Finish(float peak, const char* name) && {
+    return synth::Finish(std::move(out_), peak, wrap_, name);
+}
+
 // Formant frequencies, source levels and timing of one phoneme, for an adult voice at tempo 1.
 // f1 0 keeps the formants where they were (the tongue does not move for an unvoiced consonant).
 struct PhonemeShape {
@@ -290,28 +296,26 @@ class Glide {
 SoundClip Swoosh(const SwooshParams& p) {
     const float from = Clamp(p.fromHz, 20, 16000), to = Clamp(p.toHz, 20, 16000);
     const float q = Clamp(p.resonance, 0.3f, 20), peakAt = Clamp(p.peakAt, 0.05f, 0.95f);
-    std::vector<float> out(Samples(Clamp(p.seconds, 0.02f, 10)));
-    Track track(out, false);
+    Track track(Samples(Clamp(p.seconds, 0.02f, 10)), false);
     Noise noise(p.seed);
-    AddSweptNoise(track, 0, out.size(), from, to, q, 1, noise, [&](float t) { return Swell(t, peakAt); });
+    AddSweptNoise(track, 0, track.size(), from, to, q, 1, noise, [&](float t) { return Swell(t, peakAt); });
     // The air torn behind the edge: a wider band an octave up that peaks a little later.
     const float airPeak = std::min(peakAt + 0.1f, 0.95f);
-    AddSweptNoise(track, 0, out.size(), from * 2, to * 2, q * 0.5f, 0.4f, noise,
+    AddSweptNoise(track, 0, track.size(), from * 2, to * 2, q * 0.5f, 0.4f, noise,
                   [&](float t) { return Swell(t, airPeak); });
-    return Finish(std::move(out), p.peak, false, "swoosh");
+    return std::move(track).Finish(p.peak, "swoosh");
 }
 
 SoundClip Impact(const ImpactParams& p) {
     const float decay = Clamp(p.thumpDecay, 0.005f, 2), crackDecay = Clamp(p.crackDecay, 0.001f, 1);
     const float crackHz = Clamp(p.crackHz, 200, 16000), crackLevel = Clamp(p.crackLevel, 0, 4);
-    std::vector<float> out(Samples(Clamp(p.seconds, 0.05f, 5)));
-    Track track(out, false);
+    Track track(Samples(Clamp(p.seconds, 0.05f, 5)), false);
     Noise noise(p.seed);
     AddThump(track, 0, Clamp(p.thumpFromHz, 20, 2000), Clamp(p.thumpToHz, 20, 2000), decay * 0.3f, decay, 1);
     AddNoiseBurst(track, 0, Band::Low, crackHz, 0.7f, crackDecay, crackLevel, noise);
     // The body of the blow: darker noise that rings a little longer than the crack.
     AddNoiseBurst(track, 0, Band::Pass, crackHz / 5, 1.2f, crackDecay * 2.5f, crackLevel * 0.6f, noise);
-    return Finish(std::move(out), p.peak, false, "impact");
+    return std::move(track).Finish(p.peak, "impact");
 }
 
 SoundClip Voice(const VoiceParams& p) {
@@ -324,8 +328,7 @@ SoundClip Voice(const VoiceParams& p) {
     for (Phoneme ph : phonemes)
         total += Samples(ShapeOf(ph).seconds / tempo);
 
-    std::vector<float> out(total);
-    Track track(out, false);
+    Track track(total, false);
     Noise noise(p.seed);
     Saw glottis;
     Filter formant[3], fric;
@@ -372,17 +375,16 @@ SoundClip Voice(const VoiceParams& p) {
         if (shape.burst > 0)
             AddNoiseBurst(track, pos, Band::Pass, shape.burstHz, 1, 0.008f, shape.burst, noise);
     }
-    return Finish(std::move(out), p.peak, false, "voice");
+    return std::move(track).Finish(p.peak, "voice");
 }
 
 SoundClip Click(const ClickParams& p) {
     const float seconds = Clamp(p.seconds, 0.01f, 1), pitch = Clamp(p.pitchHz, 100, 12000);
-    std::vector<float> out(Samples(seconds));
-    Track track(out, false);
+    Track track(Samples(seconds), false);
     Noise noise(p.seed);
     AddThump(track, 0, pitch * 1.5f, pitch, 0.002f, seconds / 7, 1);
     AddNoiseBurst(track, 0, Band::High, std::min(pitch * 2, 16000.0f), 0.7f, 0.0015f, 0.6f, noise);
-    return Finish(std::move(out), p.peak, false, "click");
+    return std::move(track).Finish(p.peak, "click");
 }
 
 SoundClip Whoosh(const WhooshParams& p) {
@@ -390,15 +392,14 @@ SoundClip Whoosh(const WhooshParams& p) {
     const float from = Clamp(p.fromHz, 20, 16000), to = Clamp(p.toHz, 20, 16000);
     const float rumbleHz = Clamp(p.rumbleHz, 20, 500), level = Clamp(p.rumbleLevel, 0, 4);
     const float flutter = Clamp(p.flutterHz, 0, 40);
-    std::vector<float> out(Samples(seconds));
-    Track track(out, false);
+    Track track(Samples(seconds), false);
     Noise noise(p.seed);
-    AddSweptNoise(track, 0, out.size(), from, to, 1.2f, 1, noise, [](float t) { return Swell(t, 0.35f); });
-    AddSaws(track, 0, out.size(), rumbleHz, 14, 1.0f, [&](float t) {
+    AddSweptNoise(track, 0, track.size(), from, to, 1.2f, 1, noise, [](float t) { return Swell(t, 0.35f); });
+    AddSaws(track, 0, track.size(), rumbleHz, 14, 1.0f, [&](float t) {
         float wobble = 0.6f + 0.4f * std::sin(2 * kPiF * flutter * t);
         return SawShape{level * Swell(t / seconds, 0.4f) * wobble, rumbleHz * 6};
     });
-    return Finish(std::move(out), p.peak, false, "whoosh");
+    return std::move(track).Finish(p.peak, "whoosh");
 }
 
 SoundClip MusicLoop(const MusicParams& p) {
@@ -409,9 +410,7 @@ SoundClip MusicLoop(const MusicParams& p) {
 
     const float beatSeconds = 60 / bpm;
     const double beat = static_cast<double>(beatSeconds) * kRate; // samples
-    std::vector<float> out(
-        static_cast<std::size_t>(std::lround(static_cast<double>(chords.size()) * 4 * beat)));
-    Track track(out, true);
+    Track track(static_cast<std::size_t>(std::lround(static_cast<double>(chords.size()) * 4 * beat)), true);
     Noise noise(p.seed);
     auto at = [&](double beats) { return static_cast<std::size_t>(std::lround(beats * beat)); };
 
@@ -461,7 +460,7 @@ SoundClip MusicLoop(const MusicParams& p) {
                           off ? 0.16f : 0.1f, noise);
         }
     }
-    return Finish(std::move(out), p.peak, true, "music");
+    return std::move(track).Finish(p.peak, "music");
 }
 
 } // namespace gh::synth

@@ -75,4 +75,17 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     return 0;
 }
 
+void SetFloatAttributes(std::size_t stride, std::initializer_list<FloatAttribute> attributes) {
+    GLuint location = 0;
+    for (const FloatAttribute& attribute : attributes) {
+        gl.EnableVertexAttribArray(location);
+        // GL takes the attribute's byte offset in the bound buffer as a pointer.
+        const void* start =
+            reinterpret_cast<const void*>(attribute.offset); // NOLINT(performance-no-int-to-ptr)
+        gl.VertexAttribPointer(location, attribute.floats, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                               start);
+        ++location;
+    }
+}
+
 } // namespace gh

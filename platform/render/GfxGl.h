@@ -5,22 +5,19 @@
 //   gl                  - the function table (gl.Clear(...), gl.DrawElements(...))
 //   LoadGlFunctions     - fills it for the current context; names any call the driver lacks
 //   BuildProgram        - compiles and links a vertex and a fragment shader
+//   SetFloatAttributes  - lays out an interleaved vertex of floats for the bound vertex array
 #pragma once
 
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/Status.h"
 
 namespace gh {
-
-/// Where a vertex attribute starts in the bound buffer: GL takes the byte offset as a pointer.
-inline const void* BufferOffset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
-}
 
 // One line a call: X(name, type), loaded from "gl" + name.
 #define GH_GL_FUNCTIONS(X)                                                                                   \
@@ -105,5 +102,14 @@ bool GlReady();
 
 /// A linked program, or 0 with the compiler's log in `status`. `name` labels the log.
 GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status);
+
+/// One attribute of an interleaved vertex: how many floats, and the byte offset of the first.
+struct FloatAttribute {
+    GLint floats;
+    std::size_t offset;
+};
+/// Enables and lays out `attributes` (the first at location 0, the next at 1, ...) for the bound
+/// vertex array, reading the bound GL_ARRAY_BUFFER with `stride` bytes a vertex.
+void SetFloatAttributes(std::size_t stride, std::initializer_list<FloatAttribute> attributes);
 
 } // namespace gh

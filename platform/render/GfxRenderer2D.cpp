@@ -100,8 +100,9 @@ constexpr int kMinTextPixels = 4, kMaxTextPixels = 512;
 constexpr const char* kRegularFont = "fonts/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold.ttf";
 
-std::string TextKey(std::string_view text, int pixels, FontWeight weight) {
-    return std::to_string(pixels) + (weight == FontWeight::Bold ? 'b' : 'r') + '\n' + std::string(text);
+std::string TextKey(std::string_view text, int pixels, FontWeight weight, TextShadow shadow) {
+    return std::to_string(pixels) + (weight == FontWeight::Bold ? 'b' : 'r') +
+           (shadow == TextShadow::Drop ? 's' : 'p') + '\n' + std::string(text);
 }
 
 } // namespace
@@ -192,18 +193,13 @@ Status Renderer2D::Init() {
     gl.GenBuffers(1, &vbo_);
     gl.BindVertexArray(vao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-        gl.EnableVertexAttribArray(index);
-        gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
-    };
-    attribute(0, 2, offsetof(Vertex, x));
-    attribute(1, 2, offsetof(Vertex, u));
-    attribute(2, 4, offsetof(Vertex, top));
-    attribute(3, 4, offsetof(Vertex, bottom));
-    attribute(4, 4, offsetof(Vertex, localX));
-    attribute(5, 4, offsetof(Vertex, rim));
-    attribute(6, 4, offsetof(Vertex, radius));
+    SetFloatAttributes(sizeof(Vertex), {{2, offsetof(Vertex, x)},
+                                        {2, offsetof(Vertex, u)},
+                                        {4, offsetof(Vertex, top)},
+                                        {4, offsetof(Vertex, bottom)},
+                                        {4, offsetof(Vertex, localX)},
+                                        {4, offsetof(Vertex, rim)},
+                                        {4, offsetof(Vertex, radius)}});
     gl.BindVertexArray(0);
     return Status::Ok();
 }
@@ -334,8 +330,84 @@ int Renderer2D::PixelSize(float size) const {
     return std::clamp(static_cast<int>(std::lround(size * scale_)), kMinTextPixels, kMaxTextPixels);
 }
 
-const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels, FontWeight weight) {
-    std::string key = TextKey(text, pixels, weight);
+namespace {
+
+/// The line's coverage, one byte a pixel, from SDL_ttf's white-on-clear rendering of it.
+std::vector<std::uint8_t> Coverage(SDL_Surface* rgba) {
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(rgba->w * rgba->h));
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            alpha[static_cast<std::size_t>(y * rgba->w + x)] = row[x * 4 + 3];
+    }
+    return alpha;
+}
+
+/// A label's texels: white glyphs over their drop shadow (or none), cropped to the pixels with
+/// any ink. Colour is how much of a texel is glyph rather than shadow, so that a tint colours the
+/// glyphs and leaves the shadow black.
+struct LabelImage {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+LabelImage BakeLabel(const std::vector<std::uint8_t>& coverage, int w, int h, int pixels, TextShadow shadow) {
+    // The shadow falls by a twentieth of the type's size (a pixel at least), half as far right,
+    // and is a little over half dark.
+    constexpr float kShadowAlpha = 0.55f;
+    const float drop = shadow == TextShadow::Drop ? std::max(1.0f, static_cast<float>(pixels) * 0.05f) : 0;
+    const float dx = drop * 0.5f, dy = drop;
+    const int outW = w + static_cast<int>(std::ceil(dx)), outH = h + static_cast<int>(std::ceil(dy));
+    auto glyph = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h
+                   ? static_cast<float>(coverage[static_cast<std::size_t>(y * w + x)]) / 255
+                   : 0.0f;
+    };
+    // The coverage at a point between texels, as a linearly filtered texture gives it.
+    auto sample = [&](float x, float y) {
+        const float fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const float top = glyph(ix, iy) * (1 - tx) + glyph(ix + 1, iy) * tx;
+        const float bottom = glyph(ix, iy + 1) * (1 - tx) + glyph(ix + 1, iy + 1) * tx;
+        return top * (1 - ty) + bottom * ty;
+    };
+    std::vector<std::uint8_t> full(static_cast<std::size_t>(outW * outH * 4));
+    int minX = outW, minY = outH, maxX = -1, maxY = -1;
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x) {
+            const float g = glyph(x, y);
+            const float s =
+                drop > 0 ? kShadowAlpha * sample(static_cast<float>(x) - dx, static_cast<float>(y) - dy) : 0;
+            const float a = g + s * (1 - g);
+            if (a <= 0) continue;
+            auto* texel = &full[static_cast<std::size_t>((y * outW + x) * 4)];
+            const auto light = static_cast<std::uint8_t>(std::lround(g / a * 255));
+            texel[0] = texel[1] = texel[2] = light;
+            texel[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+            if (texel[3] == 0) continue;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    LabelImage image;
+    if (maxX < 0) return image; // nothing inked: spaces
+    image.left = minX;
+    image.top = minY;
+    image.width = maxX - minX + 1;
+    image.height = maxY - minY + 1;
+    image.rgba.resize(static_cast<std::size_t>(image.width * image.height * 4));
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(full.begin() + static_cast<std::ptrdiff_t>(((minY + y) * outW + minX) * 4),
+                    image.width * 4, image.rgba.begin() + static_cast<std::ptrdiff_t>(y * image.width * 4));
+    return image;
+}
+
+} // namespace
+
+const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels, FontWeight weight,
+                                              TextShadow shadow) {
+    std::string key = TextKey(text, pixels, weight, shadow);
     auto it = text_.find(key);
     if (it == text_.end()) {
         it = text_.emplace(std::move(key), TextEntry{}).first;
@@ -345,13 +417,17 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels,
             font ? TTF_RenderUTF8_Blended(font, std::string(text).c_str(), {255, 255, 255, 255}) : nullptr;
         SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (rgba && SDL_LockSurface(rgba) == 0) {
-            std::vector<std::uint8_t> pixelsRgba(static_cast<std::size_t>(rgba->w * rgba->h * 4));
-            for (int y = 0; y < rgba->h; ++y)
-                std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
-                            pixelsRgba.begin() + static_cast<std::ptrdiff_t>(y * rgba->w * 4));
+            const std::vector<std::uint8_t> coverage = Coverage(rgba);
             SDL_UnlockSurface(rgba);
-            if (auto s = it->second.texture.Create(rgba->w, rgba->h, pixelsRgba); !s)
-                Log("cannot make a label: " + s.reason());
+            const LabelImage image = BakeLabel(coverage, rgba->w, rgba->h, pixels, shadow);
+            TextEntry& entry = it->second;
+            entry.left = image.left;
+            entry.top = image.top;
+            entry.lineWidth = rgba->w;
+            // Drawn texel for texel, so nearest filtering is exact and the cheapest to sample.
+            if (!image.rgba.empty())
+                if (auto s = entry.texture.Create(image.width, image.height, image.rgba, false); !s)
+                    Log("cannot make a label: " + s.reason());
             ++textMade_;
         } else if (font) {
             Log("cannot draw the label \"" + std::string(text) + "\": " + TTF_GetError());
@@ -364,13 +440,17 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels,
 }
 
 void Renderer2D::DrawText(std::string_view text, float x, float y, float size, const Color& color,
-                          float anchorX, FontWeight weight) {
+                          float anchorX, FontWeight weight, TextShadow shadow) {
     if (text.empty() || size <= 0) return;
-    const TextEntry& entry = Text(text, PixelSize(size), weight);
+    const TextEntry& entry = Text(text, PixelSize(size), weight, shadow);
     if (entry.texture.empty()) return;
-    float w = static_cast<float>(entry.texture.width()) / scale_;
-    float h = static_cast<float>(entry.texture.height()) / scale_;
-    Image({x - w * anchorX, y, w, h}, 1, color, entry.texture.id());
+    // On whole pixels, where each texel covers one pixel.
+    const float left = std::round(x * scale_ - static_cast<float>(entry.lineWidth) * anchorX) +
+                       static_cast<float>(entry.left);
+    const float top = std::round(y * scale_) + static_cast<float>(entry.top);
+    Image({left / scale_, top / scale_, static_cast<float>(entry.texture.width()) / scale_,
+           static_cast<float>(entry.texture.height()) / scale_},
+          1, color, entry.texture.id());
 }
 
 Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weight) {
@@ -411,10 +491,33 @@ void Renderer2D::End() {
         gl.BindVertexArray(0);
         gl.Disable(GL_BLEND);
     }
+    Discard();
+}
+
+void Renderer2D::Discard() {
     vertices_.clear();
     batches_.clear();
     std::erase_if(text_,
                   [&](const auto& entry) { return frame_ - entry.second.lastFrame > kTextEvictFrames; });
+}
+
+void Renderer2D::AddTo(FrameDigest& digest) const {
+    digest.Add(width_);
+    digest.Add(height_);
+    for (const Vertex& v : vertices_) {
+        for (float f : {v.x, v.y, v.u, v.v, v.localX, v.localY, v.halfW, v.halfH, v.radius, v.rimWidth,
+                        v.shadowDrop, v.shadowAlpha})
+            digest.Add(f);
+        digest.Add(v.top);
+        digest.Add(v.bottom);
+        digest.Add(v.rim);
+    }
+    for (const Batch& b : batches_) {
+        digest.Add(static_cast<int>(b.kind));
+        digest.Add(static_cast<std::uint64_t>(b.texture));
+        digest.Add(static_cast<std::uint64_t>(b.count));
+        digest.Add(b.opaque);
+    }
 }
 
 } // namespace gh

@@ -1,6 +1,8 @@
 // Renderer2D: the UI layer drawn over the world — rectangles, images, fills and text.
 //
 //   Begin / End          - one frame into the bound target; End draws everything in order
+//   Discard              - ends the frame drawing nothing
+//   AddTo                - folds what the frame would draw into a FrameDigest
 //   FillRect             - a solid rectangle
 //   FillRoundedRect      - with round corners (anti-aliased edges)
 //   FillGradient         - a rectangle, rounded or not, shaded from one colour at the top to another
@@ -8,13 +10,16 @@
 //   DrawRendered         - a render target's picture (the world drawn at a lower resolution), opaque
 //   DrawImage            - a texture stretched over a rectangle, tinted
 //   FillHorizontal       - the left part of a rectangle or image, as a bar or fill image shows
-//   DrawText, MeasureText - one line of UTF-8 text in the DejaVu Sans font, regular or bold
+//   DrawText, MeasureText - one line of UTF-8 text in the DejaVu Sans font, regular or bold, with
+//                        or without a soft drop shadow
 //
 // Coordinates are UI units from the top-left, y down; Begin's `scale` (the window's DPI scale)
 // turns them into pixels, and text is rasterised at the pixel size so it stays sharp. Each
-// label's texture is cached by its text and pixel size and tinted when drawn, so a label that
-// changes colour or fades reuses its texture; a texture unused for kTextEvictFrames frames is
-// let go. Needs the GL context current (see gh::Window).
+// label's texture is cached by its text, pixel size and shadow and tinted when drawn, so a label
+// that changes colour or fades reuses its texture; a texture unused for kTextEvictFrames frames is
+// let go. A label is one quad: its shadow is in its texture, which is cropped to the inked pixels
+// and drawn texel for texel on whole pixels (what costs on a software GPU is the pixels a quad
+// covers, and sampling a texture most of all). Needs the GL context current (see gh::Window).
 #pragma once
 
 #include <array>
@@ -27,11 +32,14 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Status.h"
+#include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
 
 namespace gh {
 
 enum class FontWeight { Regular, Bold };
+/// A drop shadow falls below and a little right of the text, so that it reads over the fight.
+enum class TextShadow { None, Drop };
 
 /// `top` laid over `under`, as blending lays them (colours not premultiplied).
 Color Over(const Color& top, const Color& under);
@@ -78,10 +86,16 @@ class Renderer2D {
     /// `size` is the font's pixel height in UI units; y is the top of the line and x the point
     /// `anchorX` of the way along it (0 its left end, 0.5 its centre, 1 its right end).
     void DrawText(std::string_view text, float x, float y, float size, const Color& color, float anchorX = 0,
-                  FontWeight weight = FontWeight::Regular);
+                  FontWeight weight = FontWeight::Regular, TextShadow shadow = TextShadow::None);
     /// Width and height of the line in UI units.
     Vec2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular);
     void End();
+    /// Ends the frame without drawing it (it would show what the target shows already).
+    void Discard();
+    /// Folds in what End would draw. Label textures never change once made; any other texture
+    /// counts by its name only, so a texture whose pixels change must not be drawn in a frame
+    /// that is compared with the last.
+    void AddTo(FrameDigest& digest) const;
 
     /// Lets go of every label texture (the system is short of memory); they are made again when drawn.
     void DropTextCache() { text_.clear(); }
@@ -110,6 +124,8 @@ class Renderer2D {
     };
     struct TextEntry {
         Texture texture;
+        /// Where the texture's top-left sits from the line's, and the line's width, in pixels.
+        int left = 0, top = 0, lineWidth = 0;
         std::int64_t lastFrame = 0;
     };
     /// A quad over `area` for a shape whose own rectangle is `shape` (both in UI units), with
@@ -117,7 +133,7 @@ class Renderer2D {
     void Push(Kind kind, const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
               const Vertex& look, unsigned int texture, bool opaque);
     void Image(const Rect& rect, float u1, const Color& tint, unsigned int texture);
-    const TextEntry& Text(std::string_view text, int pixels, FontWeight weight);
+    const TextEntry& Text(std::string_view text, int pixels, FontWeight weight, TextShadow shadow);
     int PixelSize(float size) const;
     void Release();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
@@ -23,8 +25,13 @@ constexpr float kBoldFrom = 30;
 // How far below the object a shadow still finds ground, world units.
 constexpr float kShadowReach = 60;
 constexpr int kWrapEvictFrames = Renderer2D::kTextEvictFrames;
-// Spheres narrower than this (world units) get the coarse mesh.
-constexpr float kSmallSphere = 1;
+// Each triangle costs the GPU setup work however few pixels it covers, so a sphere gets as many
+// as its size shows: eyes are a few pixels across, heads and joints a few dozen, rocks more.
+struct SphereDetail {
+    float below; // largest extent, world units
+    int slices, stacks;
+};
+constexpr SphereDetail kSphereDetails[] = {{0.25f, 8, 6}, {1, 12, 8}, {0, 20, 12}}; // the last for all larger
 
 Color WithAlpha(Color c, float alpha) {
     c.a = alpha;
@@ -100,6 +107,30 @@ RenderEnvironment ToRender(const Environment& e) {
     return r;
 }
 
+// What the world is drawn from, for the frame's digest: every field the 3D renderer reads.
+void AddCameraTo(FrameDigest& digest, const RenderCamera& camera) {
+    digest.Add(camera.position);
+    digest.Add(camera.rotation);
+    for (float f : {camera.fovDegrees, camera.nearPlane, camera.farPlane})
+        digest.Add(f);
+}
+
+void AddEnvironmentTo(FrameDigest& digest, const RenderEnvironment& e) {
+    for (const Color& c : {e.skyTop, e.skyHorizon, e.skyBottom, e.lightColor, e.ambient, e.fogColor})
+        digest.Add(c);
+    digest.Add(e.lightDirection);
+    digest.Add(e.fogStart);
+    digest.Add(e.fogEnd);
+}
+
+void AddMaterialTo(FrameDigest& digest, const RenderMaterial& m) {
+    for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
+        digest.Add(c);
+    for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
+        digest.Add(f);
+    digest.Add(m.gradient);
+}
+
 template <class T> const T* FirstActive(const Scene& scene) {
     const T* found = nullptr;
     scene.ForEachObject([&](Object& o) {
@@ -117,12 +148,15 @@ Status SceneRenderer::Init() {
 }
 
 Status SceneRenderer::Rebuild() {
+    RedrawNext();
     meshes_.clear();
     capture_ = Framebuffer();
     return Init();
 }
 
 void SceneRenderer::DropCaches() {
+    // A label made again may take a texture name an old one had.
+    RedrawNext();
     ui_.DropTextCache();
     wrapped_.clear();
 }
@@ -131,22 +165,37 @@ void SceneRenderer::SetRenderScale(float scale) {
     renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f);
 }
 
-void SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, int height) {
+bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     ++frame_;
+    const FrameStats shown = stats_;
     stats_ = {};
+    digest_ = {};
     CollectUi(scene, width, height);
     const std::size_t first = FirstShownItem(width, height);
-    const bool scaled = first == 0 && DrawWorld(scene, width, height);
+    const WorldPass world = first == 0 ? QueueWorld(scene, width, height) : WorldPass::None;
+    digest_.Add(static_cast<int>(world));
     ui_.Begin(width, height, 1);
-    if (scaled) ui_.DrawRendered(worldTarget_, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    // The world's picture counts through the world's own digest.
+    if (world == WorldPass::Scaled)
+        ui_.DrawRendered(worldTarget_, {0, 0, static_cast<float>(width), static_cast<float>(height)});
     DrawUi(first);
     if (adverts && adverts->covering()) DrawOverlay(*adverts, width, height);
-    ui_.End();
-    stats_.uiQuads = ui_.quadsDrawn();
+    ui_.AddTo(digest_);
     std::erase_if(wrapped_,
                   [&](const auto& entry) { return frame_ - entry.second.lastFrame > kWrapEvictFrames; });
+    if (lastDrawn_ && *lastDrawn_ == digest_.value()) {
+        ui_.Discard();
+        stats_ = shown;
+        stats_.unchanged = true;
+        return false;
+    }
+    lastDrawn_ = digest_.value();
+    DrawQueuedWorld(world, width, height);
+    ui_.End();
+    stats_.uiQuads = ui_.quadsDrawn();
+    return true;
 }
 
 Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int width, int height,
@@ -156,7 +205,10 @@ Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int wi
     capture_.Bind();
     const float scale = renderScale_;
     SetRenderScale(renderScale);
+    // A capture is drawn whatever the window shows, and leaves what the window shows as it was.
+    const auto windowShows = std::exchange(lastDrawn_, std::nullopt);
     Draw(scene, adverts, width, height);
+    lastDrawn_ = windowShows;
     renderScale_ = scale;
     out->width = width;
     out->height = height;
@@ -168,35 +220,49 @@ Status SceneRenderer::Capture(Scene& scene, const AdvertService* adverts, int wi
 
 // ---- World -------------------------------------------------------------------------------------
 
-bool SceneRenderer::DrawWorld(Scene& scene, int width, int height) {
+SceneRenderer::WorldPass SceneRenderer::QueueWorld(Scene& scene, int width, int height) {
     const Camera* camera = FirstActive<Camera>(scene);
-    if (!camera) {
-        gl.Viewport(0, 0, width, height);
-        gl.ClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return false;
-    }
+    if (!camera) return WorldPass::Backdrop;
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
     if (w == width && h == height) {
-        DrawWorldInto(scene, *camera, width, height);
-        return false;
+        QueueWorldAt(scene, *camera, width, height);
+        return WorldPass::Direct;
     }
     if (worldTarget_.width() != w || worldTarget_.height() != h)
         if (auto s = worldTarget_.Create(w, h); !s) {
             Log("cannot draw the world at a lower resolution: " + s.reason());
             renderScale_ = 1;
-            DrawWorldInto(scene, *camera, width, height);
-            return false;
+            QueueWorldAt(scene, *camera, width, height);
+            return WorldPass::Direct;
         }
-    const unsigned int output = BoundFramebuffer();
-    worldTarget_.Bind();
-    DrawWorldInto(scene, *camera, w, h);
-    BindFramebuffer(output);
-    return true;
+    QueueWorldAt(scene, *camera, w, h);
+    return WorldPass::Scaled;
 }
 
-void SceneRenderer::DrawWorldInto(Scene& scene, const Camera& camera, int width, int height) {
+void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
+    switch (pass) {
+    case WorldPass::None:
+        return;
+    case WorldPass::Backdrop:
+        gl.Viewport(0, 0, width, height);
+        gl.ClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    case WorldPass::Direct:
+        world_.End();
+        return;
+    case WorldPass::Scaled: {
+        const unsigned int output = BoundFramebuffer();
+        worldTarget_.Bind();
+        world_.End();
+        BindFramebuffer(output);
+        return;
+    }
+    }
+}
+
+void SceneRenderer::QueueWorldAt(Scene& scene, const Camera& camera, int width, int height) {
     RenderCamera view;
     view.position = camera.transform().position() + camera.viewOffset;
     view.rotation = camera.transform().rotation();
@@ -204,15 +270,20 @@ void SceneRenderer::DrawWorldInto(Scene& scene, const Camera& camera, int width,
     view.nearPlane = camera.nearPlane;
     view.farPlane = camera.farPlane;
     const Environment* environment = FirstActive<Environment>(scene);
-    world_.Begin(width, height, view, environment ? ToRender(*environment) : RenderEnvironment{});
+    const RenderEnvironment lighting = environment ? ToRender(*environment) : RenderEnvironment{};
+    world_.Begin(width, height, view, lighting);
+    digest_.Add(width);
+    digest_.Add(height);
+    AddCameraTo(digest_, view);
+    AddEnvironmentTo(digest_, lighting);
     scene_ = &scene;
     for (const auto& root : scene.roots())
         VisitObject(*root, Mat4::Identity(), nullptr);
     scene_ = nullptr;
-    world_.End();
     stats_.worldDrawn = true;
     stats_.worldWidth = width;
     stats_.worldHeight = height;
+    stats_.skyPixels = world_.skyPixels();
 }
 
 void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold) {
@@ -228,9 +299,9 @@ void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const 
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
             Vec3 scale;
             if (const GpuMesh* gpu = MeshFor(mesh->shape, mesh->size, &scale))
-                world_.Draw(*gpu, world * Mat4::Compose(mesh->offset, {}, scale), ToRender(mesh->material));
+                SubmitMesh(*gpu, world * Mat4::Compose(mesh->offset, {}, scale), ToRender(mesh->material));
         } else if (const auto* shadow = dynamic_cast<const BlobShadow*>(component.get())) {
-            world_.DrawShadow(ShadowGround(*scene_, object), shadow->radius, shadow->opacity);
+            SubmitShadow(ShadowGround(*scene_, object), shadow->radius, shadow->opacity);
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
             int index = 0;
             for (const Particle& p : effect->particles()) {
@@ -241,12 +312,34 @@ void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const 
                 sprite.color = WithAlpha(effect->color, effect->color.a * fade);
                 // Each glint turned its own way, so that a burst does not look like a stamp.
                 sprite.rotationDegrees = static_cast<float>((index++ * 47) % 180);
-                world_.DrawParticle(sprite);
+                SubmitParticle(sprite);
             }
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
         VisitObject(*object.Child(i), world, hold);
+}
+
+void SceneRenderer::SubmitMesh(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material) {
+    world_.Draw(mesh, model, material);
+    digest_.Add(&mesh);
+    digest_.Add(model);
+    AddMaterialTo(digest_, material);
+}
+
+void SceneRenderer::SubmitShadow(const Vec3& ground, float radius, float opacity) {
+    world_.DrawShadow(ground, radius, opacity);
+    digest_.Add(ground);
+    digest_.Add(radius);
+    digest_.Add(opacity);
+}
+
+void SceneRenderer::SubmitParticle(const RenderParticle& particle) {
+    world_.DrawParticle(particle);
+    digest_.Add(particle.position);
+    digest_.Add(particle.size);
+    digest_.Add(particle.color);
+    digest_.Add(particle.rotationDegrees);
 }
 
 const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* scale) {
@@ -260,8 +353,10 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
     } else if (shape == MeshShape::Plane) {
         scale->y = 1;
     } else if (shape == MeshShape::Sphere) {
-        // Eyes, joints and heads are a few pixels across: a coarse ball shades as round as a fine one.
-        proportion = std::max({size.x, size.y, size.z}) < kSmallSphere ? 0 : 1;
+        const float extent = std::max({size.x, size.y, size.z});
+        while (proportion + 1 < static_cast<int>(std::size(kSphereDetails)) &&
+               extent >= kSphereDetails[proportion].below)
+            ++proportion;
     }
     auto [it, made] = meshes_.try_emplace({shape, proportion});
     if (made) {
@@ -271,13 +366,13 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
             mesh = Mesh::Box({1, 1, 1});
             break;
         case MeshShape::Sphere:
-            mesh = proportion == 0 ? Mesh::Sphere(0.5f, 14, 9) : Mesh::Sphere(0.5f, 24, 14);
+            mesh = Mesh::Sphere(0.5f, kSphereDetails[proportion].slices, kSphereDetails[proportion].stacks);
             break;
         case MeshShape::Capsule:
-            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 14, 4);
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 3);
             break;
         case MeshShape::Cylinder:
-            mesh = Mesh::Cylinder(0.5f, 1, 28);
+            mesh = Mesh::Cylinder(0.5f, 1, 20);
             break;
         case MeshShape::Plane:
             mesh = Mesh::Plane(1, 1);
@@ -460,13 +555,6 @@ const SceneRenderer::WrappedText& SceneRenderer::Wrap(const std::string& text, f
     return w;
 }
 
-void SceneRenderer::DrawShadowedText(const std::string& text, float x, float y, float pixels,
-                                     const Color& color, float anchorX, FontWeight weight) {
-    const float drop = std::max(1.0f, pixels * 0.05f);
-    ui_.DrawText(text, x + drop * 0.5f, y + drop, pixels, {0, 0, 0, 0.55f * color.a}, anchorX, weight);
-    ui_.DrawText(text, x, y, pixels, color, anchorX, weight);
-}
-
 void SceneRenderer::DrawLabel(const UIDrawItem& item, const Look& look) {
     const Text& label = *item.text;
     if (label.text().empty() || label.fontSize <= 0) return;
@@ -485,7 +573,7 @@ void SceneRenderer::DrawLabel(const UIDrawItem& item, const Look& look) {
     }
     float y = rect.y + (rect.h - w.lineHeight * static_cast<float>(w.lines.size())) / 2;
     for (const std::string& line : w.lines) {
-        DrawShadowedText(line, x, y, w.pixels, color, anchorX, weight);
+        ui_.DrawText(line, x, y, w.pixels, color, anchorX, weight, TextShadow::Drop);
         y += w.lineHeight;
     }
 }
@@ -511,11 +599,12 @@ void SceneRenderer::DrawOverlay(const AdvertService& adverts, int width, int hei
     ui_.DrawText(text.badge, badge.x + badge.w / 2, badge.y + 7 * s, 22 * s, ink, 0.5f, FontWeight::Bold);
 
     const float mid = card.x + card.w / 2;
-    DrawShadowedText(text.headline, mid, card.y + 130 * s, 64 * s, white, 0.5f, FontWeight::Bold);
-    DrawShadowedText(text.detail, mid, card.y + 220 * s, 28 * s, {0.78f, 0.84f, 0.95f, 1}, 0.5f,
-                     FontWeight::Regular);
-    DrawShadowedText(text.note, mid, card.y + (text.countdown.empty() ? 320 : 390) * s, 24 * s,
-                     {0.62f, 0.68f, 0.8f, 1}, 0.5f, FontWeight::Regular);
+    ui_.DrawText(text.headline, mid, card.y + 130 * s, 64 * s, white, 0.5f, FontWeight::Bold,
+                 TextShadow::Drop);
+    ui_.DrawText(text.detail, mid, card.y + 220 * s, 28 * s, {0.78f, 0.84f, 0.95f, 1}, 0.5f,
+                 FontWeight::Regular, TextShadow::Drop);
+    ui_.DrawText(text.note, mid, card.y + (text.countdown.empty() ? 320 : 390) * s, 24 * s,
+                 {0.62f, 0.68f, 0.8f, 1}, 0.5f, FontWeight::Regular, TextShadow::Drop);
     if (!text.countdown.empty()) {
         const Rect track{card.x + 140 * s, card.y + 300 * s, card.w - 280 * s, 18 * s};
         ui_.FillRoundedRect(track, 9 * s, {0, 0, 0, 0.45f});
@@ -524,7 +613,8 @@ void SceneRenderer::DrawOverlay(const AdvertService& adverts, int width, int hei
                 ? 1 - std::clamp(overlay->remainingSeconds / overlay->totalSeconds, 0.0f, 1.0f)
                 : 1;
         ui_.FillGradient(FilledRect(track, played, FillOrigin::Left), 9 * s, Lighter(gold, 0.3f), gold);
-        DrawShadowedText(text.countdown, mid, track.y + 34 * s, 30 * s, gold, 0.5f, FontWeight::Bold);
+        ui_.DrawText(text.countdown, mid, track.y + 34 * s, 30 * s, gold, 0.5f, FontWeight::Bold,
+                     TextShadow::Drop);
     }
 
     ui_.FillRoundedRect(layout.close, 14 * s, {1, 1, 1, 0.16f});

@@ -2,11 +2,12 @@
 // top, and over everything the advert that covers the screen.
 //
 //   Init        - builds the 3D and UI renderers (needs the window's GL context; see gh::Window)
-//   Draw        - one frame of a scene into the bound target
+//   Draw        - one frame of a scene into the bound target, unless it is the frame drawn last
+//   RedrawNext  - the next Draw draws, even a frame drawn last (the target lost its picture)
 //   Capture     - one frame into an offscreen target, read back (screenshots, tests), the world at
 //                 full resolution unless asked otherwise
 //   SetRenderScale - the share of the output's width and height the world is drawn at
-//   lastFrame   - what the last Draw drew: the world's resolution, UI quads
+//   lastFrame   - what the last Draw drew: the world's resolution and sky, UI quads
 //   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
 //   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
@@ -24,6 +25,12 @@
 // output, so the cost of its pixels falls with the square of the scale; the UI is drawn after it
 // at the output's own resolution and stays sharp.
 //
+// Unchanged frames: a frame is known by a digest of everything it is drawn from (the world's
+// camera, lights, meshes, shadows and particles, and the UI's quads). Draw draws nothing when the
+// digest is the last drawn frame's: the target still shows that picture, so a window need not be
+// presented again. A still menu then costs next to nothing, as a phone app that renders only when
+// something changed; any change, a hover or a moving camera, draws the whole frame.
+//
 // Covered screens: when an opaque image (no rounded corners, full alpha) covers the whole output,
 // nothing below it in the draw list is drawn, nor the world: a full-screen menu over the fight
 // costs only itself.
@@ -38,6 +45,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +53,7 @@
 
 #include "platform/core/Status.h"
 #include "platform/image/Png.h"
+#include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/GfxRenderer2D.h"
 #include "platform/render/GfxRenderer3D.h"
@@ -66,8 +75,12 @@ class SceneRenderer {
         bool worldDrawn = false;
         /// The world's resolution in pixels; the output's own at render scale 1.
         int worldWidth = 0, worldHeight = 0;
+        /// Of those, the pixels the sky's pass went over (see Renderer3D).
+        std::size_t skyPixels = 0;
         /// UI draw-list items drawn, and the rectangles the UI renderer drew for them.
         std::size_t uiItemsDrawn = 0, uiQuads = 0;
+        /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
+        bool unchanged = false;
     };
 
     SceneRenderer() = default;
@@ -83,8 +96,12 @@ class SceneRenderer {
     void DropCaches();
 
     /// Draws `scene` into the bound target of `width` x `height` pixels; `adverts` (may be null)
-    /// supplies the overlay. The scene's UI is laid out for that size for this draw only.
-    void Draw(Scene& scene, const AdvertService* adverts, int width, int height);
+    /// supplies the overlay. The scene's UI is laid out for that size for this draw only. False,
+    /// with nothing drawn, when the frame is the one the last Draw drew (the target shows it still).
+    bool Draw(Scene& scene, const AdvertService* adverts, int width, int height);
+    /// The target no longer shows the last frame (it was exposed, resized or made anew): the next
+    /// Draw draws.
+    void RedrawNext() { lastDrawn_.reset(); }
     /// Draws a frame of `width` x `height` into an offscreen target, the world at `renderScale`
     /// whatever SetRenderScale said, and reads it back into `out`; the window's framebuffer is
     /// bound again afterwards.
@@ -111,9 +128,16 @@ class SceneRenderer {
         Vec2 offset;
     };
 
-    /// True when the world went into the lower-resolution target, to be stretched over the output.
-    bool DrawWorld(Scene& scene, int width, int height);
-    void DrawWorldInto(Scene& scene, const Camera& camera, int width, int height);
+    /// Where the world goes: nowhere (covered), a plain backdrop (no camera), the output, or the
+    /// lower-resolution target to be stretched over the output.
+    enum class WorldPass { None, Backdrop, Direct, Scaled };
+    /// Hands the world to the 3D renderer (which draws at End) and folds it into the digest.
+    WorldPass QueueWorld(Scene& scene, int width, int height);
+    void QueueWorldAt(Scene& scene, const Camera& camera, int width, int height);
+    void DrawQueuedWorld(WorldPass pass, int width, int height);
+    void SubmitMesh(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
+    void SubmitShadow(const Vec3& ground, float radius, float opacity);
+    void SubmitParticle(const RenderParticle& particle);
     /// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants).
     void VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
@@ -130,8 +154,6 @@ class SceneRenderer {
     const WrappedText& Wrap(const std::string& text, float pixels, float width, float height,
                             FontWeight weight);
     void DrawOverlay(const AdvertService& adverts, int width, int height);
-    void DrawShadowedText(const std::string& text, float x, float y, float pixels, const Color& color,
-                          float anchorX, FontWeight weight);
 
     Renderer3D world_;
     Renderer2D ui_;
@@ -141,6 +163,9 @@ class SceneRenderer {
     std::map<std::pair<MeshShape, int>, GpuMesh> meshes_;
     std::unordered_map<std::string, WrappedText> wrapped_;
     std::int64_t frame_ = 0;
+    FrameDigest digest_;
+    /// The digest of the frame the target shows, if known.
+    std::optional<std::uint64_t> lastDrawn_;
 
     // Per-frame gathering.
     Scene* scene_ = nullptr;

@@ -154,6 +154,8 @@ void GameWindow::WaitInBackground() {
         Handle(&event);
     }
     engine_.Release(HoldReason::Background);
+    // A phone's surface is made anew on its return; a window may have been covered.
+    renderer_.RedrawNext();
     if (!closed_) Log("the window is back: playing");
     // The time away is not game time.
     frameStart_ = SDL_GetPerformanceCounter();
@@ -188,6 +190,10 @@ void GameWindow::Handle(const void* sdlEvent) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
                                  static_cast<float>(window_.drawableHeight()));
+            renderer_.RedrawNext();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            renderer_.RedrawNext();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
@@ -302,15 +308,20 @@ void GameWindow::ToggleFullscreen() {
 void GameWindow::Draw(Scene& scene) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
-    renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+    drawn_ = renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }
 
 void GameWindow::EndFrame() {
-    window_.Present();
-    // The display may have moved to a screen of another refresh rate.
-    resolution_.SetBudget(1.0f / static_cast<float>(window_.refreshRate()));
-    renderer_.SetRenderScale(resolution_.Update(drawSeconds_ + window_.presentWaitSeconds()));
+    // A frame the renderer left undrawn is the one on show already: nothing to present, and its
+    // cost says nothing of the render scale.
+    if (drawn_) {
+        window_.Present();
+        // The display may have moved to a screen of another refresh rate.
+        resolution_.SetBudget(1.0f / static_cast<float>(window_.refreshRate()));
+        renderer_.SetRenderScale(resolution_.Update(drawSeconds_ + window_.presentWaitSeconds()));
+    }
+    drawn_ = false;
     drawSeconds_ = 0;
     // With vsync the present has waited for the display; where the driver does not wait, the frame
     // waits out the rest of the display's refresh here instead.

@@ -6,11 +6,14 @@
 //   BeginFrame   - reads the pending events; false once the player has closed the window
 //   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
-//   EndFrame     - shows the frame and keeps to the display's refresh rate
+//   EndFrame     - shows the frame (unless it is the one on show already) and keeps to the
+//                  display's refresh rate
 //
 // Dynamic resolution: the time each frame takes to draw (its draw calls and any wait for the GPU
 // to catch up, not the wait for the display) sets the world's render scale through a
 // DynamicResolution with the display's refresh as its budget; the UI stays at full resolution.
+// A frame the renderer finds unchanged is neither drawn nor presented: the window shows it still
+// (an exposed, resized or returning window draws anew), and it says nothing of the render scale.
 //
 // Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
 // to the background), BeginFrame waits there with the game held (HoldReason::Background: sound
@@ -73,6 +76,7 @@ class GameWindow {
     bool background_ = false; // the phone's app is in the background
     DynamicResolution resolution_;
     float drawSeconds_ = 0;
+    bool drawn_ = false; // this frame was drawn, to be presented
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
 };

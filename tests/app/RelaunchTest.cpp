@@ -36,6 +36,7 @@ TEST(Relaunch, ASecondLaunchInTheSameProcessPlaysAsTheFirst) {
                                          "--trace",
                                          (dir / (name + ".jsonl")).string()};
         std::vector<char*> argv;
+        argv.reserve(args.size());
         for (std::string& a : args)
             argv.push_back(a.data());
         return gh::AppMain(static_cast<int>(argv.size()), argv.data());

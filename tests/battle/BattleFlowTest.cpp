@@ -6,6 +6,7 @@
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
 #include "content/GameNames.h"
+#include "frontend/SettingsKeys.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
@@ -344,11 +345,11 @@ TEST_F(Battle, NothingToWatchStillOffersAWayOn) {
 
 TEST_F(Battle, TutorialOncePerInstallation) {
     Open();
-    game->engine().settings().WriteInt("Tutorial", 1);
+    game->engine().settings().WriteInt(SettingsKeys::Tutorial, 1);
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
     EXPECT_FALSE(Shown(bc().instructionPannel));
     EXPECT_FLOAT_EQ(timeScale(), 0);
-    EXPECT_EQ(game->engine().settings().ReadInt("Tutorial"), 0);
+    EXPECT_EQ(game->engine().settings().ReadInt(SettingsKeys::Tutorial), 0);
     int presses = 0;
     while (game->Press(ObjectNames::tutorialOk))
         ++presses;
@@ -356,7 +357,7 @@ TEST_F(Battle, TutorialOncePerInstallation) {
     EXPECT_FLOAT_EQ(timeScale(), 1.5f);
     int tutorialWrites = 0;
     for (auto& e : game->EventsOf("store"))
-        tutorialWrites += e.FieldText("key") == "Tutorial";
+        tutorialWrites += e.FieldText("key") == SettingsKeys::Tutorial;
     EXPECT_EQ(tutorialWrites, 2); // ours, then the one StartOk made
     ASSERT_TRUE(game->RunUntil([&] { return p1().enabled; }));
     EndBout(100, 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frontend/MainMenu.h"
+#include "frontend/SettingsKeys.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "platform/audio/Audio.h"
@@ -19,7 +20,7 @@ class Menu : public FrontEndTest {
     void OpenMenu() {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
-        store().WriteInt(ObjectNames::PrivacyPolicy, 1);
+        store().WriteInt(SettingsKeys::PrivacyPolicy, 1);
         ClearEvents();
         Open(SceneNames::MainMenu);
         Frames(1);
@@ -35,18 +36,18 @@ class Menu : public FrontEndTest {
 TEST_F(Menu, FirstFrameWritesTheTutorialFlagOnlyWhenAbsent) {
     engine().time().SetTimeScale(0);
     OpenMenu();
-    EXPECT_EQ(Count("store", "key", "Tutorial"), 1u);
-    EXPECT_EQ(store().ReadInt("Tutorial"), 1);
+    EXPECT_EQ(Count("store", "key", SettingsKeys::Tutorial), 1u);
+    EXPECT_EQ(store().ReadInt(SettingsKeys::Tutorial), 1);
     EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
     EXPECT_FALSE(exitCanvas().IsEnabled());
     EXPECT_EQ(Count("ad", "op", "preload"), 1u);
 
-    store().WriteInt("Tutorial", 0); // the first fight has shown the tutorial
+    store().WriteInt(SettingsKeys::Tutorial, 0); // the first fight has shown the tutorial
     ClearEvents();
     Enter(SceneNames::MainMenu);
     Frames(1);
-    EXPECT_EQ(Count("store", "key", "Tutorial"), 0u);
-    EXPECT_EQ(store().ReadInt("Tutorial"), 0);
+    EXPECT_EQ(Count("store", "key", SettingsKeys::Tutorial), 0u);
+    EXPECT_EQ(store().ReadInt(SettingsKeys::Tutorial), 0);
 }
 
 // The escape test looks at the canvas alone: holding the key reopens a confirmation that noexit
@@ -101,20 +102,21 @@ TEST_F(Menu, EscapeThatClosesTheSettingsDoesNotAlsoAskToLeave) {
 TEST_F(Menu, ResetClearsItsListOnly) {
     for (bool lockStored : {false, true}) {
         OpenMenu();
-        if (lockStored) store().WriteInt("FreeModeLock", 1);
-        store().WriteInt("LevelKey", 7);
+        if (lockStored) store().WriteInt(SettingsKeys::ResetDeleted, 1);
+        store().WriteInt(SettingsKeys::LevelKey, 7);
         ClearEvents();
         Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Reset}));
         EXPECT_EQ(StoreWrites(),
                   (std::vector<std::string>{"int LevelKey=0", "int SavedQuest=0", "int TotalScore=0",
                                             "int car1=0", "int car2=0", "delete FreeModeLock=null"}));
-        for (const char* key : {"LevelKey", "SavedQuest", "TotalScore", "car1", "car2"}) {
+        for (std::string_view key : {SettingsKeys::LevelKey, SettingsKeys::SavedQuest,
+                                     SettingsKeys::TotalScore, SettingsKeys::car1, SettingsKeys::car2}) {
             EXPECT_TRUE(store().Has(key)) << key;
             EXPECT_EQ(store().ReadInt(key), 0) << key;
         }
-        EXPECT_FALSE(store().Has("FreeModeLock"));
-        EXPECT_EQ(store().ReadInt(ObjectNames::PrivacyPolicy), 1);
-        EXPECT_TRUE(store().Has("PlayerName"));
+        EXPECT_FALSE(store().Has(SettingsKeys::ResetDeleted));
+        EXPECT_EQ(store().ReadInt(SettingsKeys::PrivacyPolicy), 1);
+        EXPECT_TRUE(store().Has(SettingsKeys::PlayerName));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frontend/PrivacyPolicy.h"
+#include "frontend/SettingsKeys.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST_F(Privacy, ScreenHidesAtCreationOnlyForAStoredOne) {
     for (const Case c :
          {Case{std::nullopt, true}, Case{0, true}, Case{2, true}, Case{-1, true}, Case{1, false}}) {
         if (c.stored)
-            store().WriteInt(ObjectNames::PrivacyPolicy, *c.stored);
+            store().WriteInt(SettingsKeys::PrivacyPolicy, *c.stored);
         else
-            store().Delete(ObjectNames::PrivacyPolicy);
+            store().Delete(SettingsKeys::PrivacyPolicy);
         LogoPresetation::firstLaunch = true;
         OpenMenu();
         EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::StartScreens, ObjectNames::PrivacyPolicy})),
@@ -66,7 +67,7 @@ TEST_F(Privacy, DecliningQuitsAndStoresNothing) {
     Press(ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::Exit}));
     EXPECT_TRUE(engine().quitRequested());
     EXPECT_TRUE(StoreWrites().empty());
-    EXPECT_FALSE(store().Has(ObjectNames::PrivacyPolicy));
+    EXPECT_FALSE(store().Has(SettingsKeys::PrivacyPolicy));
 }
 
 } // namespace

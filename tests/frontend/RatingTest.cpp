@@ -2,6 +2,7 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/RateUsStarManager.h"
+#include "frontend/SettingsKeys.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -12,7 +13,7 @@ class Rating : public FrontEndTest {
     void OpenDialog() {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
-        store().WriteInt(ObjectNames::PrivacyPolicy, 1);
+        store().WriteInt(SettingsKeys::PrivacyPolicy, 1);
         Open(SceneNames::MainMenu);
         Frames(1);
         Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Rateus}));

@@ -11,6 +11,7 @@
 #include "content/GameNames.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/SettingsKeys.h"
 #include "frontend/vidmngr.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
@@ -42,9 +43,13 @@ class Settings : public ::testing::Test {
     bool Shown(const std::string& path) {
         return game->scene().FindByPathSuffix(path).at(0)->activeInHierarchy();
     }
-    std::string Value(const std::string& name) {
+    // A settings row's objects are named after its setting's stored key: `key` and `key` + "Up".
+    bool PressRow(std::string_view key, std::string_view button = "") {
+        return game->Press(ObjectNames::Path({ObjectNames::settingsPanel, std::string(key).append(button)}));
+    }
+    std::string Value(std::string_view name) {
         return game->scene()
-            .FindByPathSuffix(ObjectNames::Path({ObjectNames::settingsPanel, ""}) + name)
+            .FindByPathSuffix(ObjectNames::Path({ObjectNames::settingsPanel, name}))
             .at(0)
             ->GetComponent<gh::Text>()
             ->text();
@@ -69,24 +74,24 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, EachStoredValueOrItsDefaultWhenMissingWrongTypedOrOutOfRange) {
     struct Case {
         PlayerSettings::Setting setting;
-        const char* key;
+        std::string_view key;
         int fallback;
         std::optional<int> stored; // none: a text under the key
         int expected;
     };
     const Case cases[] = {
-        {PlayerSettings::MusicVolume, "MusicVolume", 100, 30, 30},
-        {PlayerSettings::MusicVolume, "MusicVolume", 100, 0, 0},
-        {PlayerSettings::MusicVolume, "MusicVolume", 100, std::nullopt, 100},
-        {PlayerSettings::MusicVolume, "MusicVolume", 100, 101, 100},
-        {PlayerSettings::EffectsVolume, "EffectsVolume", 100, -5, 100},
-        {PlayerSettings::EffectsVolume, "EffectsVolume", 100, 70, 70},
-        {PlayerSettings::ControlsSize, "ControlsSize", 100, 140, 140},
-        {PlayerSettings::ControlsSize, "ControlsSize", 100, 50, 100},
-        {PlayerSettings::ControlsOpacity, "ControlsOpacity", 60, std::nullopt, 60},
-        {PlayerSettings::ControlsOpacity, "ControlsOpacity", 60, 20, 20},
-        {PlayerSettings::LeftHanded, "LeftHanded", 0, 1, 1},
-        {PlayerSettings::LeftHanded, "LeftHanded", 0, 2, 0},
+        {PlayerSettings::MusicVolume, SettingsKeys::MusicVolume, 100, 30, 30},
+        {PlayerSettings::MusicVolume, SettingsKeys::MusicVolume, 100, 0, 0},
+        {PlayerSettings::MusicVolume, SettingsKeys::MusicVolume, 100, std::nullopt, 100},
+        {PlayerSettings::MusicVolume, SettingsKeys::MusicVolume, 100, 101, 100},
+        {PlayerSettings::EffectsVolume, SettingsKeys::EffectsVolume, 100, -5, 100},
+        {PlayerSettings::EffectsVolume, SettingsKeys::EffectsVolume, 100, 70, 70},
+        {PlayerSettings::ControlsSize, SettingsKeys::ControlsSize, 100, 140, 140},
+        {PlayerSettings::ControlsSize, SettingsKeys::ControlsSize, 100, 50, 100},
+        {PlayerSettings::ControlsOpacity, SettingsKeys::ControlsOpacity, 60, std::nullopt, 60},
+        {PlayerSettings::ControlsOpacity, SettingsKeys::ControlsOpacity, 60, 20, 20},
+        {PlayerSettings::LeftHanded, SettingsKeys::LeftHanded, 0, 1, 1},
+        {PlayerSettings::LeftHanded, SettingsKeys::LeftHanded, 0, 2, 0},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir);
@@ -106,8 +111,8 @@ TEST_F(Settings, EachStoredValueOrItsDefaultWhenMissingWrongTypedOrOutOfRange) {
     // The volumes reach the mixer at launch.
     {
         gh::SettingsStore store(dir.string());
-        store.WriteInt("MusicVolume", 40);
-        store.WriteInt("EffectsVolume", 0);
+        store.WriteInt(SettingsKeys::MusicVolume, 40);
+        store.WriteInt(SettingsKeys::EffectsVolume, 0);
     }
     Launch();
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.4f);
@@ -120,23 +125,23 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::OpenSettings})));
     game->Frames(1);
     EXPECT_TRUE(Shown(ObjectNames::settingsPanel));
-    EXPECT_EQ(Value("MusicVolume"), "100%");
+    EXPECT_EQ(Value(SettingsKeys::MusicVolume), "100%");
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "MusicVolumeDown"})));
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "EffectsVolumeDown"})));
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ControlsSizeUp"})));
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ControlsSizeUp"})));
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ControlsOpacityDown"})));
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "LeftHanded"})));
-    EXPECT_EQ(Value("MusicVolume"), "70%");
-    EXPECT_EQ(Value("ControlsSize"), "120%");
-    EXPECT_EQ(Value("LeftHanded/Label"), "On");
+        ASSERT_TRUE(PressRow(SettingsKeys::MusicVolume, "Down"));
+    ASSERT_TRUE(PressRow(SettingsKeys::EffectsVolume, "Down"));
+    ASSERT_TRUE(PressRow(SettingsKeys::ControlsSize, "Up"));
+    ASSERT_TRUE(PressRow(SettingsKeys::ControlsSize, "Up"));
+    ASSERT_TRUE(PressRow(SettingsKeys::ControlsOpacity, "Down"));
+    ASSERT_TRUE(PressRow(SettingsKeys::LeftHanded));
+    EXPECT_EQ(Value(SettingsKeys::MusicVolume), "70%");
+    EXPECT_EQ(Value(SettingsKeys::ControlsSize), "120%");
+    EXPECT_EQ(Value(ObjectNames::Path({SettingsKeys::LeftHanded, "Label"})), "On");
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.7f);
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Effects), 0.9f);
     // A value never leaves its range.
     for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "EffectsVolumeUp"})));
-    EXPECT_EQ(Value("EffectsVolume"), "100%");
+        ASSERT_TRUE(PressRow(SettingsKeys::EffectsVolume, "Up"));
+    EXPECT_EQ(Value(SettingsKeys::EffectsVolume), "100%");
     game->Frames(30);
     EXPECT_FLOAT_EQ(game->engine().time().timeScale(), 0) << "the fight stays frozen";
     Escape();
@@ -155,16 +160,16 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     // From the main menu; the reset puts the controls back and leaves the volumes.
     LogoPresetation::firstLaunch = false;
     vidmngr::vid = true;
-    game->engine().settings().WriteInt(ObjectNames::PrivacyPolicy, 1);
+    game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
     game->Start(SceneNames::MainMenu);
     game->Frames(2);
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
-    EXPECT_EQ(Value("ControlsSize"), "120%");
+    EXPECT_EQ(Value(SettingsKeys::ControlsSize), "120%");
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ResetControls"})));
-    EXPECT_EQ(Value("ControlsSize"), "100%");
-    EXPECT_EQ(Value("ControlsOpacity"), "60%");
-    EXPECT_EQ(Value("LeftHanded/Label"), "Off");
-    EXPECT_EQ(Value("MusicVolume"), "70%");
+    EXPECT_EQ(Value(SettingsKeys::ControlsSize), "100%");
+    EXPECT_EQ(Value(SettingsKeys::ControlsOpacity), "60%");
+    EXPECT_EQ(Value(ObjectNames::Path({SettingsKeys::LeftHanded, "Label"})), "Off");
+    EXPECT_EQ(Value(SettingsKeys::MusicVolume), "70%");
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, ObjectNames::CloseSettings})));
     EXPECT_FALSE(Shown(ObjectNames::settingsPanel));
     Launch();

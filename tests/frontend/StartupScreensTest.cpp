@@ -2,6 +2,7 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/PrivacyPolicy.h"
+#include "frontend/SettingsKeys.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -78,14 +79,15 @@ TEST_F(StartupScreens, LogoSeedsOnlyAbsentKeys) {
     EXPECT_EQ(StoreWrites(), (std::vector<std::string>{"string PlayerName=Tiger", "int NameAdded=0"}));
 
     ClearEvents();
-    store().WriteString("PlayerName", "");
-    store().Delete("NameAdded");
+    store().WriteString(SettingsKeys::PlayerName, "");
+    store().Delete(SettingsKeys::NameAdded);
     ClearEvents();
     Enter(SceneNames::MainMenu);
     const auto writes = StoreWrites();
     EXPECT_NE(std::find(writes.begin(), writes.end(), "int NameAdded=0"), writes.end());
-    EXPECT_EQ(std::count_if(writes.begin(), writes.end(),
-                            [](const std::string& w) { return w.find("PlayerName") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  writes.begin(), writes.end(),
+                  [](const std::string& w) { return w.find(SettingsKeys::PlayerName) != std::string::npos; }),
               0)
         << "an empty name is still a name";
 }
@@ -117,7 +119,7 @@ TEST_F(StartupScreens, IntroRunsOncePerProcessUnlessCutShort) {
 
 // The loading canvas adds one frame's length every 0.1 game seconds: low frame rates fill it sooner.
 TEST_F(StartupScreens, LoadingCanvasFillsFasterAtLowFrameRates) {
-    store().WriteInt(ObjectNames::PrivacyPolicy, 1);
+    store().WriteInt(SettingsKeys::PrivacyPolicy, 1);
     const auto secondsToFill = [&](float fps) {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path FreshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("gh_files_" + std::to_string(::getpid()) + "_" + name);
+    fs::path dir = fs::temp_directory_path() / ("gh_files_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -17,6 +17,8 @@ namespace {
 using namespace gh;
 
 constexpr int kW = 160, kH = 120;
+const Color kSky{0.2f, 0.4f, 0.8f, 1};
+const Color kBlack{0, 0, 0, 1}; // gh::Color{} is white
 
 struct Texel {
     int r, g, b, a;
@@ -97,6 +99,16 @@ class Gfx : public testing::Test {
         EXPECT_NEAR(got.b, want.b * 255, tolerance) << where;
         EXPECT_EQ(got.a, 255) << where;
     }
+    // A pixel that should show `want`, and what it shows.
+    struct Probe {
+        int x, y;
+        Color want;
+        const char* where;
+    };
+    static void ExpectPixels(const std::vector<std::uint8_t>& px, std::initializer_list<Probe> probes) {
+        for (const Probe& p : probes)
+            ExpectNear(At(px, p.x, p.y), p.want, p.where);
+    }
     static int Brightness(Texel p) { return p.r + p.g + p.b; }
 
     static inline std::string skipReason_, failure_;
@@ -104,6 +116,12 @@ class Gfx : public testing::Test {
     static Window& window() { return gpu_->window; }
     static Renderer3D& world() { return gpu_->renderer3d; }
     static Renderer2D& ui() { return gpu_->renderer2d; }
+    // Starts a UI pass over an empty black world, `scale` pixels a UI unit.
+    static void BeginUiOverBlack(float scale = 1) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
+        world().End();
+        ui().Begin(kW, kH, scale);
+    }
 };
 
 // ---- matrices (no GL needed) ------------------------------------------------------------------
@@ -145,9 +163,6 @@ TEST(GfxMath, NormalsStayPerpendicularUnderAnyScale) {
 }
 
 // ---- rendering -----------------------------------------------------------------------------------
-
-const Color kSky{0.2f, 0.4f, 0.8f, 1};
-const Color kBlack{0, 0, 0, 1}; // gh::Color{} is white
 
 TEST_F(Gfx, OffscreenWindowReportsItsSize) {
     EXPECT_EQ(window().width(), kW);
@@ -313,6 +328,58 @@ TEST_F(Gfx, SkyRunsFromHorizonToTop) {
     EXPECT_GT(bottom.g, 200);
 }
 
+TEST_F(Gfx, SkyIsDrawnOnlyWhereNoSolidBoxCoversTheFrame) {
+    const Color wall{0.9f, 0.5f, 0.1f, 1};
+    const int frame = kW * kH;
+    struct Case {
+        const char* name;
+        Mat4 box; // of gpu_->box, two units on a side
+        int fewestSkyPixels, mostSkyPixels;
+        // Sky or wall at the middles of the frame's quarters: upper left, upper right, lower left, lower
+        // right.
+        std::array<bool, 4> sky;
+    } cases[] = {
+        {"a wall across the view",
+         Mat4::Compose({0, 1, 0}, {}, {20, 20, 0.1f}),
+         0,
+         0,
+         {false, false, false, false}},
+        {"a wall over the left half",
+         Mat4::Compose({-10, 1, 0}, {}, {10, 20, 0.1f}),
+         frame / 2,
+         frame * 7 / 10,
+         {false, true, false, true}},
+        // Half of it behind the camera: its outline is cut at the near plane.
+        {"a floor from behind the camera to far ahead",
+         Mat4::Compose({0, -1, 0}, {}, {50, 1, 50}),
+         frame / 2,
+         frame * 3 / 4,
+         {true, true, false, false}},
+        // Past the far plane it is cut open, so it hides nothing; the depth test still keeps it in front.
+        {"a wall past the far plane",
+         Mat4::Compose({0, 1, 250}, {}, {400, 400, 100}),
+         frame,
+         frame,
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+        world().Draw(gpu_->box, c.box, Matte(wall));
+        world().End();
+        EXPECT_GE(static_cast<int>(world().skyPixels()), c.fewestSkyPixels) << c.name;
+        EXPECT_LE(static_cast<int>(world().skyPixels()), c.mostSkyPixels) << c.name;
+        // The picture is the one the sky drawn everywhere would give.
+        auto px = Frame();
+        for (std::size_t i = 0; i < 4; ++i)
+            ExpectNear(
+                At(px, kW / 4 + static_cast<int>(i % 2) * kW / 2, kH / 4 + static_cast<int>(i / 2) * kH / 2),
+                c.sky[i] ? kSky : wall, c.name);
+    }
+    world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+    world().End();
+    EXPECT_EQ(static_cast<int>(world().skyPixels()), frame) << "with nothing in front, all of it";
+}
+
 TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
     RenderCamera cam;
     cam.position = {0, 6, -6};
@@ -351,30 +418,25 @@ TEST_F(Gfx, ParticlesAddLightAndTurn) {
 }
 
 TEST_F(Gfx, UiShapesCoverWhatTheySay) {
-    world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
-    world().End();
-    ui().Begin(kW, kH, 2); // two pixels a UI unit
+    BeginUiOverBlack(2); // two pixels a UI unit
     ui().FillRect({0, 0, 20, 10}, {1, 0, 0, 1});
     ui().FillRoundedRect({40, 0, 30, 20}, 10, {0, 1, 0, 1});
     ui().FillHorizontal({0, 30, 80, 10}, 0.25f, {0, 0, 1, 1});
     ui().FillHorizontal({0, 45, 80, 5}, 7, {1, 1, 0, 1}); // clamped to full
     ui().FillRect({0, 52, 80, 8}, {1, 1, 1, 0.5f});
     ui().End();
-    auto px = Frame();
-    ExpectNear(At(px, 20, 10), {1, 0, 0, 1}, "solid rect");
-    ExpectNear(At(px, 41, 10), {0, 0, 0, 1}, "right of the solid rect (scaled)");
-    ExpectNear(At(px, 110, 20), {0, 1, 0, 1}, "rounded rect centre");
-    ExpectNear(At(px, 81, 1), {0, 0, 0, 1}, "rounded rect corner is cut");
-    ExpectNear(At(px, 30, 70), {0, 0, 1, 1}, "filled part of the bar");
-    ExpectNear(At(px, 50, 70), {0, 0, 0, 1}, "empty part of the bar");
-    ExpectNear(At(px, 158, 95), {1, 1, 0, 1}, "over-full bar is full");
-    ExpectNear(At(px, 80, 112), {0.5f, 0.5f, 0.5f, 1}, "half-transparent white over black");
+    ExpectPixels(Frame(), {{20, 10, {1, 0, 0, 1}, "solid rect"},
+                           {41, 10, {0, 0, 0, 1}, "right of the solid rect (scaled)"},
+                           {110, 20, {0, 1, 0, 1}, "rounded rect centre"},
+                           {81, 1, {0, 0, 0, 1}, "rounded rect corner is cut"},
+                           {30, 70, {0, 0, 1, 1}, "filled part of the bar"},
+                           {50, 70, {0, 0, 0, 1}, "empty part of the bar"},
+                           {158, 95, {1, 1, 0, 1}, "over-full bar is full"},
+                           {80, 112, {0.5f, 0.5f, 0.5f, 1}, "half-transparent white over black"}});
 }
 
 TEST_F(Gfx, UiGradientRunsFromTopToBottomColour) {
-    world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
-    world().End();
-    ui().Begin(kW, kH);
+    BeginUiOverBlack();
     ui().FillGradient({0, 0, 40, 100}, 0, {1, 0, 0, 1}, {0, 0, 1, 1});
     ui().FillGradient({60, 0, 40, 40}, 12, {1, 1, 1, 1}, {1, 1, 1, 1});
     ui().End();
@@ -394,9 +456,7 @@ TEST_F(Gfx, BoldTextIsHeavierThanRegular) {
     std::array<int, 2> lit{};
     std::array<float, 2> width{};
     for (FontWeight weight : {FontWeight::Regular, FontWeight::Bold}) {
-        world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
-        world().End();
-        ui().Begin(kW, kH);
+        BeginUiOverBlack();
         ui().DrawText("WIN", 10, 10, 32, {1, 1, 1, 1}, 0, weight);
         ui().End();
         auto px = Frame();
@@ -415,27 +475,22 @@ TEST_F(Gfx, ImagesAreStretchedAndTinted) {
     Texture image;
     const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     ASSERT_TRUE(image.Create(2, 2, texels, false).ok());
-    world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
-    world().End();
-    ui().Begin(kW, kH);
+    BeginUiOverBlack();
     ui().DrawImage(image, {0, 0, 80, 80});
     ui().DrawImage(image, {80, 0, 80, 80}, {1, 1, 1, 0.5f});
     ui().FillHorizontal({0, 90, 80, 20}, 0.5f, {1, 1, 1, 1}, &image);
     ui().End();
-    auto px = Frame();
-    ExpectNear(At(px, 20, 20), {1, 0, 0, 1}, "top-left texel");
-    ExpectNear(At(px, 60, 20), {0, 1, 0, 1}, "top-right texel");
-    ExpectNear(At(px, 20, 60), {0, 0, 1, 1}, "bottom-left texel");
-    ExpectNear(At(px, 100, 20), {0.5f, 0, 0, 1}, "half-transparent tint");
-    ExpectNear(At(px, 20, 95), {1, 0, 0, 1}, "fill shows the image's left part");
-    ExpectNear(At(px, 60, 95), {0, 0, 0, 1}, "and nothing past the fill");
+    ExpectPixels(Frame(), {{20, 20, {1, 0, 0, 1}, "top-left texel"},
+                           {60, 20, {0, 1, 0, 1}, "top-right texel"},
+                           {20, 60, {0, 0, 1, 1}, "bottom-left texel"},
+                           {100, 20, {0.5f, 0, 0, 1}, "half-transparent tint"},
+                           {20, 95, {1, 0, 0, 1}, "fill shows the image's left part"},
+                           {60, 95, {0, 0, 0, 1}, "and nothing past the fill"}});
 }
 
 TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
     auto drawLabel = [&](const char* text, Color color) {
-        world().Begin(kW, kH, FrontCamera(), Flat(kBlack, {0, 0, 1}, kBlack, kBlack));
-        world().End();
-        ui().Begin(kW, kH);
+        BeginUiOverBlack();
         ui().DrawText(text, kW / 2.0f, 40, 24, color, 0.5f);
         ui().End();
         return Frame();
@@ -477,6 +532,38 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
     EXPECT_EQ(ui().cachedTextCount(), 0u) << "unused labels are let go";
     drawLabel("", {1, 1, 1, 1});
     EXPECT_EQ(ui().cachedTextCount(), 0u) << "an empty label needs no texture";
+}
+
+TEST_F(Gfx, AShadowedLabelIsOneQuadWithItsShadowBelowAndRightOfTheGlyphs) {
+    // A white bar of text over mid grey: the shadow darkens the grey just under the glyphs and
+    // leaves the glyphs white; without it nothing is darker than the grey.
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    for (TextShadow shadow : {TextShadow::Drop, TextShadow::None}) {
+        world().Begin(kW, kH, FrontCamera(), Flat(grey, {0, 0, 1}, kBlack, kBlack));
+        world().End();
+        ui().Begin(kW, kH);
+        ui().DrawText("IIII", 10, 10, 40, {1, 1, 1, 1}, 0, FontWeight::Bold, shadow);
+        ui().End();
+        EXPECT_EQ(ui().quadsDrawn(), 1u);
+        auto px = Frame();
+        int white = 0, dark = 0, darkBelowGlyph = 0;
+        for (int y = 1; y < kH; ++y)
+            for (int x = 1; x < kW; ++x) {
+                const int b = Brightness(At(px, x, y));
+                white += b > 740 ? 1 : 0;
+                if (b < 300) {
+                    ++dark;
+                    darkBelowGlyph += Brightness(At(px, x - 1, y - 2)) > 600 ? 1 : 0;
+                }
+            }
+        EXPECT_GT(white, 200);
+        if (shadow == TextShadow::Drop) {
+            EXPECT_GT(dark, 40);
+            EXPECT_GT(darkBelowGlyph, dark / 3) << "the shadow falls down and to the right";
+        } else {
+            EXPECT_EQ(dark, 0);
+        }
+    }
 }
 
 TEST_F(Gfx, BadResourcesFailWithAReason) {

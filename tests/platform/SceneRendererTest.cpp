@@ -407,6 +407,64 @@ TEST_F(SceneRendering, AScreenCoveredByAnOpaquePanelDrawsOnlyThePanelAndWhatIsOn
     }
 }
 
+TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
+    gh::Object* box = nullptr;
+    gh::Text* title = nullptr;
+    gh::Object* camera = nullptr;
+    Stage stage([&](gh::Scene& s) {
+        LitWorld(s);
+        camera = &s.FindObjectOfType<gh::Camera>()->object();
+        box = &Solid(s, "Box", gh::MeshShape::Box, {0, 1, 0}, {2, 2, 2});
+        gh::Object& menu = s.CreateObject("Menu");
+        menu.AddComponent<gh::Canvas>(0);
+        title = &Widget(menu, "Title", {0, 0}, {600, 120}).AddComponent<gh::Text>("Menu", 60);
+    });
+    gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
+    auto draw = [&] {
+        gh::BindWindowFramebuffer();
+        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kW, kH);
+    };
+    renderer.RedrawNext();
+    ASSERT_TRUE(draw());
+    EXPECT_FALSE(draw()) << "the same frame again";
+    EXPECT_TRUE(renderer.lastFrame().unchanged);
+    EXPECT_TRUE(renderer.lastFrame().worldDrawn) << "the figures are those of the frame on show";
+    stage.Run(3);
+    EXPECT_FALSE(draw()) << "a still scene";
+    // A screenshot is drawn in full, and the window's frame on show is still known after it.
+    EXPECT_GT(stage.Capture().Count({0, 0, kW, kH}, Reddish), 100);
+    EXPECT_FALSE(draw()) << "after a capture";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a moved mesh",
+         [&] {
+             box->transform().SetPosition({0.01f, 1, 0});
+         }},
+        {"a turned camera", [&] { camera->transform().SetRotation(gh::Quat::FromEuler(0, 0.5f, 0)); }},
+        {"a label's text", [&] { title->SetText("Paused"); }},
+        {"a label's colour",
+         [&] {
+             title->color = {1, 1, 0, 1};
+         }},
+        {"a lower render scale", [&] { renderer.SetRenderScale(0.5f); }},
+        {"a mesh moved in the lower-resolution world",
+         [&] {
+             box->transform().SetPosition({0, 1, 0});
+         }},
+        {"a lost picture", [&] { renderer.RedrawNext(); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_TRUE(draw()) << c.what;
+        EXPECT_FALSE(renderer.lastFrame().unchanged) << c.what;
+        EXPECT_FALSE(draw()) << c.what << ", then still";
+    }
+    renderer.SetRenderScale(1);
+}
+
 TEST_F(SceneRendering, BarsAndFillImagesShowTheirShareFromTheirOrigin) {
     UiStage ui([](gh::Object& canvas) {
         gh::Object& left = Widget(canvas, "LeftBar", {40, 40}, {800, 80});
