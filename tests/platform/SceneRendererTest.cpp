@@ -422,7 +422,7 @@ TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
     gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
     auto draw = [&] {
         gh::BindWindowFramebuffer();
-        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kW, kH);
+        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kViewW, kViewH);
     };
     renderer.RedrawNext();
     ASSERT_TRUE(draw());
@@ -432,7 +432,7 @@ TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
     stage.Run(3);
     EXPECT_FALSE(draw()) << "a still scene";
     // A screenshot is drawn in full, and the window's frame on show is still known after it.
-    EXPECT_GT(stage.Capture().Count({0, 0, kW, kH}, Reddish), 100);
+    EXPECT_GT(stage.Capture().Count({0, 0, kViewW, kViewH}, Reddish), 100);
     EXPECT_FALSE(draw()) << "after a capture";
 
     struct Change {
