@@ -102,8 +102,9 @@ class Renderer2D {
     /// Label textures alive now, and made since Init (a steady UI stops adding to the latter).
     std::size_t cachedTextCount() const { return text_.size(); }
     std::size_t textTexturesMade() const { return textMade_; }
-    /// Rectangles the last End drew.
+    /// Rectangles the last End drew, and the draw calls it drew them in.
     std::size_t quadsDrawn() const { return quadsDrawn_; }
+    std::size_t drawsMade() const { return drawsMade_; }
 
   private:
     struct Vertex {
@@ -116,11 +117,15 @@ class Renderer2D {
     };
     /// Which fragment shader draws a quad.
     enum class Kind { Image, Plain, Shape };
+    /// One draw: quads of one kind, texture and blending.
     struct Batch {
         Kind kind;
         unsigned int texture;
-        std::size_t first, count;
         bool opaque;
+        std::vector<Vertex> vertices;
+        /// The pixels each quad covers (left, top, right, bottom), to tell which later quads may
+        /// join an earlier draw.
+        std::vector<std::array<float, 4>> areas;
     };
     struct TextEntry {
         Texture texture;
@@ -145,13 +150,13 @@ class Renderer2D {
     struct Fonts; // the open font at each pixel size and weight
     std::unique_ptr<Fonts> fonts_;
     std::map<std::string, TextEntry, std::less<>> text_;
-    std::size_t textMade_ = 0, quadsDrawn_ = 0;
+    std::size_t textMade_ = 0, quadsDrawn_ = 0, drawsMade_ = 0;
     std::int64_t frame_ = 0;
 
     int width_ = 1, height_ = 1;
     float scale_ = 1;
-    std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    std::vector<Vertex> upload_; // the batches' vertices end to end, as End hands them to GL
 };
 
 } // namespace gh

@@ -188,6 +188,7 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     DrawQueuedWorld(world, width, height);
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
+    stats_.uiDraws = ui_.drawsMade();
     return true;
 }
 

@@ -75,8 +75,8 @@ class SceneRenderer {
         bool worldDrawn = false;
         /// The world's resolution in pixels; the output's own at render scale 1.
         int worldWidth = 0, worldHeight = 0;
-        /// UI draw-list items drawn, and the rectangles the UI renderer drew for them.
-        std::size_t uiItemsDrawn = 0, uiQuads = 0;
+        /// UI draw-list items drawn, the rectangles the UI renderer drew for them, and its draw calls.
+        std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
         bool unchanged = false;
     };

@@ -383,6 +383,21 @@ TEST_F(Gfx, UiShapesCoverWhatTheySay) {
                            {80, 112, {0.5f, 0.5f, 0.5f, 1}, "half-transparent white over black"}});
 }
 
+TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    BeginUiOverBlack();
+    ui().FillRect({0, 0, 50, 50}, red);
+    ui().FillRoundedRect({25, 0, 50, 50}, 10, blue); // a plain middle and a shaped rim
+    ui().FillRect({100, 0, 20, 20}, red);            // clear of both: joins the first draw
+    ui().FillRect({22, 20, 10, 10}, red);            // over the blue rim: drawn after it
+    ui().End();
+    EXPECT_EQ(ui().drawsMade(), 3u);
+    ExpectPixels(Frame(), {{10, 10, red, "first rect"},
+                           {50, 25, blue, "rounded rect over it"},
+                           {110, 10, red, "the rect that joined the first draw"},
+                           {27, 25, red, "the rect over the rounded one's edge stays on top"}});
+}
+
 TEST_F(Gfx, UiGradientRunsFromTopToBottomColour) {
     BeginUiOverBlack();
     ui().FillGradient({0, 0, 40, 100}, 0, {1, 0, 0, 1}, {0, 0, 1, 1});
