@@ -157,7 +157,7 @@ Renderer2D::~Renderer2D() {
 }
 
 void Renderer2D::Release() {
-    text_.clear();
+    DropTextCache();
     white_ = Texture();
     if (GlReady()) {
         for (unsigned int program : programs_)
@@ -439,10 +439,7 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels,
             entry.left = image.left;
             entry.top = image.top;
             entry.lineWidth = rgba->w;
-            // Drawn texel for texel, so nearest filtering is exact and the cheapest to sample.
-            if (!image.rgba.empty())
-                if (auto s = entry.texture.Create(image.width, image.height, image.rgba, false); !s)
-                    Log("cannot make a label: " + s.reason());
+            if (!image.rgba.empty()) entry.place = atlas_.Add(image.width, image.height, image.rgba);
             ++textMade_;
         } else if (font) {
             Log("cannot draw the label \"" + std::string(text) + "\": " + TTF_GetError());
@@ -458,14 +455,20 @@ void Renderer2D::DrawText(std::string_view text, float x, float y, float size, c
                           float anchorX, FontWeight weight, TextShadow shadow) {
     if (text.empty() || size <= 0) return;
     const TextEntry& entry = Text(text, PixelSize(size), weight, shadow);
-    if (entry.texture.empty()) return;
+    const LabelAtlas::Place& place = entry.place;
+    if (place.empty() || color.a <= 0) return;
     // On whole pixels, where each texel covers one pixel.
     const float left = std::round(x * scale_ - static_cast<float>(entry.lineWidth) * anchorX) +
                        static_cast<float>(entry.left);
     const float top = std::round(y * scale_) + static_cast<float>(entry.top);
-    Image({left / scale_, top / scale_, static_cast<float>(entry.texture.width()) / scale_,
-           static_cast<float>(entry.texture.height()) / scale_},
-          1, color, entry.texture.id());
+    const Rect rect{left / scale_, top / scale_, static_cast<float>(place.width) / scale_,
+                    static_cast<float>(place.height) / scale_};
+    const auto pageW = static_cast<float>(place.pageWidth), pageH = static_cast<float>(place.pageHeight);
+    Vertex look{};
+    look.top = look.bottom = color;
+    Push(Kind::Image, rect, rect, static_cast<float>(place.x) / pageW, static_cast<float>(place.y) / pageH,
+         static_cast<float>(place.x + place.width) / pageW,
+         static_cast<float>(place.y + place.height) / pageH, look, place.texture, false);
 }
 
 Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weight) {
@@ -524,11 +527,19 @@ void Renderer2D::End() {
 
 void Renderer2D::Discard() {
     batches_.clear();
-    std::erase_if(text_,
-                  [&](const auto& entry) { return frame_ - entry.second.lastFrame > kTextEvictFrames; });
+    // A page past the atlas's bound gives up its labels (they are made anew when next drawn).
+    const std::optional<std::uint64_t> retiring = atlas_.Retiring();
+    std::erase_if(text_, [&](const auto& entry) {
+        const TextEntry& label = entry.second;
+        const bool goes =
+            frame_ - label.lastFrame > kTextEvictFrames || (retiring && label.place.page == *retiring);
+        if (goes) atlas_.Remove(label.place);
+        return goes;
+    });
 }
 
 void Renderer2D::AddTo(FrameDigest& digest) const {
+    digest.Add(atlas_.generation());
     digest.Add(width_);
     digest.Add(height_);
     for (const Batch& b : batches_) {

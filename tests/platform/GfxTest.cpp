@@ -497,6 +497,30 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
     EXPECT_EQ(ui().cachedTextCount(), 0u) << "an empty label needs no texture";
 }
 
+TEST_F(Gfx, LabelsShareOneDrawAndTheirPagesStayBoundedAsLabelsComeAndGo) {
+    BeginUiOverBlack();
+    for (int i = 0; i < 6; ++i)
+        ui().DrawText("Label " + std::to_string(i), 10, 10.0f + static_cast<float>(i) * 30, 24, {1, 1, 1, 1});
+    ui().End();
+    EXPECT_EQ(ui().drawsMade(), 1u) << "six labels, one page, one draw";
+    // A new large label every frame, as a countdown makes them: the pages they fill are let go.
+    for (int frame = 0; frame < 400; ++frame) {
+        BeginUiOverBlack();
+        ui().DrawText("Countdown " + std::to_string(frame), 0, 0, 120, {1, 1, 1, 1});
+        ui().End();
+        ASSERT_LE(ui().labelPages(), LabelAtlas::kMaxPages + 1) << "frame " << frame;
+    }
+    BeginUiOverBlack();
+    ui().DrawText("IIII", 10, 10, 40, {1, 1, 1, 1});
+    ui().End();
+    auto px = Frame();
+    int lit = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            lit += Brightness(At(px, x, y)) > 600 ? 1 : 0;
+    EXPECT_GT(lit, 200) << "a label made after many pages came and went still draws";
+}
+
 TEST_F(Gfx, AShadowedLabelIsOneQuadWithItsShadowBelowAndRightOfTheGlyphs) {
     // A white bar of text over mid grey: the shadow darkens the grey just under the glyphs and
     // leaves the glyphs white; without it nothing is darker than the grey.
