@@ -165,6 +165,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     const auto& stats = gpu.renderer.lastFrame();
     state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
+    state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
     state.counters["ui_quads"] = static_cast<double>(stats.uiQuads);
     state.counters["ui_draws"] = static_cast<double>(stats.uiDraws);
 }

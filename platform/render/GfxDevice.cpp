@@ -18,7 +18,8 @@ GpuMesh::~GpuMesh() {
 
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)),
-      ibo_(std::exchange(other.ibo_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {}
+      ibo_(std::exchange(other.ibo_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
+      solidBox_(std::exchange(other.solidBox_, false)), bounds_(other.bounds_) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     if (this != &other) {
@@ -27,6 +28,8 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         vbo_ = std::exchange(other.vbo_, 0);
         ibo_ = std::exchange(other.ibo_, 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
+        solidBox_ = std::exchange(other.solidBox_, false);
+        bounds_ = other.bounds_;
     }
     return *this;
 }
@@ -37,6 +40,7 @@ void GpuMesh::Release() {
     if (ibo_) gl.DeleteBuffers(1, &ibo_);
     vao_ = vbo_ = ibo_ = 0;
     indexCount_ = 0;
+    solidBox_ = false;
 }
 
 Status GpuMesh::Upload(const Mesh& mesh) {
@@ -65,6 +69,14 @@ Status GpuMesh::Upload(const Mesh& mesh) {
                                             {2, offsetof(MeshVertex, u)}});
     gl.BindVertexArray(0);
     indexCount_ = static_cast<int>(mesh.indices.size());
+    bounds_ = {mesh.vertices.front().position, mesh.vertices.front().position};
+    for (const MeshVertex& v : mesh.vertices) {
+        bounds_.min = {std::min(bounds_.min.x, v.position.x), std::min(bounds_.min.y, v.position.y),
+                       std::min(bounds_.min.z, v.position.z)};
+        bounds_.max = {std::max(bounds_.max.x, v.position.x), std::max(bounds_.max.y, v.position.y),
+                       std::max(bounds_.max.z, v.position.z)};
+    }
+    solidBox_ = mesh.solidBox;
     return Status::Ok();
 }
 

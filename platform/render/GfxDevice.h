@@ -32,11 +32,15 @@ class GpuMesh {
     bool empty() const { return indexCount_ == 0; }
     int indexCount() const { return indexCount_; }
     unsigned int vertexArray() const { return vao_; }
+    /// For a solid box (Mesh::solidBox), the span it fills in its own space; else null.
+    const MeshBounds* solidBounds() const { return solidBox_ ? &bounds_ : nullptr; }
 
   private:
     void Release();
     unsigned int vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0;
+    bool solidBox_ = false;
+    MeshBounds bounds_;
 };
 
 class Texture {

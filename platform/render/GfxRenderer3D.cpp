@@ -1,9 +1,11 @@
 #include "platform/render/GfxRenderer3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/render/GfxGl.h"
@@ -11,12 +13,13 @@
 namespace gh {
 namespace {
 
-// One source for both lit shaders. The matte one lights each vertex and only blends the fog per
-// pixel: on a phone-class GPU (or a software one) the pixels are what costs, and a directional
+// One source for both lit shaders. The matte one lights and fogs each vertex and only passes the
+// colour on: on a phone-class GPU (or a software one) the pixels are what costs, and a directional
 // light on flat faces and smooth, finely made shapes looks the same either way. The glossy one
 // lights each pixel, for materials whose highlight must stay tight (blades, metal, eyes). Fog
-// follows the depth along the view, which varies linearly across a triangle, so it is exact
-// from the vertices too.
+// follows the depth along the view, which varies linearly across a triangle, so taken at the
+// vertices it is exact wherever a face lies within the fog's range (a face that reaches past the
+// fog's end is fogged a little thin between its corners).
 const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,11 +37,13 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmissive;
 uniform vec3 uRim;
-out float vDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 #ifdef GLOSSY
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
+out float vFog;
 #else
 out vec3 vLit;
 #endif
@@ -47,14 +52,16 @@ void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     float t = clamp((aPosition.y - uGradient.x) / (uGradient.y - uGradient.x), 0.0, 1.0);
     vec3 color = mix(uBase.rgb, mix(uGradientBottom.rgb, uGradientTop.rgb, t), uGradient.z);
-    vDepth = dot(world.xyz - uCamera, uViewForward);
+    float fog = clamp((dot(world.xyz - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef GLOSSY
     vWorld = world.xyz;
     vNormal = n;
     vColor = color;
+    vFog = fog;
 #else
     float edge = 1.0 - max(dot(n, normalize(uCamera - world.xyz)), 0.0);
-    vLit = color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + uEmissive + uRim * (edge * edge);
+    vec3 lit = color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + uEmissive + uRim * (edge * edge);
+    vLit = mix(lit, uFogColor, fog);
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -62,19 +69,18 @@ void main() {
 
 const char* kLitFragmentBody = R"(
 precision highp float;
-in float vDepth;
-uniform vec3 uFogColor;
-uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 #ifdef GLOSSY
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
+in float vFog;
 uniform vec3 uCamera;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmissive;
 uniform vec3 uRim;
+uniform vec3 uFogColor;
 uniform vec2 uSpecular; // strength, exponent
 #else
 in vec3 vLit;
@@ -89,10 +95,10 @@ void main() {
     float edge = 1.0 - max(dot(n, toCamera), 0.0);
     vec3 lit = vColor * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * uSpecular.x + uEmissive +
                uRim * (edge * edge);
+    oColor = vec4(mix(lit, uFogColor, vFog), 1.0);
 #else
-    vec3 lit = vLit;
+    oColor = vec4(vLit, 1.0);
 #endif
-    oColor = vec4(mix(lit, uFogColor, clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0)), 1.0);
 }
 )";
 
@@ -110,13 +116,12 @@ std::string LitSource(bool glossy, const char* body) {
     "}\n"
 
 const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 aNdc;
 out vec2 vNdc;
 void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vNdc = aNdc;
     // On the far plane: drawn after the meshes, it shades only the pixels they left uncovered.
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
@@ -239,6 +244,169 @@ void SetFog(int camera, int colour, int fog, const RenderCamera& cam, const Rend
     gl.Uniform2f(fog, env.fogStart, on ? 1.0f / (env.fogEnd - env.fogStart) : 0.0f);
 }
 
+// ---- Where the sky can show ----------------------------------------------------------------------
+// The sky is drawn where the meshes left the frame uncovered. The depth test finds those pixels,
+// but only by visiting every pixel of the frame once more, which costs a software GPU as much as
+// a mesh that filled the screen. A solid box hides all that lies behind its outline, so the frame
+// is cut into cells and the sky is drawn only over the cells that no one box's outline covers
+// whole: the floor, the walls and the backdrop of an arena usually leave none.
+
+struct ClipPoint {
+    float x, y, z, w;
+};
+
+ClipPoint ToClip(const Mat4& m, const Vec3& p) {
+    auto row = [&](int r) { return m.at(r, 0) * p.x + m.at(r, 1) * p.y + m.at(r, 2) * p.z + m.at(r, 3); };
+    return {row(0), row(1), row(2), row(3)};
+}
+
+float Cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// A convex outline on screen, counter-clockwise. A box cut by the near plane has at most its 8
+// corners and a point on each of its 12 edges.
+struct Outline {
+    std::array<Vec2, 20> points;
+    std::size_t size = 0;
+};
+
+// Replaces the points by their convex hull (Andrew's monotone chain); none are left when they
+// enclose no area.
+void MakeConvexHull(Outline& outline) {
+    const std::size_t n = outline.size;
+    auto* points = outline.points.data();
+    std::sort(points, points + n,
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::array<Vec2, 2 * std::tuple_size_v<decltype(outline.points)>> hull;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = n - 1, lower = k + 1; n > 1 && i-- > 0;) {
+        while (k >= lower && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    outline.size = k >= 4 ? k - 1 : 0; // the chain ends where it began
+    std::copy_n(hull.begin(), outline.size, outline.points.begin());
+}
+
+// The outline in pixels (origin bottom-left) of the box `bounds` seen through `clipFromLocal`,
+// cut by the near plane; empty when the box reaches past the far plane, which would cut it open.
+Outline BoxOutline(const Mat4& clipFromLocal, const MeshBounds& bounds, float width, float height) {
+    ClipPoint corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] =
+            ToClip(clipFromLocal, {i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y,
+                                   i & 4 ? bounds.max.z : bounds.min.z});
+    Outline outline;
+    auto project = [&](const ClipPoint& c) {
+        outline.points[outline.size++] = {(c.x / c.w * 0.5f + 0.5f) * width,
+                                          (c.y / c.w * 0.5f + 0.5f) * height};
+    };
+    for (int i = 0; i < 8; ++i) {
+        const ClipPoint& c = corners[i];
+        // Past the far plane, or not a number (a degenerate transform): no outline to trust.
+        if (!std::isfinite(c.x + c.y + c.z + c.w) || c.w - c.z < 0) return {};
+        const float inFront = c.z + c.w;
+        if (inFront > 0) project(c);
+        // Where an edge passes through the near plane the cut box has a corner.
+        for (int axis : {1, 2, 4}) {
+            if (i & axis) continue;
+            const ClipPoint& d = corners[i | axis];
+            const float otherInFront = d.z + d.w;
+            if ((inFront > 0) == (otherInFront > 0)) continue;
+            const float t = inFront / (inFront - otherInFront);
+            project(
+                {c.x + (d.x - c.x) * t, c.y + (d.y - c.y) * t, c.z + (d.z - c.z) * t, c.w + (d.w - c.w) * t});
+        }
+    }
+    MakeConvexHull(outline);
+    return outline;
+}
+
+// Whether `p` lies inside the outline by a pixel at least, so that a cell whose corners pass has
+// all its pixel centres inside.
+bool WellInside(const Outline& outline, const Vec2& p) {
+    for (std::size_t i = 0; i < outline.size; ++i) {
+        const Vec2& a = outline.points[i];
+        const Vec2& b = outline.points[(i + 1) % outline.size];
+        const float edge = std::hypot(b.x - a.x, b.y - a.y);
+        if (Cross2(a, b, p) < edge) return false;
+    }
+    return true;
+}
+
+// The frame cut into cells of kCell pixels, each known to be covered by a solid box or not. It
+// keeps its flags in buffers it is lent, so that a frame allocates nothing.
+class SkyCells {
+  public:
+    static constexpr int kCell = 32;
+
+    SkyCells(int width, int height, std::vector<char>& covered, std::vector<char>& inside)
+        : width_(width), height_(height), columns_((width + kCell - 1) / kCell),
+          rows_((height + kCell - 1) / kCell), covered_(covered), inside_(inside) {
+        covered_.assign(static_cast<std::size_t>(columns_ * rows_), 0);
+        inside_.assign(static_cast<std::size_t>((columns_ + 1) * (rows_ + 1)), 0);
+    }
+
+    /// Marks the cells that the outline of `box` covers whole.
+    void Cover(const Mat4& clipFromLocal, const MeshBounds& box) {
+        const Outline outline =
+            BoxOutline(clipFromLocal, box, static_cast<float>(width_), static_cast<float>(height_));
+        if (outline.size == 0) return;
+        Vec2 low = outline.points[0], high = low;
+        for (std::size_t i = 0; i < outline.size; ++i) {
+            const Vec2& p = outline.points[i];
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        if (high.x - low.x < kCell || high.y - low.y < kCell) return; // covers no cell whole
+        for (int r = 0; r <= rows_; ++r)
+            for (int c = 0; c <= columns_; ++c) {
+                const Vec2 p = Corner(c, r);
+                inside_[Index(c, r, columns_ + 1)] =
+                    p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && WellInside(outline, p);
+            }
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c)
+                if (inside_[Index(c, r, columns_ + 1)] && inside_[Index(c + 1, r, columns_ + 1)] &&
+                    inside_[Index(c, r + 1, columns_ + 1)] && inside_[Index(c + 1, r + 1, columns_ + 1)])
+                    covered_[Index(c, r, columns_)] = 1;
+    }
+
+    /// Calls `f(left, bottom, right, top)` in pixels for each run of uncovered cells along a row.
+    template <class F> void ForEachUncoveredRun(F&& f) const {
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_;) {
+                if (covered_[Index(c, r, columns_)]) {
+                    ++c;
+                    continue;
+                }
+                const int start = c;
+                while (c < columns_ && !covered_[Index(c, r, columns_)])
+                    ++c;
+                const Vec2 low = Corner(start, r), high = Corner(c, r + 1);
+                f(low.x, low.y, high.x, high.y);
+            }
+    }
+
+  private:
+    static std::size_t Index(int column, int row, int perRow) {
+        return static_cast<std::size_t>(row * perRow + column);
+    }
+    Vec2 Corner(int column, int row) const {
+        return {static_cast<float>(std::min(column * kCell, width_)),
+                static_cast<float>(std::min(row * kCell, height_))};
+    }
+
+    int width_, height_, columns_, rows_;
+    std::vector<char>&covered_, &inside_;
+};
+
 } // namespace
 
 Renderer3D::~Renderer3D() {
@@ -249,11 +417,11 @@ void Renderer3D::Release() {
     if (!GlReady()) return;
     for (GLuint* program : {&matteProgram_, &glossyProgram_, &skyProgram_, &quadProgram_})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
-    for (GLuint* vao : {&emptyVao_, &quadVao_})
+    for (GLuint* vao : {&skyVao_, &quadVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
-    for (GLuint* buffer : {&quadVbo_, &quadIbo_})
+    for (GLuint* buffer : {&skyVbo_, &quadVbo_, &quadIbo_})
         if (*buffer) gl.DeleteBuffers(1, buffer);
-    emptyVao_ = quadVao_ = quadVbo_ = quadIbo_ = 0;
+    skyVao_ = skyVbo_ = quadVao_ = quadVbo_ = quadIbo_ = 0;
     quadCapacity_ = 0;
 }
 
@@ -277,7 +445,11 @@ Status Renderer3D::Init() {
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
 
-    gl.GenVertexArrays(1, &emptyVao_);
+    gl.GenVertexArrays(1, &skyVao_);
+    gl.GenBuffers(1, &skyVbo_);
+    gl.BindVertexArray(skyVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    SetFloatAttributes(sizeof(Vec2), {{2, 0}});
     gl.GenVertexArrays(1, &quadVao_);
     gl.GenBuffers(1, &quadVbo_);
     gl.GenBuffers(1, &quadIbo_);
@@ -306,6 +478,7 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     meshes_.clear();
     shadows_.clear();
     particles_.clear();
+    skyPixels_ = 0;
 }
 
 void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material) {
@@ -354,6 +527,40 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
                   GL_STREAM_DRAW);
     gl.Uniform1i(quadUniforms_[QKind], kind);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer3D::DrawSky() {
+    SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
+    for (const MeshDraw& d : meshes_)
+        if (const MeshBounds* box = d.mesh->solidBounds()) cells.Cover(viewProjection_ * d.model, *box);
+    skyVertices_.clear();
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    cells.ForEachUncoveredRun([&](float left, float bottom, float right, float top) {
+        skyPixels_ += static_cast<std::size_t>((right - left) * (top - bottom));
+        const Vec2 a{left / w * 2 - 1, bottom / h * 2 - 1}, b{right / w * 2 - 1, top / h * 2 - 1};
+        skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+    });
+    if (skyVertices_.empty()) return;
+
+    // The camera's view ray at each pixel picks the gradient, so it tilts with the camera.
+    const RenderEnvironment& env = environment_;
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Disable(GL_CULL_FACE);
+    gl.DepthMask(GL_FALSE);
+    gl.UseProgram(skyProgram_);
+    float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
+    float tanX = tanY * w / h;
+    SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
+    SetVec3(skyUniforms_[SRight], camera_.rotation.Rotate(Vec3::Right()) * tanX);
+    SetVec3(skyUniforms_[SUp], camera_.rotation.Rotate(Vec3::Up()) * tanY);
+    SetColor3(skyUniforms_[STop], env.skyTop);
+    SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
+    SetColor3(skyUniforms_[SBottom], env.skyBottom);
+    gl.BindVertexArray(skyVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices_.size() * sizeof(Vec2)),
+                  skyVertices_.data(), GL_STREAM_DRAW);
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices_.size()));
 }
 
 void Renderer3D::End() {
@@ -410,24 +617,13 @@ void Renderer3D::End() {
         gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     }
 
-    // Sky: the camera's view ray at each pixel picks the gradient, so it tilts with the camera.
-    gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_CULL_FACE);
-    gl.DepthMask(GL_FALSE);
-    gl.UseProgram(skyProgram_);
-    float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
-    float tanX = tanY * static_cast<float>(width_) / static_cast<float>(height_);
-    SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
-    SetVec3(skyUniforms_[SRight], camera_.rotation.Rotate(Vec3::Right()) * tanX);
-    SetVec3(skyUniforms_[SUp], camera_.rotation.Rotate(Vec3::Up()) * tanY);
-    SetColor3(skyUniforms_[STop], env.skyTop);
-    SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
-    SetColor3(skyUniforms_[SBottom], env.skyBottom);
-    gl.BindVertexArray(emptyVao_);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    DrawSky();
 
     // Shadows darken what is there; particles add light. Neither writes depth, and both keep
     // the target's alpha at 1 so that a read-back frame is opaque.
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Disable(GL_CULL_FACE);
+    gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
     gl.UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());

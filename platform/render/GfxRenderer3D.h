@@ -9,7 +9,9 @@
 //
 // Draws are queued and drawn at End in a fixed order: opaque meshes (matte, then glossy, each
 // nearest first, depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
-// particles. A submitted GpuMesh must live until End. Colours are
+// particles. The sky's pass skips the parts of the frame that the outline of a solid box (see
+// GpuMesh::solidBounds) covers whole, which in a walled arena is usually all of it. Matte
+// materials are lit and fogged at their vertices. A submitted GpuMesh must live until End. Colours are
 // display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
 // its authored colour. Needs the GL context current (see gh::Window).
 #pragma once
@@ -104,6 +106,8 @@ class Renderer3D {
 
     /// Pixels from the top-left of the frame; false for a point behind the camera.
     bool WorldToScreen(const Vec3& world, float* x, float* y) const;
+    /// The pixels the last frame drew its sky over: those no solid box's outline covered.
+    std::size_t skyPixels() const { return skyPixels_; }
 
   private:
     struct MeshDraw {
@@ -120,12 +124,13 @@ class Renderer3D {
     void AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
                  std::vector<QuadVertex>& into);
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
+    void DrawSky();
     void Release();
 
     unsigned int matteProgram_ = 0, glossyProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0;
     // Uniform locations of each program, in the order the source file lists their names.
     std::vector<int> matteUniforms_, glossyUniforms_, skyUniforms_, quadUniforms_;
-    unsigned int emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    unsigned int skyVao_ = 0, skyVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::size_t quadCapacity_ = 0;
 
     int width_ = 0, height_ = 0;
@@ -134,6 +139,9 @@ class Renderer3D {
     Mat4 viewProjection_;
     std::vector<MeshDraw> meshes_;
     std::vector<QuadVertex> shadows_, particles_;
+    std::vector<Vec2> skyVertices_;
+    std::vector<char> skyCellsCovered_, skyCornersInside_;
+    std::size_t skyPixels_ = 0;
 };
 
 } // namespace gh

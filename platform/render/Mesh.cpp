@@ -87,6 +87,7 @@ Mesh Mesh::Box(Vec3 size) {
     AddQuad(mesh, {-h.x, 0, 0}, {0, 0, -h.z}, {0, h.y, 0}, {-1, 0, 0});
     AddQuad(mesh, {0, h.y, 0}, {h.x, 0, 0}, {0, 0, h.z}, {0, 1, 0});
     AddQuad(mesh, {0, -h.y, 0}, {h.x, 0, 0}, {0, 0, -h.z}, {0, -1, 0});
+    mesh.solidBox = true;
     return mesh;
 }
 

@@ -1,7 +1,8 @@
 // Mesh generation: plain vertex and index data for the shapes the game is built from.
 //
 //   MeshVertex       - position, unit normal, texture coordinate
-//   Mesh::Box        - a box centred on the origin, flat faces
+//   MeshBounds       - an axis-aligned span of a mesh's own space
+//   Mesh::Box        - a box centred on the origin, flat faces (a solid box)
 //   Mesh::Sphere     - a UV sphere centred on the origin
 //   Mesh::Capsule    - a capsule along Y centred on the origin
 //   Mesh::Cylinder   - a capped cylinder along Y centred on the origin
@@ -27,10 +28,17 @@ struct MeshVertex {
     float u = 0, v = 0;
 };
 
+/// An axis-aligned span of space in a mesh's own coordinates.
+struct MeshBounds {
+    Vec3 min, max;
+};
+
 struct Mesh {
     std::vector<MeshVertex> vertices;
     /// Three indices a triangle.
     std::vector<std::uint32_t> indices;
+    /// Set on a closed box that fills its bounds: whatever lies behind its outline is hidden.
+    bool solidBox = false;
 
     /// `size` is the full edge length on each axis.
     static Mesh Box(Vec3 size);

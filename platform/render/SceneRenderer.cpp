@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -24,8 +25,13 @@ constexpr float kBoldFrom = 30;
 // How far below the object a shadow still finds ground, world units.
 constexpr float kShadowReach = 60;
 constexpr int kWrapEvictFrames = Renderer2D::kTextEvictFrames;
-// Spheres narrower than this (world units) get the coarse mesh.
-constexpr float kSmallSphere = 1;
+// Each triangle costs the GPU setup work however few pixels it covers, so a sphere gets as many
+// as its size shows: eyes are a few pixels across, heads and joints a few dozen, rocks more.
+struct SphereDetail {
+    float below; // largest extent, world units
+    int slices, stacks;
+};
+constexpr SphereDetail kSphereDetails[] = {{0.25f, 8, 6}, {1, 12, 8}, {0, 20, 12}}; // the last for all larger
 
 Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
@@ -186,6 +192,7 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     }
     lastDrawn_ = digest_.value();
     DrawQueuedWorld(world, width, height);
+    if (stats_.worldDrawn) stats_.skyPixels = world_.skyPixels();
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
     stats_.uiDraws = ui_.drawsMade();
@@ -346,8 +353,10 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
     } else if (shape == MeshShape::Plane) {
         scale->y = 1;
     } else if (shape == MeshShape::Sphere) {
-        // Eyes, joints and heads are a few pixels across: a coarse ball shades as round as a fine one.
-        proportion = std::max({size.x, size.y, size.z}) < kSmallSphere ? 0 : 1;
+        const float extent = std::max({size.x, size.y, size.z});
+        while (proportion + 1 < static_cast<int>(std::size(kSphereDetails)) &&
+               extent >= kSphereDetails[proportion].below)
+            ++proportion;
     }
     auto [it, made] = meshes_.try_emplace({shape, proportion});
     if (made) {
@@ -357,13 +366,13 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
             mesh = Mesh::Box({1, 1, 1});
             break;
         case MeshShape::Sphere:
-            mesh = proportion == 0 ? Mesh::Sphere(0.5f, 14, 9) : Mesh::Sphere(0.5f, 24, 14);
+            mesh = Mesh::Sphere(0.5f, kSphereDetails[proportion].slices, kSphereDetails[proportion].stacks);
             break;
         case MeshShape::Capsule:
-            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 14, 4);
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 3);
             break;
         case MeshShape::Cylinder:
-            mesh = Mesh::Cylinder(0.5f, 1, 28);
+            mesh = Mesh::Cylinder(0.5f, 1, 20);
             break;
         case MeshShape::Plane:
             mesh = Mesh::Plane(1, 1);

@@ -7,7 +7,7 @@
 //   Capture     - one frame into an offscreen target, read back (screenshots, tests), the world at
 //                 full resolution unless asked otherwise
 //   SetRenderScale - the share of the output's width and height the world is drawn at
-//   lastFrame   - what the last Draw drew: the world's resolution, UI quads
+//   lastFrame   - what the last Draw drew: the world's resolution and sky, UI quads
 //   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
 //   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
@@ -75,6 +75,8 @@ class SceneRenderer {
         bool worldDrawn = false;
         /// The world's resolution in pixels; the output's own at render scale 1.
         int worldWidth = 0, worldHeight = 0;
+        /// Of those, the pixels the sky's pass went over (see Renderer3D).
+        std::size_t skyPixels = 0;
         /// UI draw-list items drawn, the rectangles the UI renderer drew for them, and its draw calls.
         std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.

@@ -328,6 +328,58 @@ TEST_F(Gfx, SkyRunsFromHorizonToTop) {
     EXPECT_GT(bottom.g, 200);
 }
 
+TEST_F(Gfx, SkyIsDrawnOnlyWhereNoSolidBoxCoversTheFrame) {
+    const Color wall{0.9f, 0.5f, 0.1f, 1};
+    const int frame = kW * kH;
+    struct Case {
+        const char* name;
+        Mat4 box; // of gpu_->box, two units on a side
+        int fewestSkyPixels, mostSkyPixels;
+        // Sky or wall at the middles of the frame's quarters: upper left, upper right, lower left, lower
+        // right.
+        std::array<bool, 4> sky;
+    } cases[] = {
+        {"a wall across the view",
+         Mat4::Compose({0, 1, 0}, {}, {20, 20, 0.1f}),
+         0,
+         0,
+         {false, false, false, false}},
+        {"a wall over the left half",
+         Mat4::Compose({-10, 1, 0}, {}, {10, 20, 0.1f}),
+         frame / 2,
+         frame * 7 / 10,
+         {false, true, false, true}},
+        // Half of it behind the camera: its outline is cut at the near plane.
+        {"a floor from behind the camera to far ahead",
+         Mat4::Compose({0, -1, 0}, {}, {50, 1, 50}),
+         frame / 2,
+         frame * 3 / 4,
+         {true, true, false, false}},
+        // Past the far plane it is cut open, so it hides nothing; the depth test still keeps it in front.
+        {"a wall past the far plane",
+         Mat4::Compose({0, 1, 250}, {}, {400, 400, 100}),
+         frame,
+         frame,
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+        world().Draw(gpu_->box, c.box, Matte(wall));
+        world().End();
+        EXPECT_GE(static_cast<int>(world().skyPixels()), c.fewestSkyPixels) << c.name;
+        EXPECT_LE(static_cast<int>(world().skyPixels()), c.mostSkyPixels) << c.name;
+        // The picture is the one the sky drawn everywhere would give.
+        auto px = Frame();
+        for (std::size_t i = 0; i < 4; ++i)
+            ExpectNear(
+                At(px, kW / 4 + static_cast<int>(i % 2) * kW / 2, kH / 4 + static_cast<int>(i / 2) * kH / 2),
+                c.sky[i] ? kSky : wall, c.name);
+    }
+    world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+    world().End();
+    EXPECT_EQ(static_cast<int>(world().skyPixels()), frame) << "with nothing in front, all of it";
+}
+
 TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
     RenderCamera cam;
     cam.position = {0, 6, -6};
