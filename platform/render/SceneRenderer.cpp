@@ -192,8 +192,10 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     }
     lastDrawn_ = digest_.value();
     DrawQueuedWorld(world, width, height);
+    if (stats_.worldDrawn) stats_.skyPixels = world_.skyPixels();
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
+    stats_.uiDraws = ui_.drawsMade();
     return true;
 }
 
