@@ -31,7 +31,8 @@ struct SphereDetail {
     float below; // largest extent, world units
     int slices, stacks;
 };
-constexpr SphereDetail kSphereDetails[] = {{0.25f, 8, 6}, {1, 12, 8}, {0, 20, 12}}; // the last for all larger
+constexpr SphereDetail kSphereDetails[] = {
+    {0.25f, 8, 6}, {0.5f, 10, 6}, {1, 12, 8}, {2, 16, 10}, {0, 20, 12}}; // the last for all larger
 
 Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
@@ -370,7 +371,7 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
             mesh = Mesh::Sphere(0.5f, kSphereDetails[proportion].slices, kSphereDetails[proportion].stacks);
             break;
         case MeshShape::Capsule:
-            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 3);
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 2);
             break;
         case MeshShape::Cylinder:
             mesh = Mesh::Cylinder(0.5f, 1, 20);
