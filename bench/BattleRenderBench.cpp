@@ -167,6 +167,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
     state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
     state.counters["ui_quads"] = static_cast<double>(stats.uiQuads);
+    state.counters["ui_draws"] = static_cast<double>(stats.uiDraws);
 }
 
 // Wall-clock milliseconds, the median of five runs.

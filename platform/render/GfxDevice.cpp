@@ -132,6 +132,20 @@ Status Texture::Create(int width, int height, std::span<const std::uint8_t> rgba
     return Status::Ok();
 }
 
+Status Texture::Update(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {
+    if (empty()) return Status::Fail("no texture to update");
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_)
+        return Status::Fail("texels " + std::to_string(width) + "x" + std::to_string(height) + " at " +
+                            std::to_string(x) + "," + std::to_string(y) + " fall outside the texture");
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return Status::Fail("texture data holds " + std::to_string(rgba.size()) + " bytes, not " +
+                            std::to_string(width * height * 4));
+    gl.BindTexture(GL_TEXTURE_2D, id_);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return Status::Ok();
+}
+
 // ---- Framebuffer -------------------------------------------------------------------------------
 
 Framebuffer::~Framebuffer() {

@@ -54,6 +54,8 @@ class Texture {
     /// render into. `smooth` filters linearly
     /// when scaled, else takes the nearest texel (pixel art, masks).
     Status Create(int width, int height, std::span<const std::uint8_t> rgba, bool smooth = true);
+    /// Replaces the `width` x `height` texels from (x, y) (rows top to bottom, as Create takes them).
+    Status Update(int x, int y, int width, int height, std::span<const std::uint8_t> rgba);
     bool empty() const { return id_ == 0; }
     int width() const { return width_; }
     int height() const { return height_; }

@@ -77,6 +77,7 @@ namespace gh {
     X(ShaderSource, PFNGLSHADERSOURCEPROC)                                                                   \
     X(TexImage2D, PFNGLTEXIMAGE2DPROC)                                                                       \
     X(TexParameteri, PFNGLTEXPARAMETERIPROC)                                                                 \
+    X(TexSubImage2D, PFNGLTEXSUBIMAGE2DPROC)                                                                 \
     X(Uniform1i, PFNGLUNIFORM1IPROC)                                                                         \
     X(Uniform2f, PFNGLUNIFORM2FPROC)                                                                         \
     X(Uniform3f, PFNGLUNIFORM3FPROC)                                                                         \

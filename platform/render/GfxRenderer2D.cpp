@@ -153,7 +153,7 @@ Renderer2D::~Renderer2D() {
 }
 
 void Renderer2D::Release() {
-    text_.clear();
+    DropTextCache();
     white_ = Texture();
     if (GlReady()) {
         for (unsigned int program : programs_)
@@ -208,16 +208,12 @@ void Renderer2D::Begin(int width, int height, float scale) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     scale_ = std::max(scale, 0.1f);
-    vertices_.clear();
     batches_.clear();
     ++frame_;
 }
 
 void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
                       const Vertex& look, unsigned int texture, bool opaque) {
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().opaque != opaque ||
-        batches_.back().kind != kind)
-        batches_.push_back({kind, texture, vertices_.size(), 0, opaque});
     const float x0 = area.x * scale_, y0 = area.y * scale_, x1 = (area.x + area.w) * scale_,
                 y1 = (area.y + area.h) * scale_;
     const float cx = (shape.x + shape.w / 2) * scale_, cy = (shape.y + shape.h / 2) * scale_;
@@ -237,8 +233,23 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
     };
     const Vertex a = corner(x0, y0, u0, v0), b = corner(x1, y0, u1, v0), c = corner(x1, y1, u1, v1),
                  d = corner(x0, y1, u0, v1);
-    vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
-    batches_.back().count += 6;
+    // Each draw call costs far more than a small quad's pixels on a software GPU, so a quad joins
+    // the latest draw of its kind that nothing drawn since overlaps: drawn there, it comes out the
+    // same.
+    const std::array<float, 4> covers{x0, y0, x1, y1};
+    auto overlaps = [&](const std::array<float, 4>& r) {
+        return r[0] < covers[2] && covers[0] < r[2] && r[1] < covers[3] && covers[1] < r[3];
+    };
+    Batch* into = nullptr;
+    for (auto it = batches_.rbegin(); it != batches_.rend() && !into; ++it) {
+        if (it->kind == kind && it->texture == texture && it->opaque == opaque)
+            into = &*it;
+        else if (std::ranges::any_of(it->areas, overlaps))
+            break;
+    }
+    if (!into) into = &batches_.emplace_back(Batch{kind, texture, opaque, {}, {}});
+    into->vertices.insert(into->vertices.end(), {a, b, c, a, c, d});
+    into->areas.push_back(covers);
 }
 
 void Renderer2D::Image(const Rect& rect, float u1, const Color& tint, unsigned int texture) {
@@ -424,10 +435,7 @@ const Renderer2D::TextEntry& Renderer2D::Text(std::string_view text, int pixels,
             entry.left = image.left;
             entry.top = image.top;
             entry.lineWidth = rgba->w;
-            // Drawn texel for texel, so nearest filtering is exact and the cheapest to sample.
-            if (!image.rgba.empty())
-                if (auto s = entry.texture.Create(image.width, image.height, image.rgba, false); !s)
-                    Log("cannot make a label: " + s.reason());
+            if (!image.rgba.empty()) entry.place = atlas_.Add(image.width, image.height, image.rgba);
             ++textMade_;
         } else if (font) {
             Log("cannot draw the label \"" + std::string(text) + "\": " + TTF_GetError());
@@ -443,14 +451,20 @@ void Renderer2D::DrawText(std::string_view text, float x, float y, float size, c
                           float anchorX, FontWeight weight, TextShadow shadow) {
     if (text.empty() || size <= 0) return;
     const TextEntry& entry = Text(text, PixelSize(size), weight, shadow);
-    if (entry.texture.empty()) return;
+    const LabelAtlas::Place& place = entry.place;
+    if (place.empty() || color.a <= 0) return;
     // On whole pixels, where each texel covers one pixel.
     const float left = std::round(x * scale_ - static_cast<float>(entry.lineWidth) * anchorX) +
                        static_cast<float>(entry.left);
     const float top = std::round(y * scale_) + static_cast<float>(entry.top);
-    Image({left / scale_, top / scale_, static_cast<float>(entry.texture.width()) / scale_,
-           static_cast<float>(entry.texture.height()) / scale_},
-          1, color, entry.texture.id());
+    const Rect rect{left / scale_, top / scale_, static_cast<float>(place.width) / scale_,
+                    static_cast<float>(place.height) / scale_};
+    const auto pageW = static_cast<float>(place.pageWidth), pageH = static_cast<float>(place.pageHeight);
+    Vertex look{};
+    look.top = look.bottom = color;
+    Push(Kind::Image, rect, rect, static_cast<float>(place.x) / pageW, static_cast<float>(place.y) / pageH,
+         static_cast<float>(place.x + place.width) / pageW,
+         static_cast<float>(place.y + place.height) / pageH, look, place.texture, false);
 }
 
 Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weight) {
@@ -461,8 +475,12 @@ Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weigh
 }
 
 void Renderer2D::End() {
-    quadsDrawn_ = vertices_.size() / 6;
-    if (programs_.back() && !vertices_.empty()) {
+    upload_.clear();
+    for (const Batch& b : batches_)
+        upload_.insert(upload_.end(), b.vertices.begin(), b.vertices.end());
+    quadsDrawn_ = upload_.size() / 6;
+    drawsMade_ = 0;
+    if (programs_.back() && !upload_.empty()) {
         gl.Viewport(0, 0, width_, height_);
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_CULL_FACE);
@@ -476,17 +494,26 @@ void Renderer2D::End() {
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindVertexArray(vao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                      vertices_.data(), GL_STREAM_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Vertex)),
+                      upload_.data(), GL_STREAM_DRAW);
+        GLint first = 0;
+        const Batch* last = nullptr;
         for (const Batch& b : batches_) {
-            // An opaque picture replaces what is there: blending it would only cost time.
-            if (b.opaque)
-                gl.Disable(GL_BLEND);
-            else
-                gl.Enable(GL_BLEND);
-            gl.UseProgram(programs_[static_cast<std::size_t>(b.kind)]);
-            gl.BindTexture(GL_TEXTURE_2D, b.texture);
-            gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            // An opaque picture replaces what is there: blending it would only cost time. Only
+            // what changes from the last draw is set, since each change costs the driver.
+            if (!last || last->opaque != b.opaque) {
+                if (b.opaque)
+                    gl.Disable(GL_BLEND);
+                else
+                    gl.Enable(GL_BLEND);
+            }
+            if (!last || last->kind != b.kind) gl.UseProgram(programs_[static_cast<std::size_t>(b.kind)]);
+            if (!last || last->texture != b.texture) gl.BindTexture(GL_TEXTURE_2D, b.texture);
+            last = &b;
+            const auto count = static_cast<GLsizei>(b.vertices.size());
+            gl.DrawArrays(GL_TRIANGLES, first, count);
+            first += count;
+            ++drawsMade_;
         }
         gl.BindVertexArray(0);
         gl.Disable(GL_BLEND);
@@ -495,28 +522,35 @@ void Renderer2D::End() {
 }
 
 void Renderer2D::Discard() {
-    vertices_.clear();
     batches_.clear();
-    std::erase_if(text_,
-                  [&](const auto& entry) { return frame_ - entry.second.lastFrame > kTextEvictFrames; });
+    // A page past the atlas's bound gives up its labels (they are made anew when next drawn).
+    const std::optional<std::uint64_t> retiring = atlas_.Retiring();
+    std::erase_if(text_, [&](const auto& entry) {
+        const TextEntry& label = entry.second;
+        const bool goes =
+            frame_ - label.lastFrame > kTextEvictFrames || (retiring && label.place.page == *retiring);
+        if (goes) atlas_.Remove(label.place);
+        return goes;
+    });
 }
 
 void Renderer2D::AddTo(FrameDigest& digest) const {
+    digest.Add(atlas_.generation());
     digest.Add(width_);
     digest.Add(height_);
-    for (const Vertex& v : vertices_) {
-        for (float f : {v.x, v.y, v.u, v.v, v.localX, v.localY, v.halfW, v.halfH, v.radius, v.rimWidth,
-                        v.shadowDrop, v.shadowAlpha})
-            digest.Add(f);
-        digest.Add(v.top);
-        digest.Add(v.bottom);
-        digest.Add(v.rim);
-    }
     for (const Batch& b : batches_) {
         digest.Add(static_cast<int>(b.kind));
         digest.Add(static_cast<std::uint64_t>(b.texture));
-        digest.Add(static_cast<std::uint64_t>(b.count));
+        digest.Add(static_cast<std::uint64_t>(b.vertices.size()));
         digest.Add(b.opaque);
+        for (const Vertex& v : b.vertices) {
+            for (float f : {v.x, v.y, v.u, v.v, v.localX, v.localY, v.halfW, v.halfH, v.radius, v.rimWidth,
+                            v.shadowDrop, v.shadowAlpha})
+                digest.Add(f);
+            digest.Add(v.top);
+            digest.Add(v.bottom);
+            digest.Add(v.rim);
+        }
     }
 }
 

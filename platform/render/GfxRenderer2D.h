@@ -15,11 +15,14 @@
 //
 // Coordinates are UI units from the top-left, y down; Begin's `scale` (the window's DPI scale)
 // turns them into pixels, and text is rasterised at the pixel size so it stays sharp. Each
-// label's texture is cached by its text, pixel size and shadow and tinted when drawn, so a label
-// that changes colour or fades reuses its texture; a texture unused for kTextEvictFrames frames is
-// let go. A label is one quad: its shadow is in its texture, which is cropped to the inked pixels
-// and drawn texel for texel on whole pixels (what costs on a software GPU is the pixels a quad
-// covers, and sampling a texture most of all). Needs the GL context current (see gh::Window).
+// label's image is cached by its text, pixel size and shadow and tinted when drawn, so a label
+// that changes colour or fades reuses it; an image unused for kTextEvictFrames frames is let go.
+// A label is one quad: its shadow is in its image, which is cropped to the inked pixels, kept in
+// a LabelAtlas page with the other labels and drawn texel for texel on whole pixels (what costs
+// on a software GPU is the pixels a quad covers, sampling a texture most of all, and each draw
+// call). Quads are drawn in the order given, but a quad joins an earlier draw of its kind when
+// nothing drawn between overlaps it, which draws the same picture with fewer calls. Needs the GL
+// context current (see gh::Window).
 #pragma once
 
 #include <array>
@@ -34,6 +37,7 @@
 #include "platform/core/Status.h"
 #include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
+#include "platform/render/LabelAtlas.h"
 
 namespace gh {
 
@@ -98,12 +102,18 @@ class Renderer2D {
     void AddTo(FrameDigest& digest) const;
 
     /// Lets go of every label texture (the system is short of memory); they are made again when drawn.
-    void DropTextCache() { text_.clear(); }
+    void DropTextCache() {
+        text_.clear();
+        atlas_.Clear();
+    }
     /// Label textures alive now, and made since Init (a steady UI stops adding to the latter).
     std::size_t cachedTextCount() const { return text_.size(); }
+    /// Pages of the label atlas alive now.
+    std::size_t labelPages() const { return atlas_.pages(); }
     std::size_t textTexturesMade() const { return textMade_; }
-    /// Rectangles the last End drew.
+    /// Rectangles the last End drew, and the draw calls it drew them in.
     std::size_t quadsDrawn() const { return quadsDrawn_; }
+    std::size_t drawsMade() const { return drawsMade_; }
 
   private:
     struct Vertex {
@@ -116,14 +126,18 @@ class Renderer2D {
     };
     /// Which fragment shader draws a quad.
     enum class Kind { Image, Plain, Shape };
+    /// One draw: quads of one kind, texture and blending.
     struct Batch {
         Kind kind;
         unsigned int texture;
-        std::size_t first, count;
         bool opaque;
+        std::vector<Vertex> vertices;
+        /// The pixels each quad covers (left, top, right, bottom), to tell which later quads may
+        /// join an earlier draw.
+        std::vector<std::array<float, 4>> areas;
     };
     struct TextEntry {
-        Texture texture;
+        LabelAtlas::Place place;
         /// Where the texture's top-left sits from the line's, and the line's width, in pixels.
         int left = 0, top = 0, lineWidth = 0;
         std::int64_t lastFrame = 0;
@@ -145,13 +159,14 @@ class Renderer2D {
     struct Fonts; // the open font at each pixel size and weight
     std::unique_ptr<Fonts> fonts_;
     std::map<std::string, TextEntry, std::less<>> text_;
-    std::size_t textMade_ = 0, quadsDrawn_ = 0;
+    LabelAtlas atlas_;
+    std::size_t textMade_ = 0, quadsDrawn_ = 0, drawsMade_ = 0;
     std::int64_t frame_ = 0;
 
     int width_ = 1, height_ = 1;
     float scale_ = 1;
-    std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    std::vector<Vertex> upload_; // the batches' vertices end to end, as End hands them to GL
 };
 
 } // namespace gh

@@ -31,7 +31,8 @@ struct SphereDetail {
     float below; // largest extent, world units
     int slices, stacks;
 };
-constexpr SphereDetail kSphereDetails[] = {{0.25f, 8, 6}, {1, 12, 8}, {0, 20, 12}}; // the last for all larger
+constexpr SphereDetail kSphereDetails[] = {
+    {0.25f, 8, 6}, {0.5f, 10, 6}, {1, 12, 8}, {2, 16, 10}, {0, 20, 12}}; // the last for all larger
 
 Color WithAlpha(Color c, float alpha) {
     c.a = alpha;
@@ -193,8 +194,10 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     }
     lastDrawn_ = digest_.value();
     DrawQueuedWorld(world, width, height);
+    if (stats_.worldDrawn) stats_.skyPixels = world_.skyPixels();
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
+    stats_.uiDraws = ui_.drawsMade();
     return true;
 }
 
@@ -251,15 +254,16 @@ void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
         return;
     case WorldPass::Direct:
         world_.End();
-        return;
+        break;
     case WorldPass::Scaled: {
         const unsigned int output = BoundFramebuffer();
         worldTarget_.Bind();
         world_.End();
         BindFramebuffer(output);
-        return;
+        break;
     }
     }
+    stats_.skyPixels = world_.skyPixels();
 }
 
 void SceneRenderer::QueueWorldAt(Scene& scene, const Camera& camera, int width, int height) {
@@ -283,7 +287,6 @@ void SceneRenderer::QueueWorldAt(Scene& scene, const Camera& camera, int width, 
     stats_.worldDrawn = true;
     stats_.worldWidth = width;
     stats_.worldHeight = height;
-    stats_.skyPixels = world_.skyPixels();
 }
 
 void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold) {
@@ -369,7 +372,7 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
             mesh = Mesh::Sphere(0.5f, kSphereDetails[proportion].slices, kSphereDetails[proportion].stacks);
             break;
         case MeshShape::Capsule:
-            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 3);
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 2);
             break;
         case MeshShape::Cylinder:
             mesh = Mesh::Cylinder(0.5f, 1, 20);

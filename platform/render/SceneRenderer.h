@@ -77,8 +77,8 @@ class SceneRenderer {
         int worldWidth = 0, worldHeight = 0;
         /// Of those, the pixels the sky's pass went over (see Renderer3D).
         std::size_t skyPixels = 0;
-        /// UI draw-list items drawn, and the rectangles the UI renderer drew for them.
-        std::size_t uiItemsDrawn = 0, uiQuads = 0;
+        /// UI draw-list items drawn, the rectangles the UI renderer drew for them, and its draw calls.
+        std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
         bool unchanged = false;
     };

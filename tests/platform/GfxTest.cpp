@@ -435,6 +435,21 @@ TEST_F(Gfx, UiShapesCoverWhatTheySay) {
                            {80, 112, {0.5f, 0.5f, 0.5f, 1}, "half-transparent white over black"}});
 }
 
+TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    BeginUiOverBlack();
+    ui().FillRect({0, 0, 50, 50}, red);
+    ui().FillRoundedRect({25, 0, 50, 50}, 10, blue); // a plain middle and a shaped rim
+    ui().FillRect({100, 0, 20, 20}, red);            // clear of both: joins the first draw
+    ui().FillRect({22, 20, 10, 10}, red);            // over the blue rim: drawn after it
+    ui().End();
+    EXPECT_EQ(ui().drawsMade(), 3u);
+    ExpectPixels(Frame(), {{10, 10, red, "first rect"},
+                           {50, 25, blue, "rounded rect over it"},
+                           {110, 10, red, "the rect that joined the first draw"},
+                           {27, 25, red, "the rect over the rounded one's edge stays on top"}});
+}
+
 TEST_F(Gfx, UiGradientRunsFromTopToBottomColour) {
     BeginUiOverBlack();
     ui().FillGradient({0, 0, 40, 100}, 0, {1, 0, 0, 1}, {0, 0, 1, 1});
@@ -532,6 +547,30 @@ TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
     EXPECT_EQ(ui().cachedTextCount(), 0u) << "unused labels are let go";
     drawLabel("", {1, 1, 1, 1});
     EXPECT_EQ(ui().cachedTextCount(), 0u) << "an empty label needs no texture";
+}
+
+TEST_F(Gfx, LabelsShareOneDrawAndTheirPagesStayBoundedAsLabelsComeAndGo) {
+    BeginUiOverBlack();
+    for (int i = 0; i < 6; ++i)
+        ui().DrawText("Label " + std::to_string(i), 10, 10.0f + static_cast<float>(i) * 30, 24, {1, 1, 1, 1});
+    ui().End();
+    EXPECT_EQ(ui().drawsMade(), 1u) << "six labels, one page, one draw";
+    // A new large label every frame, as a countdown makes them: the pages they fill are let go.
+    for (int frame = 0; frame < 400; ++frame) {
+        BeginUiOverBlack();
+        ui().DrawText("Countdown " + std::to_string(frame), 0, 0, 120, {1, 1, 1, 1});
+        ui().End();
+        ASSERT_LE(ui().labelPages(), LabelAtlas::kMaxPages + 1) << "frame " << frame;
+    }
+    BeginUiOverBlack();
+    ui().DrawText("IIII", 10, 10, 40, {1, 1, 1, 1});
+    ui().End();
+    auto px = Frame();
+    int lit = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            lit += Brightness(At(px, x, y)) > 600 ? 1 : 0;
+    EXPECT_GT(lit, 200) << "a label made after many pages came and went still draws";
 }
 
 TEST_F(Gfx, AShadowedLabelIsOneQuadWithItsShadowBelowAndRightOfTheGlyphs) {

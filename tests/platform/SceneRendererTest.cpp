@@ -314,6 +314,8 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     const Frame half = stage.Capture(kViewW, kViewH, 0.5f);
     EXPECT_EQ(renderer.lastFrame().worldWidth, kViewW / 2);
     EXPECT_EQ(renderer.lastFrame().worldHeight, kViewH / 2);
+    EXPECT_GT(renderer.lastFrame().skyPixels, 0u) << "the sky around the box, counted at the world's size";
+    EXPECT_LE(renderer.lastFrame().skyPixels, static_cast<std::size_t>(kViewW / 2 * kViewH / 2));
     ASSERT_EQ(half.width(), kViewW) << "stretched over the whole output";
 
     EXPECT_TRUE(Reddish(half.At(kViewW / 2, kViewH / 2 + 10))) << "the box is where it was";
