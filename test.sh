@@ -6,8 +6,10 @@
 #   - runs each fuzz target (clang's libFuzzer, both sanitizers) for a few seconds from its seed corpus,
 #   - plays the game cross-built for aarch64 under qemu against the release build.
 # CI may have only two cores, so each thing is built once and as cheaply as it can be: every build
-# is a unity build (sources compiled in batches; a plain `cmake -B build` build must build as
-# well), and the sanitizer builds use clang, which compiles them in half the time gcc takes.
+# but the cross build is a unity build (sources compiled in batches), and the sanitizer builds use
+# clang, which compiles them in half the time gcc takes. The cross build, the game alone as the
+# Android build makes it, is a plain one: a source that compiles only in a batch (an include it
+# lacks that an earlier source of the batch brings) fails there.
 # Each build is configured afresh, so that no option left in a build tree (a compiler from an
 # earlier run, whose change would drop the options given here) changes what is tested.
 set -euo pipefail
@@ -48,7 +50,7 @@ ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 stage arm64
 gh_ensure_arm64_packages
 gh_fetch_bullet_source build/third-party
-cmake --preset arm64 --fresh $unity
+cmake --preset arm64 --fresh
 cmake --build --preset arm64 -j"$jobs"
 scripts/same-game-on-arm64.sh build/release/app/grimhollow build/arm64/app/grimhollow
 stage done
