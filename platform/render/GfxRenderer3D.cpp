@@ -106,15 +106,6 @@ std::string LitSource(bool glossy, const char* body) {
     return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + body;
 }
 
-// Blob shadows fade with the fog like the ground they lie on.
-#define GH_FOG_GLSL                                                                                          \
-    "uniform vec3 uCamera;\n"                                                                                \
-    "uniform vec3 uFogColor;\n"                                                                              \
-    "uniform vec2 uFog;\n" /* start, 1 / (end - start), or 0 for none */                                     \
-    "float FogAmount(vec3 world) {\n"                                                                        \
-    "    return clamp((distance(uCamera, world) - uFog.x) * uFog.y, 0.0, 1.0);\n"                            \
-    "}\n"
-
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aNdc;
 out vec2 vNdc;
@@ -147,29 +138,31 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+uniform vec3 uCamera;
+uniform vec3 uViewForward;
+uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
+uniform int uKind; // 0 blob shadow, 1 particle
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
-    vWorld = aPosition;
     vLocal = aLocal;
-    vColor = aColor;
+    // Blob shadows fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
+    float fog = clamp((dot(aPosition - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+    vColor = vec4(aColor.rgb, aColor.a * (uKind == 0 ? 1.0 - fog : 1.0));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-const char* kQuadFragment = "#version 300 es\n"
-                            "precision highp float;\n" GH_FOG_GLSL R"(
-in vec3 vWorld;
+const char* kQuadFragment = R"(#version 300 es
+precision highp float;
 in vec2 vLocal; // -1..1 across the quad
 in vec4 vColor;
-uniform int uKind; // 0 blob shadow, 1 particle
+uniform highp int uKind;
 out vec4 oColor;
 void main() {
     float r = length(vLocal);
     if (uKind == 0) {
-        float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - FogAmount(vWorld));
-        oColor = vec4(0.0, 0.0, 0.0, a);
+        oColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
     } else {
         // A soft round glow with a cross of light, so that a turned particle looks turned.
         float glow = 1.0 - smoothstep(0.0, 1.0, r);
@@ -178,8 +171,6 @@ void main() {
     }
 }
 )";
-
-#undef GH_FOG_GLSL
 
 // Uniform names, in the order the locations are kept.
 enum Lit {
@@ -220,8 +211,8 @@ const char* const kLitNames[] = {"uModel",
                                  "uRim"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom"};
-enum QuadUniform { QViewProjection, QCamera, QFogColor, QFog, QKind };
-const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uFogColor", "uFog", "uKind"};
+enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind };
+const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uViewForward", "uFog", "uKind"};
 
 template <std::size_t N> std::vector<int> Locations(GLuint program, const char* const (&names)[N]) {
     std::vector<int> locations;
@@ -237,9 +228,10 @@ void SetVec3(int location, const Vec3& v) {
     gl.Uniform3f(location, v.x, v.y, v.z);
 }
 
-void SetFog(int camera, int colour, int fog, const RenderCamera& cam, const RenderEnvironment& env) {
+// Fog follows the depth along the camera's view.
+void SetFog(int camera, int viewForward, int fog, const RenderCamera& cam, const RenderEnvironment& env) {
     SetVec3(camera, cam.position);
-    SetColor3(colour, env.fogColor);
+    SetVec3(viewForward, cam.rotation.Rotate(Vec3::Forward()));
     bool on = env.fogEnd > env.fogStart;
     gl.Uniform2f(fog, env.fogStart, on ? 1.0f / (env.fogEnd - env.fogStart) : 0.0f);
 }
@@ -328,17 +320,30 @@ Outline BoxOutline(const Mat4& clipFromLocal, const MeshBounds& bounds, float wi
     return outline;
 }
 
-// Whether `p` lies inside the outline by a pixel at least, so that a cell whose corners pass has
-// all its pixel centres inside.
-bool WellInside(const Outline& outline, const Vec2& p) {
-    for (std::size_t i = 0; i < outline.size; ++i) {
-        const Vec2& a = outline.points[i];
-        const Vec2& b = outline.points[(i + 1) % outline.size];
-        const float edge = std::hypot(b.x - a.x, b.y - a.y);
-        if (Cross2(a, b, p) < edge) return false;
+// Whether points lie inside an outline by a pixel at least, so that a cell whose corners pass
+// has all its pixel centres inside.
+class InsideTest {
+  public:
+    explicit InsideTest(const Outline& outline) : outline_(outline) {
+        for (std::size_t i = 0; i < outline.size; ++i) {
+            const Vec2& a = outline.points[i];
+            const Vec2& b = outline.points[(i + 1) % outline.size];
+            const float length = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-6f);
+            along_[i] = {(b.x - a.x) / length, (b.y - a.y) / length};
+        }
     }
-    return true;
-}
+    bool WellInside(const Vec2& p) const {
+        for (std::size_t i = 0; i < outline_.size; ++i) {
+            const Vec2& a = outline_.points[i];
+            if (along_[i].x * (p.y - a.y) - along_[i].y * (p.x - a.x) < 1) return false;
+        }
+        return true;
+    }
+
+  private:
+    const Outline& outline_;
+    std::array<Vec2, std::tuple_size_v<decltype(Outline::points)>> along_;
+};
 
 // The frame cut into cells of kCell pixels, each known to be covered by a solid box or not. It
 // keeps its flags in buffers it is lent, so that a frame allocates nothing.
@@ -365,14 +370,15 @@ class SkyCells {
             high = {std::max(high.x, p.x), std::max(high.y, p.y)};
         }
         if (high.x - low.x < kCell || high.y - low.y < kCell) return; // covers no cell whole
-        for (int r = 0; r <= rows_; ++r)
-            for (int c = 0; c <= columns_; ++c) {
-                const Vec2 p = Corner(c, r);
-                inside_[Index(c, r, columns_ + 1)] =
-                    p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && WellInside(outline, p);
-            }
-        for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < columns_; ++c)
+        // Only the cell corners within the outline's bounds can be inside it.
+        const int c0 = FirstCornerFrom(low.x), c1 = LastCornerTo(high.x, width_, columns_);
+        const int r0 = FirstCornerFrom(low.y), r1 = LastCornerTo(high.y, height_, rows_);
+        const InsideTest test(outline);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                inside_[Index(c, r, columns_ + 1)] = test.WellInside(Corner(c, r));
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c)
                 if (inside_[Index(c, r, columns_ + 1)] && inside_[Index(c + 1, r, columns_ + 1)] &&
                     inside_[Index(c, r + 1, columns_ + 1)] && inside_[Index(c + 1, r + 1, columns_ + 1)])
                     covered_[Index(c, r, columns_)] = 1;
@@ -395,6 +401,14 @@ class SkyCells {
     }
 
   private:
+    static int FirstCornerFrom(float low) {
+        return std::max(0, static_cast<int>(std::ceil(low / static_cast<float>(kCell))));
+    }
+    // The last corner is the frame's edge, which need not fall on a whole cell.
+    static int LastCornerTo(float high, int size, int cells) {
+        if (high >= static_cast<float>(size)) return cells;
+        return std::min(cells, static_cast<int>(std::floor(high / static_cast<float>(kCell))));
+    }
     static std::size_t Index(int column, int row, int perRow) {
         return static_cast<std::size_t>(row * perRow + column);
     }
@@ -593,8 +607,8 @@ void Renderer3D::End() {
             bound = &L;
             gl.UseProgram(d.material.glossy() ? glossyProgram_ : matteProgram_);
             gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-            SetFog(L[LCamera], L[LFogColor], L[LFog], camera_, env);
-            SetVec3(L[LViewForward], camera_.rotation.Rotate(Vec3::Forward()));
+            SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
+            SetColor3(L[LFogColor], env.fogColor);
             SetVec3(L[LToLight], Normalized(-env.lightDirection));
             SetColor3(L[LLightColor], env.lightColor);
             SetColor3(L[LAmbient], env.ambient);
@@ -627,7 +641,7 @@ void Renderer3D::End() {
     gl.Enable(GL_BLEND);
     gl.UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-    SetFog(quadUniforms_[QCamera], quadUniforms_[QFogColor], quadUniforms_[QFog], camera_, env);
+    SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(-1, -1);

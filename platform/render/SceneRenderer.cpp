@@ -252,15 +252,16 @@ void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
         return;
     case WorldPass::Direct:
         world_.End();
-        return;
+        break;
     case WorldPass::Scaled: {
         const unsigned int output = BoundFramebuffer();
         worldTarget_.Bind();
         world_.End();
         BindFramebuffer(output);
-        return;
+        break;
     }
     }
+    stats_.skyPixels = world_.skyPixels();
 }
 
 void SceneRenderer::QueueWorldAt(Scene& scene, const Camera& camera, int width, int height) {

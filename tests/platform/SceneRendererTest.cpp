@@ -314,6 +314,8 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     const Frame half = stage.Capture(kW, kH, 0.5f);
     EXPECT_EQ(renderer.lastFrame().worldWidth, kW / 2);
     EXPECT_EQ(renderer.lastFrame().worldHeight, kH / 2);
+    EXPECT_GT(renderer.lastFrame().skyPixels, 0u) << "the sky around the box, counted at the world's size";
+    EXPECT_LE(renderer.lastFrame().skyPixels, static_cast<std::size_t>(kW / 2 * kH / 2));
     ASSERT_EQ(half.width(), kW) << "stretched over the whole output";
 
     EXPECT_TRUE(Reddish(half.At(kW / 2, kH / 2 + 10))) << "the box is where it was";
