@@ -64,6 +64,8 @@ class Fighter : public gh::Behaviour {
     bool NoEffect() const {
         return currentState == DEFEND || currentState == HURT || currentState == DEFENDHIT;
     }
+    /// Where the effect of a blow that struck this fighter appears: above its feet.
+    gh::Vec3 StruckEffectPosition() const { return transform().position() + gh::Vec3{0, 4, 0}; }
 
     /// Written by the animation-state hooks when their state is entered.
     void SetCurrentState(FighterStates state);

@@ -6,7 +6,6 @@
 
 namespace {
 constexpr float kEffectSeconds = 0.5f;
-const gh::Vec3 kEffectOffset{0, 4, 0};
 } // namespace
 
 void HitBox::OnTriggerEnter(gh::Collider& col) {
@@ -16,8 +15,7 @@ void HitBox::OnTriggerEnter(gh::Collider& col) {
     if (!owner || !owner->Attacking()) return;
     if (!struck || struck == owner.get()) return;
     if (Effect && !EffectInstance)
-        EffectInstance =
-            &scene().Spawn(*Effect, struck->transform().position() + kEffectOffset, gh::Quat::Identity());
+        EffectInstance = &scene().Spawn(*Effect, struck->StruckEffectPosition(), gh::Quat::Identity());
     struck->Hurt(Damage);
     if (EffectInstance) EffectInstance->Destroy(kEffectSeconds);
 }

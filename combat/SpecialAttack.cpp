@@ -3,10 +3,6 @@
 #include "combat/Fighter.h"
 #include "platform/core/Clock.h"
 
-namespace {
-const gh::Vec3 kEffectOffset{0, 4, 0};
-} // namespace
-
 void SpecialAttack::OnStart() {
     CreationTime = time().time();
     body = GetComponent<gh::RigidBody>();
@@ -21,8 +17,8 @@ void SpecialAttack::OnCollisionEnter(gh::Collider& col) {
     Fighter* struck = col.object().GetComponent<Fighter>();
     if (!struck || struck == Caster.get()) return;
     if (Effect && !EffectInstance)
-        EffectInstance = &scene().Spawn(*Effect, struck->transform().position() + kEffectOffset,
-                                        struck->transform().rotation());
+        EffectInstance =
+            &scene().Spawn(*Effect, struck->StruckEffectPosition(), struck->transform().rotation());
     struck->Hurt(damage);
     object().Destroy();
 }

@@ -225,7 +225,7 @@ std::shared_ptr<const gh::AnimatorController> BannerController() {
 gh::UILayout At(Vec2 anchor, Vec2 position, Vec2 size) {
     return gh::UILayout::Anchored(anchor, position, size);
 }
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using ui::anchors::kCentre;
 
 gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
     static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};

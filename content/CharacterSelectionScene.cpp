@@ -19,10 +19,10 @@ namespace {
 
 using gh::UILayout;
 
-constexpr gh::Vec2 kTop{0.5f, 0};
-constexpr gh::Vec2 kBottom{0.5f, 1};
-constexpr gh::Vec2 kBottomRight{1, 1};
-constexpr gh::Vec2 kLeft{0, 0.5f};
+using ui::anchors::kBottom;
+using ui::anchors::kBottomRight;
+using ui::anchors::kLeft;
+using ui::anchors::kTop;
 
 // How the last run went, on a card at the left that leaves the fighters' buttons free: picking
 // one dismisses it as well as its own button does.

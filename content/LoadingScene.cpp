@@ -13,8 +13,8 @@ namespace {
 
 using gh::UILayout;
 
-constexpr gh::Vec2 kCentre{0.5f, 0.5f};
-constexpr gh::Vec2 kBottom{0.5f, 1};
+using ui::anchors::kBottom;
+using ui::anchors::kCentre;
 
 void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::Object& root = ui::MakeCanvas(scene, "LoadingScreen", 0);

@@ -36,10 +36,10 @@ namespace {
 using gh::UILayout;
 using gh::Vec2;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 0};
-constexpr Vec2 kBottom{0.5f, 1};
-constexpr Vec2 kTopRight{1, 0};
+using ui::anchors::kBottom;
+using ui::anchors::kCentre;
+using ui::anchors::kTop;
+using ui::anchors::kTopRight;
 
 using Handler = void (mainmenu::*)();
 

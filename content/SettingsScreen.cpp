@@ -10,7 +10,7 @@ namespace {
 
 using gh::UILayout;
 
-constexpr gh::Vec2 kCentre{0.5f, 0.5f};
+using ui::anchors::kCentre;
 
 UILayout At(float x, float y, gh::Vec2 size) {
     return UILayout::Anchored(kCentre, {x, y}, size);

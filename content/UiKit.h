@@ -21,6 +21,16 @@ inline constexpr gh::Color Text{0.96f, 0.94f, 0.9f, 1};
 inline constexpr gh::Color Dim{0.7f, 0.68f, 0.72f, 1};
 } // namespace colors
 
+namespace anchors {
+/// The points of a parent that the screens pin their boxes to (UILayout::Anchored).
+inline constexpr gh::Vec2 kCentre{0.5f, 0.5f};
+inline constexpr gh::Vec2 kTop{0.5f, 0};
+inline constexpr gh::Vec2 kBottom{0.5f, 1};
+inline constexpr gh::Vec2 kLeft{0, 0.5f};
+inline constexpr gh::Vec2 kTopRight{1, 0};
+inline constexpr gh::Vec2 kBottomRight{1, 1};
+} // namespace anchors
+
 /// A root object with a canvas drawn at `order` (higher on top).
 gh::Object& MakeCanvas(gh::Scene& scene, const std::string& name, int order);
 /// A child laid out by `layout`, optionally with a coloured, rounded background.

@@ -103,6 +103,11 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+/// Every channel, opacity included, from `a` towards `b` by t in 0..1.
+constexpr Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     constexpr bool Contains(float px, float py) const {

@@ -105,10 +105,6 @@ std::string TextKey(std::string_view text, int pixels, FontWeight weight, TextSh
            (shadow == TextShadow::Drop ? 's' : 'p') + '\n' + std::string(text);
 }
 
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 } // namespace
 
 Color Over(const Color& top, const Color& under) {
@@ -347,8 +343,8 @@ void Renderer2D::FillPanel(const Rect& rect, const PanelStyle& style) {
     Color under{0, 0, 0, look.shadowAlpha};
     if (rim) under = Over(style.rim, under);
     Vertex plain = look;
-    plain.top = Over(Mix(style.top, style.bottom, (middle.y - rect.y) / rect.h), under);
-    plain.bottom = Over(Mix(style.top, style.bottom, (middle.y + middle.h - rect.y) / rect.h), under);
+    plain.top = Over(Lerp(style.top, style.bottom, (middle.y - rect.y) / rect.h), under);
+    plain.bottom = Over(Lerp(style.top, style.bottom, (middle.y + middle.h - rect.y) / rect.h), under);
     Push(Kind::Plain, middle, middle, 0, 0, 1, 1, plain, white_.id(),
          plain.top.a >= 1 && plain.bottom.a >= 1);
     const float right = middle.x + middle.w, bottom = middle.y + middle.h;

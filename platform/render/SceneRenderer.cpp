@@ -31,20 +31,22 @@ struct SphereDetail {
     float below; // largest extent, world units
     int slices, stacks;
 };
-constexpr SphereDetail kSphereDetails[] = {{0.25f, 8, 6}, {1, 12, 8}, {0, 20, 12}}; // the last for all larger
+constexpr SphereDetail kSphereDetails[] = {
+    {0.25f, 8, 6}, {0.5f, 10, 6}, {1, 12, 8}, {2, 16, 10}, {0, 20, 12}}; // the last for all larger
 
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
-}
-Color Lighter(const Color& c, float t) {
-    return Mix(c, {1, 1, 1, 1}, t);
-}
-Color Darker(const Color& c, float t) {
-    return Mix(c, {0, 0, 0, 1}, t);
-}
 Color WithAlpha(Color c, float alpha) {
     c.a = alpha;
     return c;
+}
+// The colour towards `to` by t in 0..1, as opaque as it was.
+Color Tinted(const Color& c, const Color& to, float t) {
+    return WithAlpha(Lerp(c, to, t), c.a);
+}
+Color Lighter(const Color& c, float t) {
+    return Tinted(c, {1, 1, 1, 1}, t);
+}
+Color Darker(const Color& c, float t) {
+    return Tinted(c, {0, 0, 0, 1}, t);
 }
 
 Color Styled(const Color& c, ButtonVisual visual) {
@@ -57,7 +59,7 @@ Color Styled(const Color& c, ButtonVisual visual) {
         return Darker(c, 0.22f);
     case ButtonVisual::Disabled: {
         float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-        return WithAlpha(Mix(c, {grey, grey, grey, 1}, 0.75f), c.a * 0.55f);
+        return WithAlpha(Lerp(c, {grey, grey, grey, 1}, 0.75f), c.a * 0.55f);
     }
     }
     return c;
@@ -370,7 +372,7 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
             mesh = Mesh::Sphere(0.5f, kSphereDetails[proportion].slices, kSphereDetails[proportion].stacks);
             break;
         case MeshShape::Capsule:
-            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 3);
+            mesh = Mesh::Capsule(0.5f, static_cast<float>(proportion) / 1000, 10, 2);
             break;
         case MeshShape::Cylinder:
             mesh = Mesh::Cylinder(0.5f, 1, 20);

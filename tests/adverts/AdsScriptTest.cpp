@@ -4,10 +4,10 @@
 #include "adverts/AdvertSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 const std::string kUnit(AdvertSettings::InterstitialAdUnitId);
 const std::string kBanner(AdvertSettings::BannerAdUnitId);
 

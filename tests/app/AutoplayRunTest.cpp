@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameNames.h"
+#include "tests/support/TestFiles.h"
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,11 +22,6 @@ struct Played {
     std::string trace;
     std::vector<std::string> lines;
 };
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class AutoplayRun : public ::testing::Test {
   protected:

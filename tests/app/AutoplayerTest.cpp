@@ -16,10 +16,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Adverts.h"
 #include "platform/ui/UI.h"
+#include "tests/support/TestClock.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 gh::TraceEvent Ev(std::string kind, std::vector<gh::TraceField> fields) {
     return {0, 0, std::move(kind), std::move(fields)};
@@ -280,7 +279,7 @@ TEST(AutoplayerOnAdverts, WatchesAVideoToItsEndInAWindowThenClosesIt) {
     double closedAt = 0;
     for (int i = 0; i < 300 && !result; ++i) {
         player.BeforeFrame();
-        if (!closedAt && !ads.covering()) closedAt = engine.time().unscaledTime();
+        if (closedAt == 0 && !ads.covering()) closedAt = engine.time().unscaledTime();
         engine.RunFrame(kFrame);
     }
     ASSERT_TRUE(result);

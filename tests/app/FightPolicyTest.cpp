@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrameSeconds = 1.0 / 60;
 
 FightView View(float gap, std::string_view opponentPose = FighterPoses::Idle,
                std::string_view playerPose = FighterPoses::Idle) {
@@ -21,23 +21,23 @@ FightView View(float gap, std::string_view opponentPose = FighterPoses::Idle,
     return v;
 }
 
-struct Frame {
+struct Decision {
     float horizontal;
     std::string button;
 };
 
 // Runs `frames` frames of the same view, the clock going on from `view.now`.
-std::vector<Frame> Play(FightPolicy& policy, FightView view, BoutPlan plan, int frames) {
-    std::vector<Frame> out;
+std::vector<Decision> Play(FightPolicy& policy, FightView view, BoutPlan plan, int frames) {
+    std::vector<Decision> out;
     for (int i = 0; i < frames; ++i) {
         FightControls c = policy.Decide(view, plan);
         out.push_back({c.horizontal, std::string(c.button)});
-        view.now += kFrame;
+        view.now += kFrameSeconds;
     }
     return out;
 }
 
-int Presses(const std::vector<Frame>& frames, const std::string& button) {
+int Presses(const std::vector<Decision>& frames, const std::string& button) {
     int presses = 0;
     for (std::size_t i = 0; i < frames.size(); ++i)
         presses += frames[i].button == button && (i == 0 || frames[i - 1].button != button);
@@ -111,7 +111,7 @@ TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
     FightPolicy policy(1);
     Play(policy, View(3, FighterPoses::swordHorizontalSlash), BoutPlan::Win, 30);
     FightView after = View(3);
-    after.now = 30 * kFrame;
+    after.now = 30 * kFrameSeconds;
     auto frames = Play(policy, after, BoutPlan::Win, 60);
     EXPECT_EQ(frames[5].button, Controls::Defend);
     EXPECT_GE(Presses(frames, Controls::Slash) + Presses(frames, Controls::Launcher), 1);
@@ -120,12 +120,12 @@ TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
 TEST(FightPolicy, FollowsAHorizontalSlashWithOneMore) {
     FightPolicy policy(5);
     FightView v = View(3, FighterPoses::Idle, FighterPoses::swordHorizontalSlash);
-    std::vector<Frame> frames;
+    std::vector<Decision> frames;
     for (float t : {0.1f, 0.2f, 0.32f, 0.36f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f}) {
         v.playerPoseTime = t;
         FightControls c = policy.Decide(v, BoutPlan::Win);
         frames.push_back({c.horizontal, std::string(c.button)});
-        v.now += kFrame;
+        v.now += kFrameSeconds;
     }
     EXPECT_EQ(frames[0].button, "");
     EXPECT_EQ(frames[1].button, "");

@@ -12,15 +12,11 @@
 #include "frontend/Manager.h"
 #include "frontend/vidmngr.h"
 #include "platform/shell/AppMain.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(Relaunch, ASecondLaunchInTheSameProcessPlaysAsTheFirst) {
     const fs::path dir = fs::temp_directory_path() / ("gh_relaunch_" + std::to_string(::getpid()));

@@ -4,10 +4,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/PlacementInterstitial.h"
+#include "tests/support/TestClock.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 gh::EngineConfig Config(bool headless) {
     gh::EngineConfig config;

@@ -12,6 +12,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ using gh::ClipPtr;
 using gh::SoundClip;
 using gh::synth::Phoneme;
 
-constexpr float kFrame = 1.0f / 60;
 constexpr int kRate = SoundClip::kSampleRate;
 
 ClipPtr Constant(float seconds, float value) {

@@ -3,10 +3,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Signal.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/TestClock.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 struct Recorder : gh::Behaviour {
     std::vector<std::string>* log = nullptr;

@@ -21,7 +21,7 @@ constexpr int kW = 160, kH = 120;
 const Color kSky{0.2f, 0.4f, 0.8f, 1};
 const Color kBlack{0, 0, 0, 1}; // gh::Color{} is white
 
-struct Rgba {
+struct Texel {
     int r, g, b, a;
 };
 
@@ -90,11 +90,11 @@ class Gfx : public testing::Test {
         return c;
     }
     static std::vector<std::uint8_t> Frame() { return gpu_->target.ReadPixels(); }
-    static Rgba At(const std::vector<std::uint8_t>& px, int x, int y) {
+    static Texel At(const std::vector<std::uint8_t>& px, int x, int y) {
         auto i = static_cast<std::size_t>((y * kW + x) * 4);
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
-    static void ExpectNear(Rgba got, Color want, const char* where, int tolerance = 3) {
+    static void ExpectNear(Texel got, Color want, const char* where, int tolerance = 3) {
         EXPECT_NEAR(got.r, want.r * 255, tolerance) << where;
         EXPECT_NEAR(got.g, want.g * 255, tolerance) << where;
         EXPECT_NEAR(got.b, want.b * 255, tolerance) << where;
@@ -110,7 +110,7 @@ class Gfx : public testing::Test {
         for (const Probe& p : probes)
             ExpectNear(At(px, p.x, p.y), p.want, p.where);
     }
-    static int Brightness(Rgba p) { return p.r + p.g + p.b; }
+    static int Brightness(Texel p) { return p.r + p.g + p.b; }
 
     static inline std::string skipReason_, failure_;
     static inline std::unique_ptr<Gpu> gpu_;
@@ -322,7 +322,7 @@ TEST_F(Gfx, SkyRunsFromHorizonToTop) {
     world().End();
     auto px = Frame();
     ExpectNear(At(px, kW / 2, kH / 2), env.skyHorizon, "horizon at a level camera's centre", 8);
-    Rgba top = At(px, kW / 2, 0), bottom = At(px, kW / 2, kH - 1);
+    Texel top = At(px, kW / 2, 0), bottom = At(px, kW / 2, kH - 1);
     EXPECT_LT(top.r, 160) << "toward the top colour";
     EXPECT_GT(top.b, 200);
     EXPECT_LT(bottom.r, 100) << "toward the bottom colour";
@@ -393,7 +393,7 @@ TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
     auto px = Frame();
     float x = 0, y = 0;
     ASSERT_TRUE(world().WorldToScreen({0, 0, 0}, &x, &y));
-    Rgba centre = At(px, static_cast<int>(x), static_cast<int>(y));
+    Texel centre = At(px, static_cast<int>(x), static_cast<int>(y));
     ExpectNear(centre, {0.4f, 0.4f, 0.4f, 1}, "shadow centre: 60% darker ground", 4);
     ExpectNear(At(px, static_cast<int>(x) + 50, static_cast<int>(y)), {1, 1, 1, 1}, "ground beside it");
 }
@@ -410,7 +410,7 @@ TEST_F(Gfx, ParticlesAddLightAndTurn) {
         world().End();
         frames.push_back(Frame());
     }
-    Rgba centre = At(frames[0], kW / 2, kH / 2);
+    Texel centre = At(frames[0], kW / 2, kH / 2);
     EXPECT_GT(centre.r, 120) << "the two particles add up";
     EXPECT_GT(centre.g, 120);
     EXPECT_GT(centre.b, 120);
@@ -495,7 +495,7 @@ TEST_F(Gfx, UiGradientRunsFromTopToBottomColour) {
     ui().FillGradient({60, 0, 40, 40}, 12, {1, 1, 1, 1}, {1, 1, 1, 1});
     ui().End();
     auto px = Frame();
-    Rgba top = At(px, 20, 1), middle = At(px, 20, 50), bottom = At(px, 20, 98);
+    Texel top = At(px, 20, 1), middle = At(px, 20, 50), bottom = At(px, 20, 98);
     EXPECT_GT(top.r, 240);
     EXPECT_LT(top.b, 15);
     EXPECT_NEAR(middle.r, 128, 8) << "halfway between";

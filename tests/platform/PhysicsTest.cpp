@@ -8,12 +8,11 @@
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
 using gh::Vec3;
-
-constexpr float kFrame = 1.0f / 60;
 
 // Records the names of the objects whose colliders touched this object's colliders.
 struct Contacts : gh::Behaviour {

@@ -23,7 +23,7 @@ using gh::Color;
 using gh::Rect;
 using gh::Vec3;
 
-constexpr int kW = 320, kH = 180;
+constexpr int kViewW = 320, kViewH = 180;
 constexpr Color kRed{0.9f, 0.1f, 0.1f, 1};
 
 bool Reddish(Rgba p) {
@@ -49,7 +49,7 @@ class Stage {
     }
     gh::Engine& engine() { return engine_; }
     gh::Scene& scene() { return *engine_.scene(); }
-    Frame Capture(int w = kW, int h = kH, float renderScale = 1) {
+    Frame Capture(int w = kViewW, int h = kViewH, float renderScale = 1) {
         return OffscreenGpu::Get().Capture(engine_, w, h, renderScale);
     }
 
@@ -77,15 +77,15 @@ gh::Object& Solid(gh::Scene& scene, const char* name, gh::MeshShape shape, const
     return o;
 }
 
-// Where a world point lands on a kW x kH frame seen by `camera`.
+// Where a world point lands on a kViewW x kViewH frame seen by `camera`.
 gh::Vec2 ScreenOf(const gh::Transform& camera, float fov, const Vec3& world) {
-    gh::Mat4 vp = gh::Mat4::Perspective(fov, static_cast<float>(kW) / kH, 0.3f, 1000) *
+    gh::Mat4 vp = gh::Mat4::Perspective(fov, static_cast<float>(kViewW) / kViewH, 0.3f, 1000) *
                   gh::Mat4::View(camera.position(), camera.rotation());
     const gh::Mat4& m = vp;
     float x = m.at(0, 0) * world.x + m.at(0, 1) * world.y + m.at(0, 2) * world.z + m.at(0, 3);
     float y = m.at(1, 0) * world.x + m.at(1, 1) * world.y + m.at(1, 2) * world.z + m.at(1, 3);
     float w = m.at(3, 0) * world.x + m.at(3, 1) * world.y + m.at(3, 2) * world.z + m.at(3, 3);
-    return {(x / w * 0.5f + 0.5f) * kW, (0.5f - y / w * 0.5f) * kH};
+    return {(x / w * 0.5f + 0.5f) * kViewW, (0.5f - y / w * 0.5f) * kViewH};
 }
 
 class SceneRendering : public testing::Test {
@@ -184,7 +184,7 @@ TEST_F(SceneRendering, DrawsWhatIsShownWhereItsTransformsPutIt) {
             c.build(s);
         });
         Frame frame = stage.Capture();
-        Rgba p = frame.At(static_cast<int>(c.probeX * kW), kH / 2);
+        Rgba p = frame.At(static_cast<int>(c.probeX * kViewW), kViewH / 2);
         EXPECT_EQ(Reddish(p), c.red) << c.what << ": " << p.r << "," << p.g << "," << p.b;
         if (!c.red) {
             EXPECT_GT(p.b, 50) << c.what << ": the sky shows";
@@ -286,7 +286,7 @@ TEST_F(SceneRendering, ParticlesAddLightThatFadesWithAge) {
             fx.color = {1, 0.6f, 0.2f, 1};
         };
     };
-    const Rect centre{kW / 2.0f - 5, kH / 2.0f - 5, 10, 10};
+    const Rect centre{kViewW / 2.0f - 5, kViewH / 2.0f - 5, 10, 10};
     const double none = Stage(build(false), 10).Capture().MeanBrightness(centre);
     Stage lit(build(true), 10);
     const double fresh = lit.Capture().MeanBrightness(centre);
@@ -310,16 +310,16 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     });
     const gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
     const Frame full = stage.Capture();
-    EXPECT_EQ(renderer.lastFrame().worldWidth, kW);
-    const Frame half = stage.Capture(kW, kH, 0.5f);
-    EXPECT_EQ(renderer.lastFrame().worldWidth, kW / 2);
-    EXPECT_EQ(renderer.lastFrame().worldHeight, kH / 2);
+    EXPECT_EQ(renderer.lastFrame().worldWidth, kViewW);
+    const Frame half = stage.Capture(kViewW, kViewH, 0.5f);
+    EXPECT_EQ(renderer.lastFrame().worldWidth, kViewW / 2);
+    EXPECT_EQ(renderer.lastFrame().worldHeight, kViewH / 2);
     EXPECT_GT(renderer.lastFrame().skyPixels, 0u) << "the sky around the box, counted at the world's size";
-    EXPECT_LE(renderer.lastFrame().skyPixels, static_cast<std::size_t>(kW / 2 * kH / 2));
-    ASSERT_EQ(half.width(), kW) << "stretched over the whole output";
+    EXPECT_LE(renderer.lastFrame().skyPixels, static_cast<std::size_t>(kViewW / 2 * kViewH / 2));
+    ASSERT_EQ(half.width(), kViewW) << "stretched over the whole output";
 
-    EXPECT_TRUE(Reddish(half.At(kW / 2, kH / 2 + 10))) << "the box is where it was";
-    EXPECT_EQ(half.Count({0, 0, kW, kH}, Reddish), full.Count({0, 0, kW, kH}, Reddish))
+    EXPECT_TRUE(Reddish(half.At(kViewW / 2, kViewH / 2 + 10))) << "the box is where it was";
+    EXPECT_EQ(half.Count({0, 0, kViewW, kViewH}, Reddish), full.Count({0, 0, kViewW, kViewH}, Reddish))
         << "and as large, give or take its edge";
     auto sky = [](Rgba p) { return p.b > 60 && p.r < 20; };
     EXPECT_EQ(half.Count({270, 0, 50, 10}, sky), 500) << "the world reaches the output's far corner";
@@ -400,11 +400,11 @@ TEST_F(SceneRendering, AScreenCoveredByAnOpaquePanelDrawsOnlyThePanelAndWhatIsOn
         EXPECT_EQ(drawn.worldDrawn, c.worldDrawn) << c.what;
         EXPECT_EQ(drawn.uiItemsDrawn, c.itemsDrawn) << c.what;
         // Whatever was left out, the picture is the panel with its title on it.
-        const Rgba centre = frame.At(kW / 2 + 60, kH / 2 + 40);
+        const Rgba centre = frame.At(kViewW / 2 + 60, kViewH / 2 + 40);
         EXPECT_GT(centre.b, centre.r + 40) << c.what;
         EXPECT_GT(frame.Count({100, 70, 120, 30}, [](Rgba p) { return p.Brightness() > 600; }), 50) << c.what;
         if (c.coverAlpha >= 1) {
-            EXPECT_EQ(frame.Count({0, 0, kW, kH}, Reddish), 0) << c.what;
+            EXPECT_EQ(frame.Count({0, 0, kViewW, kViewH}, Reddish), 0) << c.what;
         }
     }
 }
@@ -424,7 +424,7 @@ TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
     gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
     auto draw = [&] {
         gh::BindWindowFramebuffer();
-        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kW, kH);
+        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kViewW, kViewH);
     };
     renderer.RedrawNext();
     ASSERT_TRUE(draw());
@@ -434,7 +434,7 @@ TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
     stage.Run(3);
     EXPECT_FALSE(draw()) << "a still scene";
     // A screenshot is drawn in full, and the window's frame on show is still known after it.
-    EXPECT_GT(stage.Capture().Count({0, 0, kW, kH}, Reddish), 100);
+    EXPECT_GT(stage.Capture().Count({0, 0, kViewW, kViewH}, Reddish), 100);
     EXPECT_FALSE(draw()) << "after a capture";
 
     struct Change {
