@@ -272,7 +272,7 @@ bool Renderer2D::LayOverPlain(const std::array<float, 4>& covers, Vertex* look) 
         if (batch->kind != Kind::Plain || !contains || top.a != bottom.a) return false;
         // Both are flat layers, one colour a row: the upper one laid over the lower is one layer,
         // and the lower one need not be drawn where the upper one now covers it.
-        auto below = [&](float y) { return Mix(top, bottom, u[3] > u[1] ? (y - u[1]) / (u[3] - u[1]) : 0); };
+        auto below = [&](float y) { return Lerp(top, bottom, u[3] > u[1] ? (y - u[1]) / (u[3] - u[1]) : 0); };
         look->top = Over(look->top, below(covers[1]));
         look->bottom = Over(look->bottom, below(covers[3]));
         std::vector<Vertex> strips;
