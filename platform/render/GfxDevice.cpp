@@ -19,7 +19,7 @@ GpuMesh::~GpuMesh() {
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)),
       ibo_(std::exchange(other.ibo_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
-      solidBox_(std::exchange(other.solidBox_, false)), bounds_(other.bounds_) {}
+      cover_(std::exchange(other.cover_, MeshCover::None)), bounds_(other.bounds_) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     if (this != &other) {
@@ -28,7 +28,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         vbo_ = std::exchange(other.vbo_, 0);
         ibo_ = std::exchange(other.ibo_, 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
-        solidBox_ = std::exchange(other.solidBox_, false);
+        cover_ = std::exchange(other.cover_, MeshCover::None);
         bounds_ = other.bounds_;
     }
     return *this;
@@ -40,7 +40,7 @@ void GpuMesh::Release() {
     if (ibo_) gl.DeleteBuffers(1, &ibo_);
     vao_ = vbo_ = ibo_ = 0;
     indexCount_ = 0;
-    solidBox_ = false;
+    cover_ = MeshCover::None;
 }
 
 Status GpuMesh::Upload(const Mesh& mesh) {
@@ -76,7 +76,7 @@ Status GpuMesh::Upload(const Mesh& mesh) {
         bounds_.max = {std::max(bounds_.max.x, v.position.x), std::max(bounds_.max.y, v.position.y),
                        std::max(bounds_.max.z, v.position.z)};
     }
-    solidBox_ = mesh.solidBox;
+    cover_ = mesh.cover;
     return Status::Ok();
 }
 

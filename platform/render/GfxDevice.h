@@ -32,14 +32,15 @@ class GpuMesh {
     bool empty() const { return indexCount_ == 0; }
     int indexCount() const { return indexCount_; }
     unsigned int vertexArray() const { return vao_; }
-    /// For a solid box (Mesh::solidBox), the span it fills in its own space; else null.
-    const MeshBounds* solidBounds() const { return solidBox_ ? &bounds_ : nullptr; }
+    /// What it hides behind the outline of its bounds (see MeshCover), and those bounds.
+    MeshCover cover() const { return cover_; }
+    const MeshBounds& bounds() const { return bounds_; }
 
   private:
     void Release();
     unsigned int vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0;
-    bool solidBox_ = false;
+    MeshCover cover_ = MeshCover::None;
     MeshBounds bounds_;
 };
 

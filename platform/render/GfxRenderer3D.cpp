@@ -239,9 +239,10 @@ void SetFog(int camera, int viewForward, int fog, const RenderCamera& cam, const
 // ---- Where the sky can show ----------------------------------------------------------------------
 // The sky is drawn where the meshes left the frame uncovered. The depth test finds those pixels,
 // but only by visiting every pixel of the frame once more, which costs a software GPU as much as
-// a mesh that filled the screen. A solid box hides all that lies behind its outline, so the frame
-// is cut into cells and the sky is drawn only over the cells that no one box's outline covers
-// whole: the floor, the walls and the backdrop of an arena usually leave none.
+// a mesh that filled the screen. A box (or a ground plane seen from above) hides all that lies
+// behind its outline, so the frame is cut into cells and the sky is drawn only over the cells that
+// no one such outline covers whole: the floor, the walls and the backdrop of an arena usually
+// leave none.
 
 struct ClipPoint {
     float x, y, z, w;
@@ -345,7 +346,25 @@ class InsideTest {
     std::array<Vec2, std::tuple_size_v<decltype(Outline::points)>> along_;
 };
 
-// The frame cut into cells of kCell pixels, each known to be covered by a solid box or not. It
+// Whether `mesh`, placed by `model`, hides what lies behind its outline from a camera at `eye`.
+bool Hides(const GpuMesh& mesh, const Mat4& model, const Vec3& eye) {
+    switch (mesh.cover()) {
+    case MeshCover::None:
+        return false;
+    case MeshCover::Outline:
+        return true;
+    case MeshCover::OutlineFromFront: {
+        // A flat mesh faces its own +Y; from behind, its culled faces show nothing.
+        const std::array<float, 9> normals = NormalMatrix(model);
+        const Vec3 facing{normals[3], normals[4], normals[5]};
+        const Vec3 at = model.TransformPoint((mesh.bounds().min + mesh.bounds().max) * 0.5f);
+        return Dot(eye - at, facing) > 0;
+    }
+    }
+    return false;
+}
+
+// The frame cut into cells of kCell pixels, each known to be covered by an outline or not. It
 // keeps its flags in buffers it is lent, so that a frame allocates nothing.
 class SkyCells {
   public:
@@ -546,7 +565,8 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
 void Renderer3D::DrawSky() {
     SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
     for (const MeshDraw& d : meshes_)
-        if (const MeshBounds* box = d.mesh->solidBounds()) cells.Cover(viewProjection_ * d.model, *box);
+        if (Hides(*d.mesh, d.model, camera_.position))
+            cells.Cover(viewProjection_ * d.model, d.mesh->bounds());
     skyVertices_.clear();
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     cells.ForEachUncoveredRun([&](float left, float bottom, float right, float top) {

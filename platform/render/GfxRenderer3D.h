@@ -9,8 +9,9 @@
 //
 // Draws are queued and drawn at End in a fixed order: opaque meshes (matte, then glossy, each
 // nearest first, depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
-// particles. The sky's pass skips the parts of the frame that the outline of a solid box (see
-// GpuMesh::solidBounds) covers whole, which in a walled arena is usually all of it. Matte
+// particles. The sky's pass skips the parts of the frame that the outline of a box, or of a flat
+// mesh seen from its front, covers whole (see MeshCover): in a walled arena usually all of it,
+// on open ground all below the horizon. Matte
 // materials are lit and fogged at their vertices. A submitted GpuMesh must live until End. Colours are
 // display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
 // its authored colour. Needs the GL context current (see gh::Window).
@@ -106,7 +107,7 @@ class Renderer3D {
 
     /// Pixels from the top-left of the frame; false for a point behind the camera.
     bool WorldToScreen(const Vec3& world, float* x, float* y) const;
-    /// The pixels the last frame drew its sky over: those no solid box's outline covered.
+    /// The pixels the last frame drew its sky over: those no hiding outline covered (see MeshCover).
     std::size_t skyPixels() const { return skyPixels_; }
 
   private:

@@ -87,7 +87,7 @@ Mesh Mesh::Box(Vec3 size) {
     AddQuad(mesh, {-h.x, 0, 0}, {0, 0, -h.z}, {0, h.y, 0}, {-1, 0, 0});
     AddQuad(mesh, {0, h.y, 0}, {h.x, 0, 0}, {0, 0, h.z}, {0, 1, 0});
     AddQuad(mesh, {0, -h.y, 0}, {h.x, 0, 0}, {0, 0, -h.z}, {0, -1, 0});
-    mesh.solidBox = true;
+    mesh.cover = MeshCover::Outline;
     return mesh;
 }
 
@@ -132,6 +132,7 @@ Mesh Mesh::Cylinder(float radius, float height, int slices) {
 Mesh Mesh::Plane(float width, float depth) {
     Mesh mesh;
     AddQuad(mesh, {}, {NonNegative(width) * 0.5f, 0, 0}, {0, 0, NonNegative(depth) * 0.5f}, {0, 1, 0});
+    mesh.cover = MeshCover::OutlineFromFront;
     return mesh;
 }
 

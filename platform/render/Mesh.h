@@ -2,7 +2,8 @@
 //
 //   MeshVertex       - position, unit normal, texture coordinate
 //   MeshBounds       - an axis-aligned span of a mesh's own space
-//   Mesh::Box        - a box centred on the origin, flat faces (a solid box)
+//   MeshCover        - what a mesh hides behind its outline
+//   Mesh::Box        - a box centred on the origin, flat faces
 //   Mesh::Sphere     - a UV sphere centred on the origin
 //   Mesh::Capsule    - a capsule along Y centred on the origin
 //   Mesh::Cylinder   - a capped cylinder along Y centred on the origin
@@ -33,12 +34,16 @@ struct MeshBounds {
     Vec3 min, max;
 };
 
+/// What a mesh is known to hide of whatever lies behind it: nothing, all within its outline (a
+/// closed box), or that only when seen from the side it faces (a flat one-sided rectangle).
+enum class MeshCover { None, Outline, OutlineFromFront };
+
 struct Mesh {
     std::vector<MeshVertex> vertices;
     /// Three indices a triangle.
     std::vector<std::uint32_t> indices;
-    /// Set on a closed box that fills its bounds: whatever lies behind its outline is hidden.
-    bool solidBox = false;
+    /// Set by the shapes whose outline is the outline of their bounds.
+    MeshCover cover = MeshCover::None;
 
     /// `size` is the full edge length on each axis.
     static Mesh Box(Vec3 size);

@@ -379,6 +379,24 @@ TEST_F(Gfx, SkyIsDrawnOnlyWhereNoSolidBoxCoversTheFrame) {
     world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
     world().End();
     EXPECT_EQ(static_cast<int>(world().skyPixels()), frame) << "with nothing in front, all of it";
+
+    // A ground plane hides the sky below the horizon seen from above; from below it shows nothing.
+    for (const float height : {1.0f, -1.0f}) {
+        RenderCamera camera;
+        camera.position = {0, height, -6};
+        world().Begin(kW, kH, camera, Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+        world().Draw(gpu_->plane, Mat4::Identity(), Matte(wall));
+        world().End();
+        const auto px = Frame();
+        if (height > 0) {
+            EXPECT_LE(static_cast<int>(world().skyPixels()), frame * 3 / 4) << "the ground seen from above";
+            ExpectNear(At(px, kW / 2, kH * 3 / 4), wall, "the ground below the horizon");
+        } else {
+            EXPECT_EQ(static_cast<int>(world().skyPixels()), frame) << "the ground seen from below";
+            ExpectNear(At(px, kW / 2, kH / 4), kSky, "through the ground from below");
+        }
+        ExpectNear(At(px, kW / 2, kH / 4), kSky, "the sky above the horizon");
+    }
 }
 
 TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
