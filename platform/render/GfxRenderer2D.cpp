@@ -216,9 +216,13 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
                       const Vertex& look, unsigned int texture, bool opaque) {
     const float x0 = area.x * scale_, y0 = area.y * scale_, x1 = (area.x + area.w) * scale_,
                 y1 = (area.y + area.h) * scale_;
+    const std::array<float, 4> covers{x0, y0, x1, y1};
+    Vertex laid = look;
+    if (kind == Kind::Plain && !opaque && look.top.a == look.bottom.a && LayOverPlain(covers, &laid))
+        opaque = laid.top.a >= 1 && laid.bottom.a >= 1;
     const float cx = (shape.x + shape.w / 2) * scale_, cy = (shape.y + shape.h / 2) * scale_;
     auto corner = [&](float x, float y, float u, float v) {
-        Vertex vertex = look;
+        Vertex vertex = laid;
         vertex.x = x;
         vertex.y = y;
         vertex.u = u;
@@ -228,7 +232,7 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
         vertex.halfW = shape.w * scale_ / 2;
         vertex.halfH = shape.h * scale_ / 2;
         // A plain rectangle's gradient runs between its corners.
-        if (kind == Kind::Plain && y > y0) vertex.top = look.bottom;
+        if (kind == Kind::Plain && y > y0) vertex.top = laid.bottom;
         return vertex;
     };
     const Vertex a = corner(x0, y0, u0, v0), b = corner(x1, y0, u1, v0), c = corner(x1, y1, u1, v1),
@@ -236,7 +240,6 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
     // Each draw call costs far more than a small quad's pixels on a software GPU, so a quad joins
     // the latest draw of its kind that nothing drawn since overlaps: drawn there, it comes out the
     // same.
-    const std::array<float, 4> covers{x0, y0, x1, y1};
     auto overlaps = [&](const std::array<float, 4>& r) {
         return r[0] < covers[2] && covers[0] < r[2] && r[1] < covers[3] && covers[1] < r[3];
     };
@@ -250,6 +253,55 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
     if (!into) into = &batches_.emplace_back(Batch{kind, texture, opaque, {}, {}});
     into->vertices.insert(into->vertices.end(), {a, b, c, a, c, d});
     into->areas.push_back(covers);
+}
+
+bool Renderer2D::LayOverPlain(const std::array<float, 4>& covers, Vertex* look) {
+    auto overlaps = [&](const std::array<float, 4>& r) {
+        return r[0] < covers[2] && covers[0] < r[2] && r[1] < covers[3] && covers[1] < r[3];
+    };
+    // The quad drawn last under this one: the first that overlaps it, from the last draw back.
+    for (auto batch = batches_.rbegin(); batch != batches_.rend(); ++batch) {
+        auto under = std::ranges::find_if(batch->areas.rbegin(), batch->areas.rend(), overlaps);
+        if (under == batch->areas.rend()) continue;
+        const std::array<float, 4> u = *under;
+        const bool contains =
+            u[0] <= covers[0] && u[1] <= covers[1] && u[2] >= covers[2] && u[3] >= covers[3];
+        const auto index = static_cast<std::size_t>(std::distance(under, batch->areas.rend()) - 1);
+        const Vertex first = batch->vertices[index * 6];
+        const Color top = first.top, bottom = batch->vertices[index * 6 + 2].top;
+        if (batch->kind != Kind::Plain || !contains || top.a != bottom.a) return false;
+        // Both are flat layers, one colour a row: the upper one laid over the lower is one layer,
+        // and the lower one need not be drawn where the upper one now covers it.
+        auto below = [&](float y) { return Lerp(top, bottom, u[3] > u[1] ? (y - u[1]) / (u[3] - u[1]) : 0); };
+        look->top = Over(look->top, below(covers[1]));
+        look->bottom = Over(look->bottom, below(covers[3]));
+        std::vector<Vertex> strips;
+        std::vector<std::array<float, 4>> stripAreas;
+        auto strip = [&](float sx0, float sy0, float sx1, float sy1) {
+            if (sx1 <= sx0 || sy1 <= sy0) return;
+            auto at = [&](float x, float y) {
+                Vertex v = first;
+                v.x = x;
+                v.y = y;
+                v.top = below(y);
+                return v;
+            };
+            const Vertex a = at(sx0, sy0), b = at(sx1, sy0), c = at(sx1, sy1), d = at(sx0, sy1);
+            strips.insert(strips.end(), {a, b, c, a, c, d});
+            stripAreas.push_back({sx0, sy0, sx1, sy1});
+        };
+        strip(u[0], u[1], u[2], covers[1]);
+        strip(u[0], covers[3], u[2], u[3]);
+        strip(u[0], covers[1], covers[0], covers[3]);
+        strip(covers[2], covers[1], u[2], covers[3]);
+        const auto at = static_cast<std::ptrdiff_t>(index);
+        batch->vertices.erase(batch->vertices.begin() + at * 6, batch->vertices.begin() + at * 6 + 6);
+        batch->vertices.insert(batch->vertices.begin() + at * 6, strips.begin(), strips.end());
+        batch->areas.erase(batch->areas.begin() + at);
+        batch->areas.insert(batch->areas.begin() + at, stripAreas.begin(), stripAreas.end());
+        return true;
+    }
+    return false;
 }
 
 void Renderer2D::Image(const Rect& rect, float u1, const Color& tint, unsigned int texture) {

@@ -147,6 +147,10 @@ class Renderer2D {
     void Push(Kind kind, const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
               const Vertex& look, unsigned int texture, bool opaque);
     void Image(const Rect& rect, float u1, const Color& tint, unsigned int texture);
+    /// When the quad drawn last under the pixels `covers` is a plain one that holds them all,
+    /// lays `look`'s colours over it (so the two layers are drawn as one) and cuts that much out
+    /// of it; false, changing nothing, otherwise.
+    bool LayOverPlain(const std::array<float, 4>& covers, Vertex* look);
     const TextEntry& Text(std::string_view text, int pixels, FontWeight weight, TextShadow shadow);
     int PixelSize(float size) const;
     void Release();

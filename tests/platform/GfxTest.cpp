@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -466,6 +467,44 @@ TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
                            {50, 25, blue, "rounded rect over it"},
                            {110, 10, red, "the rect that joined the first draw"},
                            {27, 25, red, "the rect over the rounded one's edge stays on top"}});
+}
+
+TEST_F(Gfx, FlatLayersOverAPlainOneAreDrawnAsOneAndLookAsTheyDidOneByOne) {
+    // A gradient backdrop with a see-through panel on it, a see-through veil over all, and a
+    // panel on the veil: drawn one at a time (each its own frame's pass), then all in one pass.
+    const std::function<void()> layers[] = {
+        [] {
+            ui().FillGradient({0, 0, kW, kH}, 0, {0.8f, 0.6f, 0.2f, 1}, {0.1f, 0.2f, 0.5f, 1});
+        },
+        [] {
+            ui().FillRect({40, 20, 100, 60}, {1, 0, 0, 0.5f});
+        },
+        [] {
+            ui().FillRect({0, 0, kW, kH}, {0, 0, 0, 0.4f});
+        },
+        [] {
+            ui().FillRect({90, 60, 50, 40}, {0, 0, 1, 0.5f});
+        },
+    };
+    BeginUiOverBlack();
+    ui().End();
+    for (const auto& layer : layers) {
+        ui().Begin(kW, kH);
+        layer();
+        ui().End();
+    }
+    const auto oneByOne = Frame();
+    BeginUiOverBlack();
+    for (const auto& layer : layers)
+        layer();
+    ui().End();
+    EXPECT_EQ(ui().drawsMade(), 2u) << "the panel joins the backdrop, opaque; the veil and its panel are one";
+    EXPECT_EQ(ui().quadsDrawn(), 10u) << "each layer below a panel is cut into four round it";
+    const auto together = Frame();
+    int differ = 0;
+    for (std::size_t i = 0; i < together.size(); ++i)
+        differ += std::abs(together[i] - oneByOne[i]) > 2 ? 1 : 0;
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(Gfx, UiGradientRunsFromTopToBottomColour) {
