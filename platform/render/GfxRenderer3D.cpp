@@ -13,6 +13,23 @@
 namespace gh {
 namespace {
 
+// The light both lit shaders share: the sun, the ambient light, a highlight the caller has worked
+// out (none for matte surfaces), the emissive glow and the rim.
+const char* kLighting = R"(
+precision highp float;
+uniform vec3 uCamera;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmissive;
+uniform vec3 uRim;
+uniform vec3 uFogColor;
+vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
+    float edge = 1.0 - max(dot(n, toCamera), 0.0);
+    return color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + highlight + uEmissive + uRim * (edge * edge);
+}
+)";
+
 // One source for both lit shaders. The matte one lights and fogs each vertex and only passes the
 // colour on: on a phone-class GPU (or a software one) the pixels are what costs, and a directional
 // light on flat faces and smooth, finely made shapes looks the same either way. The glossy one
@@ -30,14 +47,7 @@ uniform vec4 uBase;
 uniform vec4 uGradientBottom;
 uniform vec4 uGradientTop;
 uniform vec3 uGradient; // bottom height, top height, 1 when on
-uniform vec3 uCamera;
 uniform vec3 uViewForward;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEmissive;
-uniform vec3 uRim;
-uniform vec3 uFogColor;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 #ifdef GLOSSY
 out vec3 vWorld;
@@ -59,28 +69,18 @@ void main() {
     vColor = color;
     vFog = fog;
 #else
-    float edge = 1.0 - max(dot(n, normalize(uCamera - world.xyz)), 0.0);
-    vec3 lit = color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + uEmissive + uRim * (edge * edge);
-    vLit = mix(lit, uFogColor, fog);
+    vLit = mix(Lit(color, n, normalize(uCamera - world.xyz), vec3(0.0)), uFogColor, fog);
 #endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragmentBody = R"(
-precision highp float;
 #ifdef GLOSSY
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 in float vFog;
-uniform vec3 uCamera;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEmissive;
-uniform vec3 uRim;
-uniform vec3 uFogColor;
 uniform vec2 uSpecular; // strength, exponent
 #else
 in vec3 vLit;
@@ -90,12 +90,8 @@ void main() {
 #ifdef GLOSSY
     vec3 n = normalize(vNormal);
     vec3 toCamera = normalize(uCamera - vWorld);
-    float diffuse = max(dot(n, uToLight), 0.0);
-    float highlight = diffuse > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
-    float edge = 1.0 - max(dot(n, toCamera), 0.0);
-    vec3 lit = vColor * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * uSpecular.x + uEmissive +
-               uRim * (edge * edge);
-    oColor = vec4(mix(lit, uFogColor, vFog), 1.0);
+    float highlight = dot(n, uToLight) > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
+    oColor = vec4(mix(Lit(vColor, n, toCamera, uLightColor * highlight * uSpecular.x), uFogColor, vFog), 1.0);
 #else
     oColor = vec4(vLit, 1.0);
 #endif
@@ -103,7 +99,7 @@ void main() {
 )";
 
 std::string LitSource(bool glossy, const char* body) {
-    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + body;
+    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + kLighting + body;
 }
 
 const char* kSkyVertex = R"(#version 300 es
@@ -688,6 +684,40 @@ bool Renderer3D::WorldToScreen(const Vec3& world, float* x, float* y) const {
     *x = (cx / cw * 0.5f + 0.5f) * static_cast<float>(width_);
     *y = (0.5f - cy / cw * 0.5f) * static_cast<float>(height_);
     return true;
+}
+
+void Renderer3D::AddTo(FrameDigest& digest) const {
+    digest.Add(width_);
+    digest.Add(height_);
+    digest.Add(camera_.position);
+    digest.Add(camera_.rotation);
+    for (float f : {camera_.fovDegrees, camera_.nearPlane, camera_.farPlane})
+        digest.Add(f);
+    const RenderEnvironment& e = environment_;
+    for (const Color& c : {e.skyTop, e.skyHorizon, e.skyBottom, e.lightColor, e.ambient, e.fogColor})
+        digest.Add(c);
+    digest.Add(e.lightDirection);
+    digest.Add(e.fogStart);
+    digest.Add(e.fogEnd);
+    for (const MeshDraw& d : meshes_) {
+        const RenderMaterial& m = d.material;
+        digest.Add(d.mesh);
+        digest.Add(d.model);
+        for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
+            digest.Add(c);
+        for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
+            digest.Add(f);
+        digest.Add(m.gradient);
+    }
+    for (const auto* quads : {&shadows_, &particles_}) {
+        digest.Add(static_cast<std::uint64_t>(quads->size()));
+        for (const QuadVertex& v : *quads) {
+            digest.Add(v.position);
+            digest.Add(v.u);
+            digest.Add(v.v);
+            digest.Add(v.color);
+        }
+    }
 }
 
 } // namespace gh

@@ -6,6 +6,7 @@
 //   RenderParticle     - a camera-facing, additively blended glint
 //   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
+//   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
 // Draws are queued and drawn at End in a fixed order: opaque meshes (matte, then glossy, each
 // nearest first, depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
@@ -21,6 +22,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Status.h"
+#include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/GfxMath.h"
 
@@ -104,6 +106,9 @@ class Renderer3D {
     void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
     void DrawParticle(const RenderParticle& particle);
     void End();
+    /// Everything queued since Begin that End would draw with, and the frame's size, camera and
+    /// environment: two frames of equal digests come out alike.
+    void AddTo(FrameDigest& digest) const;
 
     /// Pixels from the top-left of the frame; false for a point behind the camera.
     bool WorldToScreen(const Vec3& world, float* x, float* y) const;

@@ -108,30 +108,6 @@ RenderEnvironment ToRender(const Environment& e) {
     return r;
 }
 
-// What the world is drawn from, for the frame's digest: every field the 3D renderer reads.
-void AddCameraTo(FrameDigest& digest, const RenderCamera& camera) {
-    digest.Add(camera.position);
-    digest.Add(camera.rotation);
-    for (float f : {camera.fovDegrees, camera.nearPlane, camera.farPlane})
-        digest.Add(f);
-}
-
-void AddEnvironmentTo(FrameDigest& digest, const RenderEnvironment& e) {
-    for (const Color& c : {e.skyTop, e.skyHorizon, e.skyBottom, e.lightColor, e.ambient, e.fogColor})
-        digest.Add(c);
-    digest.Add(e.lightDirection);
-    digest.Add(e.fogStart);
-    digest.Add(e.fogEnd);
-}
-
-void AddMaterialTo(FrameDigest& digest, const RenderMaterial& m) {
-    for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
-        digest.Add(c);
-    for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
-        digest.Add(f);
-    digest.Add(m.gradient);
-}
-
 template <class T> const T* FirstActive(const Scene& scene) {
     const T* found = nullptr;
     scene.ForEachObject([&](Object& o) {
@@ -177,6 +153,7 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     const std::size_t first = FirstShownItem(width, height);
     const WorldPass world = first == 0 ? QueueWorld(scene, width, height) : WorldPass::None;
     digest_.Add(static_cast<int>(world));
+    if (world == WorldPass::Direct || world == WorldPass::Scaled) world_.AddTo(digest_);
     ui_.Begin(width, height, 1);
     // The world's picture counts through the world's own digest.
     if (world == WorldPass::Scaled)
@@ -276,10 +253,6 @@ void SceneRenderer::QueueWorldAt(Scene& scene, const Camera& camera, int width, 
     const Environment* environment = FirstActive<Environment>(scene);
     const RenderEnvironment lighting = environment ? ToRender(*environment) : RenderEnvironment{};
     world_.Begin(width, height, view, lighting);
-    digest_.Add(width);
-    digest_.Add(height);
-    AddCameraTo(digest_, view);
-    AddEnvironmentTo(digest_, lighting);
     scene_ = &scene;
     for (const auto& root : scene.roots())
         VisitObject(*root, Mat4::Identity(), nullptr);
@@ -302,9 +275,9 @@ void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const 
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
             Vec3 scale;
             if (const GpuMesh* gpu = MeshFor(mesh->shape, mesh->size, &scale))
-                SubmitMesh(*gpu, world * Mat4::Compose(mesh->offset, {}, scale), ToRender(mesh->material));
+                world_.Draw(*gpu, world * Mat4::Compose(mesh->offset, {}, scale), ToRender(mesh->material));
         } else if (const auto* shadow = dynamic_cast<const BlobShadow*>(component.get())) {
-            SubmitShadow(ShadowGround(*scene_, object), shadow->radius, shadow->opacity);
+            world_.DrawShadow(ShadowGround(*scene_, object), shadow->radius, shadow->opacity);
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
             int index = 0;
             for (const Particle& p : effect->particles()) {
@@ -315,34 +288,12 @@ void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const 
                 sprite.color = WithAlpha(effect->color, effect->color.a * fade);
                 // Each glint turned its own way, so that a burst does not look like a stamp.
                 sprite.rotationDegrees = static_cast<float>((index++ * 47) % 180);
-                SubmitParticle(sprite);
+                world_.DrawParticle(sprite);
             }
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
         VisitObject(*object.Child(i), world, hold);
-}
-
-void SceneRenderer::SubmitMesh(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material) {
-    world_.Draw(mesh, model, material);
-    digest_.Add(&mesh);
-    digest_.Add(model);
-    AddMaterialTo(digest_, material);
-}
-
-void SceneRenderer::SubmitShadow(const Vec3& ground, float radius, float opacity) {
-    world_.DrawShadow(ground, radius, opacity);
-    digest_.Add(ground);
-    digest_.Add(radius);
-    digest_.Add(opacity);
-}
-
-void SceneRenderer::SubmitParticle(const RenderParticle& particle) {
-    world_.DrawParticle(particle);
-    digest_.Add(particle.position);
-    digest_.Add(particle.size);
-    digest_.Add(particle.color);
-    digest_.Add(particle.rotationDegrees);
 }
 
 const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* scale) {

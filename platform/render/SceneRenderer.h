@@ -25,8 +25,8 @@
 // output, so the cost of its pixels falls with the square of the scale; the UI is drawn after it
 // at the output's own resolution and stays sharp.
 //
-// Unchanged frames: a frame is known by a digest of everything it is drawn from (the world's
-// camera, lights, meshes, shadows and particles, and the UI's quads). Draw draws nothing when the
+// Unchanged frames: a frame is known by a digest of everything it is drawn from, which the 3D and
+// UI renderers each fold in from what was queued with them (see their AddTo). Draw draws nothing when the
 // digest is the last drawn frame's: the target still shows that picture, so a window need not be
 // presented again. A still menu then costs next to nothing, as a phone app that renders only when
 // something changed; any change, a hover or a moving camera, draws the whole frame.
@@ -131,13 +131,10 @@ class SceneRenderer {
     /// Where the world goes: nowhere (covered), a plain backdrop (no camera), the output, or the
     /// lower-resolution target to be stretched over the output.
     enum class WorldPass { None, Backdrop, Direct, Scaled };
-    /// Hands the world to the 3D renderer (which draws at End) and folds it into the digest.
+    /// Hands the world to the 3D renderer, which draws it at End.
     WorldPass QueueWorld(Scene& scene, int width, int height);
     void QueueWorldAt(Scene& scene, const Camera& camera, int width, int height);
     void DrawQueuedWorld(WorldPass pass, int width, int height);
-    void SubmitMesh(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
-    void SubmitShadow(const Vec3& ground, float radius, float opacity);
-    void SubmitParticle(const RenderParticle& particle);
     /// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants).
     void VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
