@@ -28,6 +28,7 @@ namespace gh {
     X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                           \
     X(BindTexture, PFNGLBINDTEXTUREPROC)                                                                     \
     X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)                                                             \
+    X(BlendEquation, PFNGLBLENDEQUATIONPROC)                                                                 \
     X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                                                         \
     X(BufferData, PFNGLBUFFERDATAPROC)                                                                       \
     X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                               \

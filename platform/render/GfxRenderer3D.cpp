@@ -24,6 +24,11 @@ uniform vec3 uAmbient;
 uniform vec3 uEmissive;
 uniform vec3 uRim;
 uniform vec3 uFogColor;
+uniform vec4 uVeil;
+// The picture's colours end at 1 when written; a glow brighter than that is cut there first.
+vec3 Veiled(vec3 color) {
+    return mix(min(color, 1.0), uVeil.rgb, uVeil.a);
+}
 vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
     float edge = 1.0 - max(dot(n, toCamera), 0.0);
     return color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + highlight + uEmissive + uRim * (edge * edge);
@@ -69,7 +74,7 @@ void main() {
     vColor = color;
     vFog = fog;
 #else
-    vLit = mix(Lit(color, n, normalize(uCamera - world.xyz), vec3(0.0)), uFogColor, fog);
+    vLit = Veiled(mix(Lit(color, n, normalize(uCamera - world.xyz), vec3(0.0)), uFogColor, fog));
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -91,7 +96,7 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 toCamera = normalize(uCamera - vWorld);
     float highlight = dot(n, uToLight) > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
-    oColor = vec4(mix(Lit(vColor, n, toCamera, uLightColor * highlight * uSpecular.x), uFogColor, vFog), 1.0);
+    oColor = vec4(Veiled(mix(Lit(vColor, n, toCamera, uLightColor * highlight * uSpecular.x), uFogColor, vFog)), 1.0);
 #else
     oColor = vec4(vLit, 1.0);
 #endif
@@ -102,11 +107,24 @@ std::string LitSource(bool glossy, const char* body) {
     return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + kLighting + body;
 }
 
+// The sky's gradient follows the view ray's height, which changes slowly across a cell of the sky,
+// so it is worked out at the cells' corners and only blended between them: per pixel, a square
+// root and a normalisation cost a phone-class (or software) GPU several times a flat colour.
 const char* kSkyVertex = R"(#version 300 es
+precision highp float;
 layout(location = 0) in vec2 aNdc;
-out vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight; // scaled to the frame's half width at unit distance
+uniform vec3 uUp;    // scaled to its half height
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec4 uVeil;
+out vec3 vColor;
 void main() {
-    vNdc = aNdc;
+    float e = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
+    vColor = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
+    vColor = mix(vColor, uVeil.rgb, uVeil.a);
     // On the far plane: drawn after the meshes, it shades only the pixels they left uncovered.
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
@@ -114,18 +132,10 @@ void main() {
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform vec3 uForward;
-uniform vec3 uRight; // scaled to the frame's half width at unit distance
-uniform vec3 uUp;    // scaled to its half height
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-    float e = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp).y;
-    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
-    oColor = vec4(c, 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -137,14 +147,24 @@ uniform mat4 uViewProjection;
 uniform vec3 uCamera;
 uniform vec3 uViewForward;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
-uniform int uKind; // 0 blob shadow, 1 particle
+uniform vec4 uVeil;
+uniform int uKind; // 0 blob shadow, 1 particle, 2 the ceiling of glows under a veil
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
     vLocal = aLocal;
     // Blob shadows fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
     float fog = clamp((dot(aPosition - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
-    vColor = vec4(aColor.rgb, aColor.a * (uKind == 0 ? 1.0 - fog : 1.0));
+    // Under a veil, a shadow takes the veil's part of the colour and a glow only adds what shows
+    // through it, so that both come out as if the veil were laid over them. Glows add up, and
+    // where they pass white the veil would be laid over white: the ceiling, drawn over them with
+    // the smaller of the two colours kept, is white as the veil shows it.
+    if (uKind == 0)
+        vColor = vec4(uVeil.rgb * uVeil.a, aColor.a * (1.0 - fog));
+    else if (uKind == 1)
+        vColor = vec4(aColor.rgb * (1.0 - uVeil.a), aColor.a);
+    else
+        vColor = vec4(mix(vec3(1.0), uVeil.rgb, uVeil.a), 1.0);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -158,7 +178,9 @@ out vec4 oColor;
 void main() {
     float r = length(vLocal);
     if (uKind == 0) {
-        oColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+        oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    } else if (uKind == 2) {
+        oColor = vColor;
     } else {
         // A soft round glow with a cross of light, so that a turned particle looks turned.
         float glow = 1.0 - smoothstep(0.0, 1.0, r);
@@ -186,7 +208,8 @@ enum Lit {
     LEmissive,
     LSpecular,
     LViewForward,
-    LRim
+    LRim,
+    LVeil
 };
 const char* const kLitNames[] = {"uModel",
                                  "uViewProjection",
@@ -204,11 +227,12 @@ const char* const kLitNames[] = {"uModel",
                                  "uEmissive",
                                  "uSpecular",
                                  "uViewForward",
-                                 "uRim"};
-enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom };
-const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom"};
-enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind };
-const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uViewForward", "uFog", "uKind"};
+                                 "uRim",
+                                 "uVeil"};
+enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
+const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
+enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
+const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uViewForward", "uFog", "uKind", "uVeil"};
 
 template <std::size_t N> std::vector<int> Locations(GLuint program, const char* const (&names)[N]) {
     std::vector<int> locations;
@@ -219,6 +243,9 @@ template <std::size_t N> std::vector<int> Locations(GLuint program, const char* 
 
 void SetColor3(int location, const Color& c) {
     gl.Uniform3f(location, c.r, c.g, c.b);
+}
+void SetColor4(int location, const Color& c) {
+    gl.Uniform4f(location, c.r, c.g, c.b, c.a);
 }
 void SetVec3(int location, const Vec3& v) {
     gl.Uniform3f(location, v.x, v.y, v.z);
@@ -558,6 +585,9 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
 }
 
+// The widest piece of sky that takes its colours from its corners alone, in pixels.
+constexpr float kSkyPieceWidth = 4 * SkyCells::kCell;
+
 void Renderer3D::DrawSky() {
     SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
     for (const MeshDraw& d : meshes_)
@@ -567,8 +597,14 @@ void Renderer3D::DrawSky() {
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     cells.ForEachUncoveredRun([&](float left, float bottom, float right, float top) {
         skyPixels_ += static_cast<std::size_t>((right - left) * (top - bottom));
-        const Vec2 a{left / w * 2 - 1, bottom / h * 2 - 1}, b{right / w * 2 - 1, top / h * 2 - 1};
-        skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+        // A long run is cut into pieces a few cells wide, each with its own colours at its corners.
+        const int pieces = std::max(1, static_cast<int>(std::ceil((right - left) / kSkyPieceWidth)));
+        for (int i = 0; i < pieces; ++i) {
+            const float x0 = std::lerp(left, right, static_cast<float>(i) / static_cast<float>(pieces));
+            const float x1 = std::lerp(left, right, static_cast<float>(i + 1) / static_cast<float>(pieces));
+            const Vec2 a{x0 / w * 2 - 1, bottom / h * 2 - 1}, b{x1 / w * 2 - 1, top / h * 2 - 1};
+            skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+        }
     });
     if (skyVertices_.empty()) return;
 
@@ -586,6 +622,7 @@ void Renderer3D::DrawSky() {
     SetColor3(skyUniforms_[STop], env.skyTop);
     SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
     SetColor3(skyUniforms_[SBottom], env.skyBottom);
+    SetColor4(skyUniforms_[SVeil], env.veil);
     gl.BindVertexArray(skyVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices_.size() * sizeof(Vec2)),
@@ -597,7 +634,8 @@ void Renderer3D::End() {
     if (!matteProgram_) return;
     const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
-    gl.ClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1);
+    const Color clear = Lerp(env.skyHorizon, env.veil, env.veil.a);
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Opaque meshes, matte ones first and each kind nearest first, so that the depth test spares
@@ -628,6 +666,7 @@ void Renderer3D::End() {
             SetVec3(L[LToLight], Normalized(-env.lightDirection));
             SetColor3(L[LLightColor], env.lightColor);
             SetColor3(L[LAmbient], env.ambient);
+            SetColor4(L[LVeil], env.veil);
         }
         const RenderMaterial& m = d.material;
         gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, d.model.m.data());
@@ -658,6 +697,7 @@ void Renderer3D::End() {
     gl.UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
     SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
+    SetColor4(quadUniforms_[QVeil], env.veil);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(-1, -1);
@@ -665,6 +705,11 @@ void Renderer3D::End() {
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     DrawQuads(particles_, 1);
+    if (env.veil.a > 0) {
+        gl.BlendEquation(GL_MIN);
+        DrawQuads(particles_, 2);
+        gl.BlendEquation(GL_FUNC_ADD);
+    }
 
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
@@ -694,7 +739,7 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
     for (float f : {camera_.fovDegrees, camera_.nearPlane, camera_.farPlane})
         digest.Add(f);
     const RenderEnvironment& e = environment_;
-    for (const Color& c : {e.skyTop, e.skyHorizon, e.skyBottom, e.lightColor, e.ambient, e.fogColor})
+    for (const Color& c : {e.skyTop, e.skyHorizon, e.skyBottom, e.lightColor, e.ambient, e.fogColor, e.veil})
         digest.Add(c);
     digest.Add(e.lightDirection);
     digest.Add(e.fogStart);

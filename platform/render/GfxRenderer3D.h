@@ -15,7 +15,9 @@
 // on open ground all below the horizon. Matte
 // materials are lit and fogged at their vertices. A submitted GpuMesh must live until End. Colours are
 // display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
-// its authored colour. Needs the GL context current (see gh::Window).
+// its authored colour. A veil (a see-through colour over the whole frame, such as a menu's dim) is
+// worked into every colour as it is drawn, so that it comes out as if laid over the frame without
+// a layer of its own. Needs the GL context current (see gh::Window).
 #pragma once
 
 #include <vector>
@@ -52,6 +54,9 @@ struct RenderEnvironment {
     float fogEnd = 160;
     /// Usually near the horizon colour, so that far things fade into the sky.
     Color fogColor{0.78f, 0.84f, 0.92f, 1};
+    /// A see-through colour laid over the whole picture (a menu's dim), worked into the world's own
+    /// colours so that it costs no layer of its own. Alpha 0 for none.
+    Color veil{0, 0, 0, 0};
 };
 
 struct RenderMaterial {
@@ -105,6 +110,8 @@ class Renderer3D {
     /// the ground, opacity 0..1 at its centre.
     void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
     void DrawParticle(const RenderParticle& particle);
+    /// Lays `veil` over the frame begun, as its environment's veil.
+    void SetVeil(const Color& veil) { environment_.veil = veil; }
     void End();
     /// Everything queued since Begin that End would draw with, and the frame's size, camera and
     /// environment: two frames of equal digests come out alike.

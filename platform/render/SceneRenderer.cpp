@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -24,6 +25,8 @@ constexpr Color kBackdrop{0.05f, 0.045f, 0.08f, 1};
 constexpr float kBoldFrom = 30;
 // How far below the object a shadow still finds ground, world units.
 constexpr float kShadowReach = 60;
+constexpr Color kNoVeil{0, 0, 0, 0};
+constexpr float kDarkestVeilLight = 0.03f;
 constexpr int kWrapEvictFrames = Renderer2D::kTextEvictFrames;
 // Each triangle costs the GPU setup work however few pixels it covers, so a sphere gets as many
 // as its size shows: eyes are a few pixels across, heads and joints a few dozen, rocks more.
@@ -153,12 +156,13 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     const std::size_t first = FirstShownItem(width, height);
     const WorldPass world = first == 0 ? QueueWorld(scene, width, height) : WorldPass::None;
     digest_.Add(static_cast<int>(world));
-    if (world == WorldPass::Direct || world == WorldPass::Scaled) world_.AddTo(digest_);
+    const bool worldShown = world == WorldPass::Direct || world == WorldPass::Scaled;
     ui_.Begin(width, height, 1);
     // The world's picture counts through the world's own digest.
     if (world == WorldPass::Scaled)
         ui_.DrawRendered(worldTarget_, {0, 0, static_cast<float>(width), static_cast<float>(height)});
-    DrawUi(first);
+    DrawUi(first, worldShown, width, height);
+    if (worldShown) world_.AddTo(digest_);
     if (adverts && adverts->covering()) DrawOverlay(*adverts, width, height);
     ui_.AddTo(digest_);
     std::erase_if(wrapped_,
@@ -372,19 +376,59 @@ std::size_t SceneRenderer::FirstShownItem(int width, int height) const {
     return 0;
 }
 
-void SceneRenderer::DrawUi(std::size_t first) {
+void SceneRenderer::DrawUi(std::size_t first, bool overWorld, int width, int height) {
     looks_.clear();
+    // Parents come first in the draw list, so each item's look is known before its children's;
+    // covered items still pass theirs on.
+    std::optional<std::size_t> veil;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const UIDrawItem& item = items_[i];
-        // Covered items still pass their look on to their children.
         const Look look = LookOf(item);
         looks_[item.object] = look;
-        if (i < first) continue;
+        if (overWorld && !veil && i >= first && IsVeil(item, look, width, height)) veil = i;
+    }
+    // A full-screen blended layer costs a software or phone-class GPU a frame's worth of pixels.
+    // Laid into the colours of the world and of the items beneath it instead, it comes out the
+    // same for next to nothing.
+    veil_ = kNoVeil;
+    if (veil) {
+        veil_ = items_[*veil].image->color;
+        world_.SetVeil(veil_);
+        stats_.worldVeiled = true;
+    }
+    for (std::size_t i = first; i < items_.size(); ++i) {
+        if (i == veil) {
+            veil_ = kNoVeil;
+            continue;
+        }
+        const UIDrawItem& item = items_[i];
+        const Look& look = looks_[item.object];
         if (item.image) DrawImage(item, look);
         if (item.bar) DrawBar(item, look);
         if (item.text) DrawLabel(item, look);
         ++stats_.uiItemsDrawn;
     }
+}
+
+Color SceneRenderer::Veiled(const Color& c) const {
+    return Tinted(c, veil_, veil_.a);
+}
+
+bool SceneRenderer::IsVeil(const UIDrawItem& item, const Look& look, int width, int height) const {
+    const Image* image = item.image;
+    if (!image || item.bar || item.text || item.button || item.focused || image->rounded || image->gradient ||
+        dynamic_cast<const FillImage*>(image) || IsTouchControl(*item.object) ||
+        look.visual != ButtonVisual::Normal)
+        return false;
+    const Color& c = image->color;
+    if (c.a <= 0 || c.a >= 1) return false;
+    // Worked into the colours beneath it, a veil leaves their black drop shadows as black as they
+    // were, where laid over them it would lighten them by its colour times its alpha: only a dark
+    // veil (a dim) comes out the same within a few levels.
+    if (std::max({c.r, c.g, c.b}) * c.a > kDarkestVeilLight) return false;
+    const Rect r = Moved(item.rect, look.offset);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(width) &&
+           r.y + r.h >= static_cast<float>(height);
 }
 
 SceneRenderer::Look SceneRenderer::LookOf(const UIDrawItem& item) const {
@@ -444,6 +488,9 @@ void SceneRenderer::DrawImage(const UIDrawItem& item, const Look& look) {
         style.rim = {1, 1, 1, 0.45f};
         style.rimWidth = 2 * s;
     }
+    style.top = Veiled(style.top);
+    style.bottom = Veiled(style.bottom);
+    style.rim = Veiled(style.rim);
     ui_.FillPanel(rect, style);
 }
 
@@ -456,10 +503,10 @@ void SceneRenderer::DrawBar(const UIDrawItem& item, const Look& look) {
     if (fill.w <= 0 || fill.h <= 0) return;
     const Color color = Styled(bar.fillColor, look.visual);
     const float radius = item.image && item.image->rounded ? std::min({10 * s, fill.w / 2, fill.h / 2}) : 0;
-    ui_.FillGradient(fill, radius, Lighter(color, 0.3f), Darker(color, 0.25f));
+    ui_.FillGradient(fill, radius, Veiled(Lighter(color, 0.3f)), Veiled(Darker(color, 0.25f)));
     // A sheen along the top reads as a glassy tube.
     ui_.FillRoundedRect({fill.x + 2 * s, fill.y + 2 * s, std::max(fill.w - 4 * s, 0.0f), fill.h * 0.3f},
-                        radius / 2, {1, 1, 1, 0.22f * color.a});
+                        radius / 2, Veiled({1, 1, 1, 0.22f * color.a}));
 }
 
 const SceneRenderer::WrappedText& SceneRenderer::Wrap(const std::string& text, float pixels, float width,
@@ -515,8 +562,8 @@ void SceneRenderer::DrawLabel(const UIDrawItem& item, const Look& look) {
     const Rect rect = Moved(item.rect, look.offset);
     const FontWeight weight = label.fontSize >= kBoldFrom ? FontWeight::Bold : FontWeight::Regular;
     const WrappedText& w = Wrap(label.text(), label.fontSize * item.scale, rect.w, rect.h, weight);
-    const Color color =
-        Styled(label.color, look.visual == ButtonVisual::Disabled ? look.visual : ButtonVisual::Normal);
+    const Color color = Veiled(
+        Styled(label.color, look.visual == ButtonVisual::Disabled ? look.visual : ButtonVisual::Normal));
     float anchorX = 0.5f, x = rect.x + rect.w / 2;
     if (label.alignment == TextAlign::Left) {
         anchorX = 0;

@@ -79,6 +79,8 @@ class SceneRenderer {
         std::size_t skyPixels = 0;
         /// UI draw-list items drawn, the rectangles the UI renderer drew for them, and its draw calls.
         std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
+        /// A see-through layer over the whole world was drawn as part of the world.
+        bool worldVeiled = false;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
         bool unchanged = false;
     };
@@ -143,7 +145,12 @@ class SceneRenderer {
     void CollectUi(Scene& scene, int width, int height);
     /// The draw-list index from which items show: past the last opaque image that covers the screen.
     std::size_t FirstShownItem(int width, int height) const;
-    void DrawUi(std::size_t first);
+    /// Draws the items from `first` on. Over a world being drawn, the lowest see-through plain layer
+    /// that covers the screen is worked into the colours of the world and the items beneath it instead.
+    void DrawUi(std::size_t first, bool overWorld, int width, int height);
+    bool IsVeil(const UIDrawItem& item, const Look& look, int width, int height) const;
+    /// `c` as it shows under the veil being drawn into the items beneath it.
+    Color Veiled(const Color& c) const;
     Look LookOf(const UIDrawItem& item) const;
     void DrawImage(const UIDrawItem& item, const Look& look);
     void DrawBar(const UIDrawItem& item, const Look& look);
@@ -168,6 +175,7 @@ class SceneRenderer {
     Scene* scene_ = nullptr;
     std::vector<UIDrawItem> items_;
     std::unordered_map<const Object*, Look> looks_;
+    Color veil_{0, 0, 0, 0};
 };
 
 } // namespace gh

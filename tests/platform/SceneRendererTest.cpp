@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -407,6 +409,77 @@ TEST_F(SceneRendering, AScreenCoveredByAnOpaquePanelDrawsOnlyThePanelAndWhatIsOn
             EXPECT_EQ(frame.Count({0, 0, kViewW, kViewH}, Reddish), 0) << c.what;
         }
     }
+}
+
+TEST_F(SceneRendering, ADimOverTheWorldLooksTheSameWorkedIntoTheColoursBeneathIt) {
+    // The same dim as one full-screen layer, which is worked into the colours of what lies beneath
+    // it, and as two half-screen layers, which are drawn as they are. Beneath it: a box, a glow
+    // brighter than white, a blob shadow, sparks that add up past white and a HUD panel with a
+    // label; over it, a title.
+    constexpr Color kDim{0.02f, 0, 0.04f, 0.6f};
+    auto build = [&](bool split) {
+        return [=](gh::Scene& s) {
+            LitWorld(s);
+            auto& env = *s.FindObjectOfType<gh::Environment>();
+            env.ambient = {0.3f, 0.3f, 0.3f, 1};
+            gh::Object& floor = Solid(s, "Floor", gh::MeshShape::Box, {0, -0.5f, 4}, {20, 1, 20});
+            floor.AddComponent<gh::BoxCollider>().SetSize({20, 1, 20});
+            Solid(s, "Box", gh::MeshShape::Box, {-1.5f, 1, 2}, {1.5f, 1.5f, 1.5f});
+            gh::Object& glow = s.CreateObject("Glow");
+            glow.transform().SetPosition({1.5f, 1, 2});
+            glow.AddComponent<gh::MeshRenderer>(gh::MeshShape::Sphere, Vec3{1, 1, 1},
+                                                gh::Material{{1, 0.8f, 0.2f, 1}, {1.5f, 1.2f, 0.4f, 1}, 0});
+            gh::Object& shadowed = s.CreateObject("Shadowed");
+            shadowed.transform().SetPosition({0, 2, 1});
+            shadowed.AddComponent<gh::BlobShadow>().radius = 1.2f;
+            gh::Object& spark = s.CreateObject("Spark");
+            spark.transform().SetPosition({0, 2.5f, 1});
+            auto& fx = spark.AddComponent<gh::ParticleEffect>();
+            fx.speed = 0;
+            fx.duration = 0.1f;
+            fx.particleLife = 1;
+            fx.color = {0.2f, 0.6f, 1, 1};
+            gh::Object& hud = s.CreateObject("Hud");
+            hud.AddComponent<gh::Canvas>(0);
+            gh::Object& panel = Widget(hud, "Panel", {40, 40}, {400, 120});
+            panel.AddComponent<gh::Image>(Color{0.2f, 0.7f, 0.3f, 0.8f}).rounded = true;
+            gh::Object& label = Widget(panel, "Label", {0, 0}, {400, 120});
+            label.AddComponent<gh::Text>("Health", 48);
+            gh::Object& menu = s.CreateObject("Menu");
+            menu.AddComponent<gh::Canvas>(10);
+            if (split) {
+                Widget(menu, "Left", {0, 0}, {640, 720}).AddComponent<gh::Image>(kDim);
+                Widget(menu, "Right", {640, 0}, {640, 720}).AddComponent<gh::Image>(kDim);
+            } else {
+                gh::Object& dim = menu.AddChild("Dim");
+                dim.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+                dim.AddComponent<gh::Image>(kDim);
+            }
+            Widget(menu, "Title", {300, 400}, {680, 160}).AddComponent<gh::Text>("Paused", 80);
+        };
+    };
+    const auto& drawn = OffscreenGpu::Get().renderer().lastFrame();
+    Stage layered(build(true), 2);
+    const Frame expected = layered.Capture();
+    EXPECT_FALSE(drawn.worldVeiled);
+    const std::size_t layeredItems = drawn.uiItemsDrawn;
+    Stage veiled(build(false), 2);
+    const Frame frame = veiled.Capture();
+    EXPECT_TRUE(drawn.worldVeiled);
+    EXPECT_EQ(drawn.uiItemsDrawn, layeredItems - 2) << "the dim is not drawn as a layer";
+    int worst = 0, differing = 0;
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x) {
+            const Rgba a = frame.At(x, y), b = expected.At(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            differing += d > 2;
+        }
+    // Only the black drop shadows beneath the dim may come out a few levels darker.
+    EXPECT_LE(worst, 8);
+    EXPECT_LT(differing, kViewW * kViewH / 100);
+    EXPECT_GT(frame.Count({0, 0, kViewW, kViewH}, [](Rgba p) { return p.r > p.b + 40; }), 100)
+        << "the glow and the box still show through the dim";
 }
 
 TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
