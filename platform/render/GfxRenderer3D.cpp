@@ -107,24 +107,18 @@ std::string LitSource(bool glossy, const char* body) {
     return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + kLighting + body;
 }
 
-// The sky's gradient follows the view ray's height, which changes slowly across a cell of the sky,
-// so it is worked out at the cells' corners and only blended between them: per pixel, a square
-// root and a normalisation cost a phone-class (or software) GPU several times a flat colour.
+// The sky's gradient follows the height of the view ray, which changes smoothly across a cell
+// of the sky: it is worked out at the cells' corners and blended between them, and each pixel
+// only picks its colour from it. Per pixel, building and normalising the ray costs a phone-class
+// (or software) GPU several times a flat colour.
 const char* kSkyVertex = R"(#version 300 es
-precision highp float;
 layout(location = 0) in vec2 aNdc;
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled to the frame's half width at unit distance
 uniform vec3 uUp;    // scaled to its half height
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec4 uVeil;
-out vec3 vColor;
+out float vHeight;
 void main() {
-    float e = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
-    vColor = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
-    vColor = mix(vColor, uVeil.rgb, uVeil.a);
+    vHeight = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
     // On the far plane: drawn after the meshes, it shades only the pixels they left uncovered.
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
@@ -132,10 +126,16 @@ void main() {
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec3 vColor;
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec4 uVeil;
 out vec4 oColor;
 void main() {
-    oColor = vec4(vColor, 1.0);
+    float e = vHeight;
+    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
+    oColor = vec4(mix(c, uVeil.rgb, uVeil.a), 1.0);
 }
 )";
 
