@@ -166,6 +166,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     const auto& stats = gpu.renderer.lastFrame();
     state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
     state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
+    state.counters["out_of_view"] = static_cast<double>(stats.meshesOutOfView);
     state.counters["ui_quads"] = static_cast<double>(stats.uiQuads);
     state.counters["ui_draws"] = static_cast<double>(stats.uiDraws);
 }

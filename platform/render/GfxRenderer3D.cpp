@@ -387,6 +387,27 @@ bool Hides(const GpuMesh& mesh, const Mat4& model, const Vec3& eye) {
     return false;
 }
 
+// Whether a box of a mesh's own space lies wholly beyond one of the planes that bound the view,
+// `clip` taking it to clip space: then none of the mesh can show.
+bool OutsideView(const Mat4& clip, const MeshBounds& box) {
+    std::array<int, 6> beyond{}; // corners past the left, right, bottom, top, near and far planes
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                     corner & 4 ? box.max.z : box.min.z};
+        auto row = [&](int r) {
+            return clip.at(r, 0) * p.x + clip.at(r, 1) * p.y + clip.at(r, 2) * p.z + clip.at(r, 3);
+        };
+        const float x = row(0), y = row(1), z = row(2), w = row(3);
+        beyond[0] += x < -w;
+        beyond[1] += x > w;
+        beyond[2] += y < -w;
+        beyond[3] += y > w;
+        beyond[4] += z < -w;
+        beyond[5] += z > w;
+    }
+    return std::ranges::any_of(beyond, [](int n) { return n == 8; });
+}
+
 // The frame cut into cells of kCell pixels, each known to be covered by an outline or not. It
 // keeps its flags in buffers it is lent, so that a frame allocates nothing.
 class SkyCells {
@@ -535,10 +556,18 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     shadows_.clear();
     particles_.clear();
     skyPixels_ = 0;
+    meshesOutOfView_ = 0;
 }
 
 void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material) {
-    if (!mesh.empty()) meshes_.push_back({&mesh, model, material});
+    if (mesh.empty()) return;
+    // Each triangle costs the GPU its setup wherever it lands, and most of an arena's props
+    // (braziers, sconces, rocks) are off to the sides of the shot.
+    if (OutsideView(viewProjection_ * model, mesh.bounds())) {
+        ++meshesOutOfView_;
+        return;
+    }
+    meshes_.push_back({&mesh, model, material});
 }
 
 void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,

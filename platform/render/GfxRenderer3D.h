@@ -8,16 +8,15 @@
 //   WorldToScreen - where a world point lands in the last frame begun
 //   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
-// Draws are queued and drawn at End in a fixed order: opaque meshes (matte, then glossy, each
-// nearest first, depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
-// particles. The sky's pass skips the parts of the frame that the outline of a box, or of a flat
-// mesh seen from its front, covers whole (see MeshCover): in a walled arena usually all of it,
-// on open ground all below the horizon. Matte
-// materials are lit and fogged at their vertices. A submitted GpuMesh must live until End. Colours are
-// display colours and are lit as they are (no gamma conversion), so a flat-lit material shows
-// its authored colour. A veil (a see-through colour over the whole frame, such as a menu's dim) is
-// worked into every colour as it is drawn, so that it comes out as if laid over the frame without
-// a layer of its own. Needs the GL context current (see gh::Window).
+// Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
+// fixed order: opaque meshes (matte, then glossy, each nearest first, depth tested, back faces culled), the
+// sky where they left the frame uncovered, blob shadows, particles. The sky's pass skips the parts of the
+// frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
+// walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
+// their vertices. A submitted GpuMesh must live until End. Colours are display colours and are lit as they
+// are (no gamma conversion), so a flat-lit material shows its authored colour. A veil (a see-through colour
+// over the whole frame, such as a menu's dim) is worked into every colour as it is drawn, so that it comes
+// out as if laid over the frame without a layer of its own. Needs the GL context current (see gh::Window).
 #pragma once
 
 #include <vector>
@@ -121,6 +120,8 @@ class Renderer3D {
     bool WorldToScreen(const Vec3& world, float* x, float* y) const;
     /// The pixels the last frame drew its sky over: those no hiding outline covered (see MeshCover).
     std::size_t skyPixels() const { return skyPixels_; }
+    /// The meshes submitted since Begin that lay wholly outside the view, and were left out.
+    std::size_t meshesOutOfView() const { return meshesOutOfView_; }
 
   private:
     struct MeshDraw {
@@ -155,6 +156,7 @@ class Renderer3D {
     std::vector<Vec2> skyVertices_;
     std::vector<char> skyCellsCovered_, skyCornersInside_;
     std::size_t skyPixels_ = 0;
+    std::size_t meshesOutOfView_ = 0;
 };
 
 } // namespace gh

@@ -175,7 +175,10 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     }
     lastDrawn_ = digest_.value();
     DrawQueuedWorld(world, width, height);
-    if (stats_.worldDrawn) stats_.skyPixels = world_.skyPixels();
+    if (stats_.worldDrawn) {
+        stats_.skyPixels = world_.skyPixels();
+        stats_.meshesOutOfView = world_.meshesOutOfView();
+    }
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
     stats_.uiDraws = ui_.drawsMade();

@@ -77,6 +77,8 @@ class SceneRenderer {
         int worldWidth = 0, worldHeight = 0;
         /// Of those, the pixels the sky's pass went over (see Renderer3D).
         std::size_t skyPixels = 0;
+        /// The world's meshes left out for lying wholly outside the view.
+        std::size_t meshesOutOfView = 0;
         /// UI draw-list items drawn, the rectangles the UI renderer drew for them, and its draw calls.
         std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
         /// A see-through layer over the whole world was drawn as part of the world.

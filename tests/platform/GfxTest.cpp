@@ -399,6 +399,40 @@ TEST_F(Gfx, SkyIsDrawnOnlyWhereNoSolidBoxCoversTheFrame) {
     }
 }
 
+TEST_F(Gfx, MeshesWhollyOutsideTheViewAreLeftOutAndAnyPartInViewIsDrawn) {
+    const Color wall{0.9f, 0.5f, 0.1f, 1};
+    struct Case {
+        const char* name;
+        Mat4 box; // of gpu_->box, two units on a side; the camera sits at (0, 1, -6) looking along +Z
+        bool shows;
+    } cases[] = {
+        {"in front", Mat4::Compose({0, 1, 0}, {}, {1, 1, 1}), true},
+        {"wider and taller than the view, each corner outside it", Mat4::Compose({0, 1, 0}, {}, {40, 40, 1}),
+         true},
+        {"reaching into the view from its side", Mat4::Compose({-12, 1, 0}, {}, {10, 1, 1}), true},
+        {"from behind the camera to in front of it", Mat4::Compose({2, 1, -6}, {}, {0.3f, 0.3f, 6}), true},
+        {"behind the camera", Mat4::Compose({0, 1, -12}, {}, {1, 1, 1}), false},
+        {"off to the side", Mat4::Compose({-30, 1, 0}, {}, {1, 1, 1}), false},
+        {"above the view", Mat4::Compose({0, 30, 0}, {}, {1, 1, 1}), false},
+        {"past the far plane", Mat4::Compose({0, 1, 400}, {}, {50, 50, 50}), false},
+    };
+    for (const Case& c : cases) {
+        world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+        world().Draw(gpu_->box, c.box, Matte(wall));
+        world().End();
+        EXPECT_EQ(world().meshesOutOfView(), c.shows ? 0u : 1u) << c.name;
+        const auto px = Frame();
+        int wallPixels = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                wallPixels += Brightness(At(px, x, y)) != Brightness({51, 102, 204, 255});
+        if (c.shows)
+            EXPECT_GT(wallPixels, 0) << c.name;
+        else
+            EXPECT_EQ(wallPixels, 0) << c.name;
+    }
+}
+
 TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
     RenderCamera cam;
     cam.position = {0, 6, -6};
