@@ -2,10 +2,9 @@
 // HUD, without rendering.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "app/Commands.h"
 #include "battle/BattleControler.h"
+#include "bench/BenchDataDir.h"
 #include "combat/Fighter.h"
 #include "content/GameNames.h"
 #include "content/Scenes.h"
@@ -17,10 +16,10 @@
 namespace {
 
 void BattleFrame(benchmark::State& state) {
-    const auto dataDir = std::filesystem::temp_directory_path() / "gh_battle_bench";
-    std::filesystem::create_directories(dataDir);
+    const BenchDataDir dataDir("gh-battle-bench");
+    if (!dataDir.made()) return state.SkipWithError("no temporary directory");
     {
-        gh::Engine engine({true, 3, dataDir.string()});
+        gh::Engine engine({true, 3, dataDir.path().string()});
         RegisterGameScenes(engine.scenes());
         Manager::CharacterIndex = 0;
         engine.scenes().StartWith(SceneNames::Battle);
@@ -44,7 +43,6 @@ void BattleFrame(benchmark::State& state) {
             ++frame;
         }
     }
-    std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

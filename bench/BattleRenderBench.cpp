@@ -11,7 +11,6 @@
 // panel within 4 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +18,7 @@
 #include <sys/resource.h>
 
 #include "app/Commands.h"
+#include "bench/BenchDataDir.h"
 #include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
@@ -90,9 +90,9 @@ std::string CharacterSelection(gh::Engine& engine) {
 
 // One window and renderer for the program, and one running engine a screen: making them is slow
 // and would skew the first benchmark. Members go in reverse order: the engines, then the GPU
-// objects, then the window that holds their context.
+// objects, then the window that holds their context, then the engines' folder.
 struct Gpu {
-    std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "gh_render_bench";
+    BenchDataDir dataRoot{"gh-render-bench"};
     gh::Window window;
     gh::SceneRenderer renderer;
     gh::Framebuffer target;
@@ -110,18 +110,16 @@ struct Gpu {
         if (s) s = target.Create(kWidth, kHeight);
         if (!s) failure = s.reason();
     }
-    ~Gpu() {
-        screens.clear();
-        std::filesystem::remove_all(dataRoot);
-    }
 
     /// The engine showing `name`, set up on first use; null with `error` when it cannot be.
     gh::Engine* Screen(const std::string& name, const Setup& setup, std::string* error) {
         auto& engine = screens[name];
         if (!engine) {
-            const auto dir = dataRoot / name;
-            std::filesystem::create_directories(dir);
-            engine = std::make_unique<gh::Engine>(gh::EngineConfig{true, 3, dir.string()});
+            if (!dataRoot.made()) {
+                *error = "no temporary directory";
+                return nullptr;
+            }
+            engine = std::make_unique<gh::Engine>(gh::EngineConfig{true, 3, dataRoot.Fresh(name).string()});
             RegisterGameScenes(engine->scenes());
             Manager::CharacterIndex = 0;
             if (std::string e = setup(*engine); !e.empty()) {

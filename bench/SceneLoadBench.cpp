@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 
 #include "app/Autoplayer.h"
+#include "bench/BenchDataDir.h"
 #include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
@@ -16,8 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A fresh process's clips; `synthesise` as a run that is heard would.
 void StartClips(bool synthesise) {
     gh::ClipCache::Shared().Clear();
@@ -25,12 +23,12 @@ void StartClips(bool synthesise) {
 }
 
 void BattleLoad(benchmark::State& state) {
-    const fs::path dataDir = fs::temp_directory_path() / "gh_load_bench";
+    const BenchDataDir root("gh-load-bench");
+    if (!root.made()) return state.SkipWithError("no temporary directory");
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(dataDir);
         {
-            gh::Engine engine({.headless = true, .seed = 1, .dataDir = dataDir.string()});
+            gh::Engine engine({.headless = true, .seed = 1, .dataDir = root.Fresh("run").string()});
             RegisterGameScenes(engine.scenes());
             Manager::CharacterIndex = 0;
             StartClips(state.range(0) != 0);
@@ -40,17 +38,16 @@ void BattleLoad(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    fs::remove_all(dataDir);
 }
 BENCHMARK(BattleLoad)->ArgName("synthesise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void HeadlessRunLongestFrame(benchmark::State& state) {
-    const fs::path dataDir = fs::temp_directory_path() / "gh_run_bench";
+    const BenchDataDir root("gh-run-bench");
+    if (!root.made()) return state.SkipWithError("no temporary directory");
     double longest = 0;
     long frames = 0;
     for (auto _ : state) {
-        fs::remove_all(dataDir);
-        gh::Engine engine({.headless = true, .seed = 1, .dataDir = dataDir.string()});
+        gh::Engine engine({.headless = true, .seed = 1, .dataDir = root.Fresh("run").string()});
         RegisterGameScenes(engine.scenes());
         StartClips(state.range(0) != 0);
         Autoplayer player(engine, AutoplayConfig{.seed = 1, .character = 0});
@@ -64,7 +61,6 @@ void HeadlessRunLongestFrame(benchmark::State& state) {
             ++frames;
         }
     }
-    fs::remove_all(dataDir);
     state.counters["longest_frame_ms"] = longest;
     state.counters["frames"] = static_cast<double>(frames);
 }

@@ -1,30 +1,21 @@
 // Stored settings: the cost of one write (its own transaction) and of one read.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 
+#include "bench/BenchDataDir.h"
 #include "platform/services/SettingsStore.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-/// A store in a fresh temporary directory (none when it cannot be made), removed afterwards.
+/// A store in a fresh temporary directory (none when it cannot be made), closed before the directory
+/// goes.
 struct TempStore {
-    fs::path dir;
+    BenchDataDir dir{"gh-settings-bench"};
     std::optional<gh::SettingsStore> store;
 
     TempStore() {
-        std::string pattern = (fs::temp_directory_path() / "gh-settings-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        dir = pattern;
-        store.emplace(dir.string());
-    }
-    ~TempStore() {
-        store.reset();
-        if (!dir.empty()) fs::remove_all(dir);
+        if (dir.made()) store.emplace(dir.path().string());
     }
 };
 

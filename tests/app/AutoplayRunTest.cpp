@@ -4,6 +4,7 @@
 
 #include "content/GameNames.h"
 #include "tests/support/TestFiles.h"
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,9 +26,14 @@ struct Played {
 
 class AutoplayRun : public ::testing::Test {
   protected:
+    // A parameterised test's name ends in "/N": flattened, its folder is one that TearDown removes whole.
+    static std::string FlatTestName() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::ranges::replace(name, '/', '_');
+        return name;
+    }
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("gh_autoplay_" + std::to_string(::getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                ("gh_autoplay_" + std::to_string(::getpid()) + "_" + FlatTestName());
     int runs = 0;
 
     void SetUp() override { std::filesystem::create_directories(dir); }
