@@ -12,6 +12,10 @@ gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color) {
     return image;
 }
 
+gh::Image& FullScreenVeil(gh::Object& canvasObject) {
+    return canvasObject.AddComponent<gh::Image>(colors::Veil);
+}
+
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,
                           float initial) {
     gh::Object& frame = parent.AddChild(fillerName + "Frame");

@@ -2,6 +2,7 @@
 //
 //   colors::Backdrop, Night, Gold ...  - the front end's colour scheme (with ui::colors)
 //   FullScreenBackdrop                 - a canvas's background image, top-down gradient
+//   FullScreenVeil                     - a flat dim over the whole screen that the hollow shows through
 //   LoadingBar                         - a framed bar whose fill image is named `fillerName`
 //   BuildHollow                        - the 3D hollow behind the menus: ground, standing stones, moon, mist
 #pragma once
@@ -16,7 +17,7 @@ namespace frontlook {
 
 namespace colors {
 inline constexpr gh::Color Backdrop{0.04f, 0.03f, 0.07f, 1};
-/// See-through, so that the 3D hollow shows behind the menu.
+/// See-through and dark, so that the 3D hollow shows behind the menu, dimmed.
 inline constexpr gh::Color Veil{0.03f, 0.02f, 0.06f, 0.45f};
 inline constexpr gh::Color BarFrame{0.12f, 0.1f, 0.16f, 1};
 inline constexpr gh::Color BarFill{0.96f, 0.72f, 0.26f, 1};
@@ -29,6 +30,10 @@ inline constexpr gh::Color StarSlot{0.2f, 0.18f, 0.26f, 1};
 
 /// A full-screen image on `canvasObject` itself, blocking pointers to the screens beneath.
 gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color);
+/// A flat Veil over the whole screen on `canvasObject` itself, blocking pointers as a backdrop does.
+/// Flat and dark, it is drawn into the colours of the world beneath it rather than blended over the
+/// whole screen, which would cost a phone-class GPU a frame's worth of pixels.
+gh::Image& FullScreenVeil(gh::Object& canvasObject);
 /// A framed horizontal bar at `layout`; its filler child (named `fillerName`) starts at `initial`.
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,
                           float initial);

@@ -58,7 +58,7 @@ gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const 
 // The menu itself. Returns its canvas.
 gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::mainCanvas, 0);
-    frontlook::FullScreenBackdrop(root, frontlook::colors::Veil).blocksPointer = false;
+    frontlook::FullScreenVeil(root).blocksPointer = false;
     ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kTop, {0, 120}, {1000, 140}), 112,
               ui::colors::Gold);
     ui::Label(root, "Tagline", "Four blades. One hollow. No mercy.",
@@ -176,7 +176,7 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
 void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas) {
     gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 25);
     // The intro camera's view of the hollow shows through.
-    frontlook::FullScreenBackdrop(root, frontlook::colors::Veil);
+    frontlook::FullScreenVeil(root);
     ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kCentre, {0, -150}, {900, 40}), 28,
               ui::colors::Dim);
     ui::Label(root, "Logo", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -60}, {1100, 150}), 128,

@@ -216,6 +216,8 @@ TEST_F(BattleScreen, APanelDarkensTheFightBehindIt) {
     const double paused = Picture().MeanBrightness(edge);
     EXPECT_GT(fighting, 20) << "the arena is lit";
     EXPECT_LT(paused, fighting * 0.7) << "the pause panel's shade dims it";
+    EXPECT_TRUE(OffscreenGpu::Get().renderer().lastFrame().worldVeiled)
+        << "worked into the fight's colours, not blended over the whole screen";
 }
 
 } // namespace
