@@ -29,7 +29,7 @@ class BenchDataDir {
     const std::filesystem::path& path() const { return path_; }
     /// A folder of its own below this one, made empty: what a first launch finds.
     std::filesystem::path Fresh(std::string_view name) const {
-        const std::filesystem::path dir = path_ / name;
+        std::filesystem::path dir = path_ / name;
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
         std::filesystem::create_directories(dir, ignored);
