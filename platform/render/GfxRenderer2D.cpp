@@ -95,6 +95,11 @@ void main() {
 }
 )";
 
+// Whether two areas of pixels (left, top, right, bottom) share any.
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
 constexpr int kMinTextPixels = 4, kMaxTextPixels = 512;
 
 constexpr const char* kRegularFont = "fonts/DejaVuSans.ttf";
@@ -240,9 +245,7 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
     // Each draw call costs far more than a small quad's pixels on a software GPU, so a quad joins
     // the latest draw of its kind that nothing drawn since overlaps: drawn there, it comes out the
     // same.
-    auto overlaps = [&](const std::array<float, 4>& r) {
-        return r[0] < covers[2] && covers[0] < r[2] && r[1] < covers[3] && covers[1] < r[3];
-    };
+    auto overlaps = [&](const std::array<float, 4>& r) { return Overlap(r, covers); };
     Batch* into = nullptr;
     for (auto it = batches_.rbegin(); it != batches_.rend() && !into; ++it) {
         if (it->kind == kind && it->texture == texture && it->opaque == opaque)
@@ -256,9 +259,7 @@ void Renderer2D::Push(Kind kind, const Rect& area, const Rect& shape, float u0, 
 }
 
 bool Renderer2D::LayOverPlain(const std::array<float, 4>& covers, Vertex* look) {
-    auto overlaps = [&](const std::array<float, 4>& r) {
-        return r[0] < covers[2] && covers[0] < r[2] && r[1] < covers[3] && covers[1] < r[3];
-    };
+    auto overlaps = [&](const std::array<float, 4>& r) { return Overlap(r, covers); };
     // The quad drawn last under this one: the first that overlaps it, from the last draw back.
     for (auto batch = batches_.rbegin(); batch != batches_.rend(); ++batch) {
         auto under = std::ranges::find_if(batch->areas.rbegin(), batch->areas.rend(), overlaps);

@@ -276,6 +276,11 @@ ClipPoint ToClip(const Mat4& m, const Vec3& p) {
     return {row(0), row(1), row(2), row(3)};
 }
 
+// Corner `i` (0-7) of a box: bit 0 picks its x, bit 1 its y, bit 2 its z.
+Vec3 BoxCorner(const MeshBounds& box, int i) {
+    return {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z};
+}
+
 float Cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -315,9 +320,7 @@ void MakeConvexHull(Outline& outline) {
 Outline BoxOutline(const Mat4& clipFromLocal, const MeshBounds& bounds, float width, float height) {
     ClipPoint corners[8];
     for (int i = 0; i < 8; ++i)
-        corners[i] =
-            ToClip(clipFromLocal, {i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y,
-                                   i & 4 ? bounds.max.z : bounds.min.z});
+        corners[i] = ToClip(clipFromLocal, BoxCorner(bounds, i));
     Outline outline;
     auto project = [&](const ClipPoint& c) {
         outline.points[outline.size++] = {(c.x / c.w * 0.5f + 0.5f) * width,
@@ -392,12 +395,7 @@ bool Hides(const GpuMesh& mesh, const Mat4& model, const Vec3& eye) {
 bool OutsideView(const Mat4& clip, const MeshBounds& box) {
     std::array<int, 6> beyond{}; // corners past the left, right, bottom, top, near and far planes
     for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 p{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
-                     corner & 4 ? box.max.z : box.min.z};
-        auto row = [&](int r) {
-            return clip.at(r, 0) * p.x + clip.at(r, 1) * p.y + clip.at(r, 2) * p.z + clip.at(r, 3);
-        };
-        const float x = row(0), y = row(1), z = row(2), w = row(3);
+        const auto [x, y, z, w] = ToClip(clip, BoxCorner(box, corner));
         beyond[0] += x < -w;
         beyond[1] += x > w;
         beyond[2] += y < -w;
@@ -563,11 +561,12 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
     if (mesh.empty()) return;
     // Each triangle costs the GPU its setup wherever it lands, and most of an arena's props
     // (braziers, sconces, rocks) are off to the sides of the shot.
-    if (OutsideView(viewProjection_ * model, mesh.bounds())) {
+    const Mat4 clipFromLocal = viewProjection_ * model;
+    if (OutsideView(clipFromLocal, mesh.bounds())) {
         ++meshesOutOfView_;
         return;
     }
-    meshes_.push_back({&mesh, model, material});
+    meshes_.push_back({&mesh, model, clipFromLocal, material});
 }
 
 void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
@@ -620,8 +619,7 @@ constexpr float kSkyPieceWidth = 4 * SkyCells::kCell;
 void Renderer3D::DrawSky() {
     SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
     for (const MeshDraw& d : meshes_)
-        if (Hides(*d.mesh, d.model, camera_.position))
-            cells.Cover(viewProjection_ * d.model, d.mesh->bounds());
+        if (Hides(*d.mesh, d.model, camera_.position)) cells.Cover(d.clipFromLocal, d.mesh->bounds());
     skyVertices_.clear();
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     cells.ForEachUncoveredRun([&](float left, float bottom, float right, float top) {

@@ -127,6 +127,7 @@ class Renderer3D {
     struct MeshDraw {
         const GpuMesh* mesh;
         Mat4 model;
+        Mat4 clipFromLocal; // the view's projection times the model
         RenderMaterial material;
     };
     // Shadows and particles are quads of four of these.

@@ -78,6 +78,12 @@ Rect Grown(const Rect& r, float by) {
     return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
 }
 
+// Whether `r` covers the whole of a `width` x `height` output.
+bool CoversScreen(const Rect& r, int width, int height) {
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(width) &&
+           r.y + r.h >= static_cast<float>(height);
+}
+
 bool IsTouchControl(const Object& object) {
     for (const Object* o = &object; o; o = o->parent())
         if (o->GetComponent<TouchStick>() || o->GetComponent<TouchButton>()) return true;
@@ -175,10 +181,6 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     }
     lastDrawn_ = digest_.value();
     DrawQueuedWorld(world, width, height);
-    if (stats_.worldDrawn) {
-        stats_.skyPixels = world_.skyPixels();
-        stats_.meshesOutOfView = world_.meshesOutOfView();
-    }
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
     stats_.uiDraws = ui_.drawsMade();
@@ -248,6 +250,7 @@ void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
     }
     }
     stats_.skyPixels = world_.skyPixels();
+    stats_.meshesOutOfView = world_.meshesOutOfView();
 }
 
 void SceneRenderer::QueueWorldAt(Scene& scene, const Camera& camera, int width, int height) {
@@ -371,10 +374,7 @@ std::size_t SceneRenderer::FirstShownItem(int width, int height) const {
         if (!image || item.button || image->rounded || image->color.a < 1 ||
             dynamic_cast<const FillImage*>(image) || IsTouchControl(*item.object))
             continue;
-        const Rect& r = item.rect;
-        if (r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(width) &&
-            r.y + r.h >= static_cast<float>(height))
-            return i;
+        if (CoversScreen(item.rect, width, height)) return i;
     }
     return 0;
 }
@@ -429,9 +429,7 @@ bool SceneRenderer::IsVeil(const UIDrawItem& item, const Look& look, int width, 
     // were, where laid over them it would lighten them by its colour times its alpha: only a dark
     // veil (a dim) comes out the same within a few levels.
     if (std::max({c.r, c.g, c.b}) * c.a > kDarkestVeilLight) return false;
-    const Rect r = Moved(item.rect, look.offset);
-    return r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(width) &&
-           r.y + r.h >= static_cast<float>(height);
+    return CoversScreen(Moved(item.rect, look.offset), width, height);
 }
 
 SceneRenderer::Look SceneRenderer::LookOf(const UIDrawItem& item) const {
