@@ -15,6 +15,7 @@
 #include "platform/ui/TouchWidgets.h"
 #include "platform/visuals/Particles.h"
 #include "platform/visuals/PoseHold.h"
+#include "platform/visuals/SkinnedMesh.h"
 
 namespace gh {
 namespace {
@@ -136,6 +137,7 @@ Status SceneRenderer::Init() {
 Status SceneRenderer::Rebuild() {
     RedrawNext();
     meshes_.clear();
+    skinnedMeshes_.clear();
     capture_ = Framebuffer();
     return Init();
 }
@@ -171,6 +173,7 @@ bool SceneRenderer::Draw(Scene& scene, const AdvertService* adverts, int width, 
     if (worldShown) world_.AddTo(digest_);
     if (adverts && adverts->covering()) DrawOverlay(*adverts, width, height);
     ui_.AddTo(digest_);
+    std::erase_if(skinnedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     std::erase_if(wrapped_,
                   [&](const auto& entry) { return frame_ - entry.second.lastFrame > kWrapEvictFrames; });
     if (lastDrawn_ && *lastDrawn_ == digest_.value()) {
@@ -286,6 +289,11 @@ void SceneRenderer::VisitObject(const Object& object, const Mat4& parent, const 
             Vec3 scale;
             if (const GpuMesh* gpu = MeshFor(mesh->shape, mesh->size, &scale))
                 world_.Draw(*gpu, world * Mat4::Compose(mesh->offset, {}, scale), ToRender(mesh->material));
+        } else if (const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
+            if (const GpuSkinnedMesh* gpu = SkinnedMeshFor(*skin)) {
+                RenderMaterial material = ToRender(skin->material);
+                world_.DrawSkinned(*gpu, world, skin->SkinRows(hold), material);
+            }
         } else if (const auto* shadow = dynamic_cast<const BlobShadow*>(component.get())) {
             world_.DrawShadow(ShadowGround(*scene_, object), shadow->radius, shadow->opacity);
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
@@ -345,6 +353,22 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
         if (auto s = it->second.Upload(mesh); !s) Log("cannot upload a mesh: " + s.reason());
     }
     return it->second.empty() ? nullptr : &it->second;
+}
+
+const GpuSkinnedMesh* SceneRenderer::SkinnedMeshFor(const SkinnedMeshRenderer& renderer) {
+    const std::shared_ptr<const SkinnedMesh>& mesh = renderer.mesh();
+    if (!mesh) return nullptr;
+    auto [it, made] = skinnedMeshes_.try_emplace(mesh.get());
+    // A mesh made where a freed one was is a mesh of its own.
+    if (!made && it->second.source.lock() != mesh) {
+        it->second = {};
+        made = true;
+    }
+    if (made) {
+        it->second.source = mesh;
+        if (auto s = it->second.gpu.Upload(*mesh); !s) Log("cannot upload a skinned mesh: " + s.reason());
+    }
+    return it->second.gpu.empty() ? nullptr : &it->second.gpu;
 }
 
 Vec3 SceneRenderer::ShadowGround(Scene& scene, const Object& object) const {

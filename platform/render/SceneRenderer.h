@@ -14,12 +14,13 @@
 //   ui          - the UI renderer, for its text cache figures
 //
 // World: every MeshRenderer switched on, on an active object, placed by its object's world
-// transform, then its offset, then its size. Each shape's mesh is made once and kept (a capsule
-// once per proportion, since stretching one would squash its caps). A BlobShadow puts a soft disc
-// on the first solid ground below its object's origin (a ray down), or at the origin's height
-// where there is none. Particles of the scene's ParticleEffects are camera-facing additive quads
-// that fade with age. The first active Camera and the first active Environment frame and light
-// it; a scene without a camera shows its UI on a plain dark backdrop.
+// transform, then its offset, then its size; every SkinnedMeshRenderer bent by its bones' pose (a
+// pose hold's held pose where one holds) and placed by its object, its mesh uploaded once. Each shape's mesh
+// is made once and kept (a capsule once per proportion, since stretching one would squash its caps). A
+// BlobShadow puts a soft disc on the first solid ground below its object's origin (a ray down), or at the
+// origin's height where there is none. Particles of the scene's ParticleEffects are camera-facing additive
+// quads that fade with age. The first active Camera and the first active Environment frame and light it; a
+// scene without a camera shows its UI on a plain dark backdrop.
 //
 // Render scale: below 1 the world is drawn into a smaller offscreen target and stretched over the
 // output, so the cost of its pixels falls with the square of the scale; the UI is drawn after it
@@ -45,6 +46,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -57,6 +59,7 @@
 #include "platform/render/GfxDevice.h"
 #include "platform/render/GfxRenderer2D.h"
 #include "platform/render/GfxRenderer3D.h"
+#include "platform/render/GpuSkinnedMesh.h"
 #include "platform/ui/UI.h"
 #include "platform/visuals/Visuals.h"
 
@@ -142,6 +145,8 @@ class SceneRenderer {
     /// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants).
     void VisitObject(const Object& object, const Mat4& parent, const PoseHold* hold);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
+    /// The renderer's mesh uploaded, once for as long as it lives.
+    const GpuSkinnedMesh* SkinnedMeshFor(const SkinnedMeshRenderer& renderer);
     Vec3 ShadowGround(Scene& scene, const Object& object) const;
 
     void CollectUi(Scene& scene, int width, int height);
@@ -167,6 +172,11 @@ class SceneRenderer {
     float renderScale_ = 1;
     FrameStats stats_;
     std::map<std::pair<MeshShape, int>, GpuMesh> meshes_;
+    struct SkinnedEntry {
+        std::weak_ptr<const SkinnedMesh> source;
+        GpuSkinnedMesh gpu;
+    };
+    std::unordered_map<const SkinnedMesh*, SkinnedEntry> skinnedMeshes_;
     std::unordered_map<std::string, WrappedText> wrapped_;
     std::int64_t frame_ = 0;
     FrameDigest digest_;
