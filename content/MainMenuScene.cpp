@@ -124,9 +124,10 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     Bind(screen, menu, {ObjectNames::Exit, "QUIT", &mainmenu::Exit},
          UILayout::Anchored(kCentre, {-140, 80}, {240, 76}), ui::colors::Button, 32);
     // Staying is the safe answer to a stray Enter.
-    Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
-         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32)
-        .isMain = true;
+    gh::Button& stay = Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
+                            UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
+    stay.isMain = true;
+    stay.isBack = true;
     return canvas;
 }
 
@@ -165,9 +166,10 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
              root, "SendEmail", "WRITE TO US", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
              [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
              .object();
-    Bind(root, menu, {ObjectNames::HideRateus, "CLOSE", &mainmenu::HideRateus},
-         UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24)
-        .isMain = true;
+    gh::Button& close = Bind(root, menu, {ObjectNames::HideRateus, "CLOSE", &mainmenu::HideRateus},
+                             UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24);
+    close.isMain = true;
+    close.isBack = true;
     root.SetActive(false);
     return root;
 }

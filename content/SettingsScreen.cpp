@@ -60,10 +60,11 @@ SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order) {
     ui::MakeButton(
         panel, "ResetControls", "Reset controls", At(-140, 220, {300, 70}),
         [&settings] { settings.ResetControls(); }, ui::colors::ButtonQuiet, 28);
-    ui::MakeButton(
+    gh::Button& done = ui::MakeButton(
         panel, ObjectNames::CloseSettings, "Done", At(170, 220, {260, 70}),
-        [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30)
-        .isMain = true;
+        [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30);
+    done.isMain = true;
+    done.isBack = true;
     panel.SetActive(false);
     settings.settingsPanel = &panel;
     return settings;
