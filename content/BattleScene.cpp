@@ -365,7 +365,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
              {ObjectNames::home, "Main menu"}},
             60);
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
-    SettingsPanel& settings = BuildSettingsPanel(scene, 5);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 5, true);
     ui::MakeButton(
         *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {0, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
@@ -457,6 +457,7 @@ void BuildBattle(gh::Scene& scene) {
     };
     bc.gm = &gm;
 
+    const Difficulty difficulty = PlayerSettings::CurrentDifficulty();
     std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {
         &bc.Stage1Positions, &bc.Stage2Positions, &bc.Stage3Positions, &bc.Stage4Positions};
     for (int i = 0; i < 4; ++i) {
@@ -473,7 +474,7 @@ void BuildBattle(gh::Scene& scene) {
         // The last stage of a run is the fighter's own arena: the mirror match, against its shadow.
         const int character = Manager::CharacterIndex;
         const FighterLook enemyLook = i == character ? ShadowOf(look) : look;
-        const OpponentTier& tier = kLadder[static_cast<std::size_t>(RunStageOf(i, character))];
+        const OpponentTier tier = LadderTier(RunStageOf(i, character), difficulty);
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
         BuildBattleFighter(enemy, enemyLook, AssetsFor(enemyLook, true, tier.damage), true, &bc, tier);
         enemy.SetTag(Tags::Player2);

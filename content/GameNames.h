@@ -188,6 +188,8 @@ inline constexpr char noexit[] = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
 inline constexpr char btns[] = "btns";
 inline constexpr char LoadLevel[] = "LoadLevel";
+/// The character selection's difficulty button.
+inline constexpr char NextDifficulty[] = "NextDifficulty";
 /// The end-of-run summary on the character selection, and its button.
 inline constexpr char runSummary[] = "runSummary";
 inline constexpr char CloseSummary[] = "CloseSummary";

@@ -223,7 +223,7 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
     menu.exitScreen = &exitScreen;
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
-    SettingsPanel& settings = BuildSettingsPanel(scene, 55);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 55, false);
     ui::MakeButton(
         mainCanvas.object(), ObjectNames::OpenSettings, "SETTINGS",
         UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
