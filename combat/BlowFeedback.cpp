@@ -1,7 +1,7 @@
 #include "combat/BlowFeedback.h"
 
 #include "combat/CameraShake.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/visuals/PoseHold.h"
 
 namespace {

@@ -16,10 +16,11 @@
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
+#include "common/GameNames.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
@@ -323,8 +324,7 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::home, &BattleControler::home},
                                            {ObjectNames::skipLevel, &BattleControler::skipLevel},
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
-                                           {ObjectNames::Rateus, &BattleControler::Rateus},
-                                           {ObjectNames::HideRateus, &BattleControler::HideRateus}};
+                                           {ObjectNames::Rateus, &BattleControler::Rateus}};
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
     const float width =
@@ -388,9 +388,10 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
                            "Watch a short video to move on to the next arena.", {900, 400});
     Buttons(*bc.skipPannel, bc,
             {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Retry bout"}}, 90);
-    bc.RateusCanvas = &Panel(layer, ObjectNames::RateusCanvas, "ENJOYING GRIMHOLLOW?",
-                             "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {{ObjectNames::HideRateus, "Close"}}, 90);
+    gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
+    rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+    BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });
+    bc.RateusCanvas = &rating;
 
     // The pages are the panel's children, in order; each carries the button that moves on.
     gh::Object& tutorial = layer.AddChild(ObjectNames::tutorialPanel);

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "common/GameNames.h"
 #include "content/GameControls.h"
-#include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"

@@ -162,6 +162,10 @@ inline constexpr char skipNo[] = "skipNo";
 inline constexpr char tutorialOk[] = "tutorialOk";
 inline constexpr char Rateus[] = "Rateus";
 inline constexpr char HideRateus[] = "HideRateus";
+// The rate-us dialog (the main menu's and the battle's): its stars (a list: `stars[0]` on) and
+// its e-mail button; its store button is named after Rateus.
+inline constexpr char stars[] = "stars";
+inline constexpr char SendEmail[] = "SendEmail";
 // The front end.
 inline constexpr char StartScreens[] = "StartScreens";
 /// The intro that plays before the menu on a process's first visit, and the camera it flies.
