@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combat/CameraShake.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/visuals/PoseHold.h"
 

@@ -1,8 +1,8 @@
 #include "combat/Fighter.h"
 
-#include "battle/BattleFields.h"
 #include "combat/GameUtilities.h"
-#include "content/GameNames.h"
+#include "common/BattleFields.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"

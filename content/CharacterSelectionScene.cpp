@@ -3,11 +3,11 @@
 #include <string>
 
 #include "adverts/AdvertSettings.h"
+#include "common/GameNames.h"
 #include "content/FighterLooks.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/DifficultyChoice.h"
 #include "frontend/Manager.h"

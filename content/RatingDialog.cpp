@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/GameNames.h"
 #include "content/FrontEndLook.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/RateUsStarManager.h"
 

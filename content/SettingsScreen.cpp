@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/SettingsPanel.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/SettingsStore.h"
 

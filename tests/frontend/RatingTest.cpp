@@ -1,9 +1,9 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "battle/BattleControler.h"
+#include "common/SettingsKeys.h"
 #include "frontend/RateUsStarManager.h"
-#include "frontend/SettingsKeys.h"
 #include "platform/ui/UI.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
+#include "common/SettingsKeys.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/PlayerSettings.h"
-#include "frontend/SettingsKeys.h"
 #include "frontend/vidmngr.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
