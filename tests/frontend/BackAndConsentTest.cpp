@@ -1,9 +1,9 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <set>
 
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "platform/core/Input.h"
 #include "platform/ui/UI.h"
 
