@@ -14,7 +14,7 @@ void RunSummary::OnCreate() {
     // At creation rather than on the first frame, so that the very first picture of the screen
     // already carries it.
     if (!runSummary) return;
-    if (const auto ended = RunRecord::TakeEnded()) Show(*ended);
+    if (const auto run = RunRecord::TakeEnded()) Show(*run);
 }
 
 void RunSummary::Show(const RunRecord& run) {
