@@ -126,9 +126,10 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     Bind(screen, menu, {ObjectNames::Exit, "QUIT", &mainmenu::Exit},
          UILayout::Anchored(kCentre, {-140, 80}, {240, 76}), ui::colors::Button, 32);
     // Staying is the safe answer to a stray Enter.
-    Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
-         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32)
-        .isMain = true;
+    gh::Button& stay = Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
+                            UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
+    stay.isMain = true;
+    stay.isBack = true;
     return canvas;
 }
 
@@ -225,7 +226,7 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
     menu.exitScreen = &exitScreen;
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
-    SettingsPanel& settings = BuildSettingsPanel(scene, 55);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 55, false);
     ui::MakeButton(
         mainCanvas.object(), ObjectNames::OpenSettings, "SETTINGS",
         UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
