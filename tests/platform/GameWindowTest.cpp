@@ -68,7 +68,7 @@ class GameWindowTest : public ::testing::Test {
     }
     gh::RgbaImage Capture() {
         gh::RgbaImage image;
-        EXPECT_TRUE(renderer.Capture(game.scene(), &game.engine().adverts(), 640, 360, &image));
+        EXPECT_TRUE(picture.Capture(renderer, game.scene(), &game.engine().adverts(), 640, 360, &image));
         return image;
     }
 
@@ -76,6 +76,7 @@ class GameWindowTest : public ::testing::Test {
     GameHarness game;
     gh::Window window;
     gh::SceneRenderer renderer;
+    gh::ScenePicture picture;
     std::unique_ptr<gh::GameWindow> loop;
 };
 
