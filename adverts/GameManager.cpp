@@ -4,8 +4,8 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/watchvideo.h"
-#include "battle/BattleFields.h"
-#include "content/GameNames.h"
+#include "common/BattleFields.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"

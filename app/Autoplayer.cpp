@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 namespace {
 

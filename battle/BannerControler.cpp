@@ -1,7 +1,7 @@
 #include "battle/BannerControler.h"
 
 #include "combat/GameUtilities.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 void BannerControler::OnCreate() {
     animator = GetComponent<gh::Animator>();

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "battle/BattleFields.h"
+#include "common/BattleFields.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"

@@ -19,7 +19,7 @@
 
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"

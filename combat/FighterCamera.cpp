@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "battle/BattleFields.h"
+#include "common/BattleFields.h"
 #include "frontend/Manager.h"
 
 namespace {

@@ -16,10 +16,11 @@
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
+#include "common/GameNames.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
@@ -323,8 +324,7 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::home, &BattleControler::home},
                                            {ObjectNames::skipLevel, &BattleControler::skipLevel},
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
-                                           {ObjectNames::Rateus, &BattleControler::Rateus},
-                                           {ObjectNames::HideRateus, &BattleControler::HideRateus}};
+                                           {ObjectNames::Rateus, &BattleControler::Rateus}};
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
     const float width =
@@ -365,7 +365,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
              {ObjectNames::home, "Main menu"}},
             60);
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
-    SettingsPanel& settings = BuildSettingsPanel(scene, 5);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 5, true);
     ui::MakeButton(
         *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {0, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
@@ -388,9 +388,10 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
                            "Watch a short video to move on to the next arena.", {900, 400});
     Buttons(*bc.skipPannel, bc,
             {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Retry bout"}}, 90);
-    bc.RateusCanvas = &Panel(layer, ObjectNames::RateusCanvas, "ENJOYING GRIMHOLLOW?",
-                             "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {{ObjectNames::HideRateus, "Close"}}, 90);
+    gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
+    rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+    BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });
+    bc.RateusCanvas = &rating;
 
     // The pages are the panel's children, in order; each carries the button that moves on.
     gh::Object& tutorial = layer.AddChild(ObjectNames::tutorialPanel);
@@ -456,6 +457,7 @@ void BuildBattle(gh::Scene& scene) {
     };
     bc.gm = &gm;
 
+    const Difficulty difficulty = PlayerSettings::CurrentDifficulty();
     std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {
         &bc.Stage1Positions, &bc.Stage2Positions, &bc.Stage3Positions, &bc.Stage4Positions};
     for (int i = 0; i < 4; ++i) {
@@ -472,7 +474,7 @@ void BuildBattle(gh::Scene& scene) {
         // The last stage of a run is the fighter's own arena: the mirror match, against its shadow.
         const int character = Manager::CharacterIndex;
         const FighterLook enemyLook = i == character ? ShadowOf(look) : look;
-        const OpponentTier& tier = kLadder[static_cast<std::size_t>(RunStageOf(i, character))];
+        const OpponentTier tier = LadderTier(RunStageOf(i, character), difficulty);
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
         BuildBattleFighter(enemy, enemyLook, AssetsFor(enemyLook, true, tier.damage), true, &bc, tier);
         enemy.SetTag(Tags::Player2);

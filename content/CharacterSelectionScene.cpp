@@ -3,12 +3,13 @@
 #include <string>
 
 #include "adverts/AdvertSettings.h"
+#include "common/GameNames.h"
 #include "content/FighterLooks.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
+#include "frontend/DifficultyChoice.h"
 #include "frontend/Manager.h"
 #include "frontend/RunSummary.h"
 #include "platform/core/SceneManager.h"
@@ -23,6 +24,7 @@ using ui::anchors::kBottom;
 using ui::anchors::kBottomRight;
 using ui::anchors::kLeft;
 using ui::anchors::kTop;
+using ui::anchors::kTopRight;
 
 // How the last run went, on a card at the left that leaves the fighters' buttons free: picking
 // one dismisses it as well as its own button does.
@@ -99,6 +101,11 @@ void BuildCharacterSelection(gh::Scene& scene) {
         canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44)
         .isMain = true;
+    auto& difficulty = canvas.AddComponent<DifficultyChoice>();
+    gh::Button& next = ui::MakeButton(
+        canvas, ObjectNames::NextDifficulty, "", UILayout::Anchored(kTopRight, {-40, 140}, {300, 60}),
+        [&difficulty] { difficulty.NextDifficulty(); }, ui::colors::ButtonQuiet, 26);
+    difficulty.label = next.object().FindChild("Label")->GetComponent<gh::Text>();
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
     BuildRunSummary(canvas, summary);

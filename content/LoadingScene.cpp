@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
+#include "common/GameNames.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/loadingscene.h"
 #include "platform/core/SceneManager.h"

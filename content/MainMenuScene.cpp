@@ -12,17 +12,17 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/AdvertSettings.h"
+#include "common/GameNames.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/LoadingCanvasMenu.h"
 #include "frontend/LogoPresetation.h"
-#include "frontend/MainMenu.h"
+#include "frontend/MainMenuAds.h"
 #include "frontend/PrivacyPolicy.h"
-#include "frontend/RateUsStarManager.h"
 #include "frontend/SettingsPanel.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
@@ -130,45 +130,10 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     return canvas;
 }
 
-// The rate-us dialog (hidden until the menu's Rateus): ten half-star entries would fit as
-// well; five keep the taps large.
+// The rate-us dialog, hidden until the menu's Rateus.
 gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::RateusCanvas, 20);
-    root.AddComponent<gh::Image>(ui::colors::Shade);
-    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &frontlook::colors::Dialog);
-    ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
-              ui::colors::Gold);
-    ui::Label(root, "Hint", "Tap a star to rate the game", UILayout::Anchored(kCentre, {0, -118}, {700, 40}),
-              26, ui::colors::Dim);
-
-    auto& rating = root.AddComponent<RateUsStarManager>();
-    rating.mailto = "support@vornak.games";
-    rating.subject = "Grimhollow feedback";
-    rating.body = "Hello Vornak team, here is what I think of Grimhollow: ";
-    constexpr int kStars = 5;
-    for (int i = 0; i < kStars; ++i) {
-        const std::string name = "stars[" + std::to_string(i) + "]";
-        const float x = -240 + 120 * static_cast<float>(i);
-        // A dim slot behind each star keeps the row in sight while the stars are dark.
-        const UILayout at = UILayout::Anchored(kCentre, {x, -20}, {100, 100});
-        ui::Box(root, "Slot" + std::to_string(i), at, &frontlook::colors::StarSlot);
-        gh::Button& star = ui::MakeButton(
-            root, name, "\u2605", at, [&rating, i] { rating.OnClicked(i); }, frontlook::colors::StarLit, 64);
-        rating.stars.emplace_back(&star.object());
-    }
-    rating.buttonRateUs =
-        &ui::MakeButton(root, ObjectNames::Rateus, "RATE ON THE STORE",
-                        UILayout::Anchored(kCentre, {0, 110}, {420, 76}), [&rating] { rating.Rateus(); })
-             .object();
-    rating.buttonWriteUs =
-        &ui::MakeButton(
-             root, "SendEmail", "WRITE TO US", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
-             [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
-             .object();
-    Bind(root, menu, {ObjectNames::HideRateus, "CLOSE", &mainmenu::HideRateus},
-         UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24)
-        .isMain = true;
-    root.SetActive(false);
+    BuildRatingDialog(root, [&menu] { menu.HideRateus(); });
     return root;
 }
 
@@ -258,7 +223,7 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
     menu.exitScreen = &exitScreen;
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
-    SettingsPanel& settings = BuildSettingsPanel(scene, 55);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 55, false);
     ui::MakeButton(
         mainCanvas.object(), ObjectNames::OpenSettings, "SETTINGS",
         UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },

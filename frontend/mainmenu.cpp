@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/GameNames.h"
-#include "frontend/SettingsKeys.h"
+#include "common/GameNames.h"
+#include "common/SettingsKeys.h"
 #include "frontend/SettingsPanel.h"
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"

@@ -86,7 +86,9 @@ Status SceneRenderer::Init() {
 Status SceneRenderer::Rebuild() {
     RedrawNext();
     meshes_.clear();
+    // The names of every target belong to the lost context.
     capture_ = Framebuffer();
+    worldTarget_ = Framebuffer();
     return Init();
 }
 

@@ -2,7 +2,7 @@
 // to the return to the character selection.
 #include <gtest/gtest.h>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/support/TestFiles.h"
 #include <algorithm>
 #include <filesystem>

@@ -1,11 +1,11 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/MainMenu.h"
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
+#include "frontend/MainMenuAds.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "platform/audio/Audio.h"

@@ -321,7 +321,10 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     ASSERT_EQ(half.width(), kViewW) << "stretched over the whole output";
 
     EXPECT_TRUE(Reddish(half.At(kViewW / 2, kViewH / 2 + 10))) << "the box is where it was";
-    EXPECT_EQ(half.Count({0, 0, kViewW, kViewH}, Reddish), full.Count({0, 0, kViewW, kViewH}, Reddish))
+    // A pixel of the world's half-size picture covers two of the output's: the edge may grow by two.
+    const int boxPixels = full.Count({0, 0, kViewW, kViewH}, Reddish);
+    const double side = std::sqrt(boxPixels);
+    EXPECT_NEAR(half.Count({0, 0, kViewW, kViewH}, Reddish), boxPixels, 8 * side + 16)
         << "and as large, give or take its edge";
     auto sky = [](Rgba p) { return p.b > 60 && p.r < 20; };
     EXPECT_EQ(half.Count({270, 0, 50, 10}, sky), 500) << "the world reaches the output's far corner";

@@ -162,6 +162,10 @@ inline constexpr char skipNo[] = "skipNo";
 inline constexpr char tutorialOk[] = "tutorialOk";
 inline constexpr char Rateus[] = "Rateus";
 inline constexpr char HideRateus[] = "HideRateus";
+// The rate-us dialog (the main menu's and the battle's): its stars (a list: `stars[0]` on) and
+// its e-mail button; its store button is named after Rateus.
+inline constexpr char stars[] = "stars";
+inline constexpr char SendEmail[] = "SendEmail";
 // The front end.
 inline constexpr char StartScreens[] = "StartScreens";
 /// The intro that plays before the menu on a process's first visit, and the camera it flies.
@@ -184,6 +188,8 @@ inline constexpr char noexit[] = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
 inline constexpr char btns[] = "btns";
 inline constexpr char LoadLevel[] = "LoadLevel";
+/// The character selection's difficulty button.
+inline constexpr char NextDifficulty[] = "NextDifficulty";
 /// The end-of-run summary on the character selection, and its button.
 inline constexpr char runSummary[] = "runSummary";
 inline constexpr char CloseSummary[] = "CloseSummary";
