@@ -68,7 +68,8 @@ class GameWindowTest : public ::testing::Test {
     }
     gh::RgbaImage Capture(float renderScale = 1) {
         gh::RgbaImage image;
-        EXPECT_TRUE(picture.Capture(renderer, game.scene(), &game.engine().adverts(), 640, 360, &image, renderScale));
+        EXPECT_TRUE(
+            picture.Capture(renderer, game.scene(), &game.engine().adverts(), 640, 360, &image, renderScale));
         return image;
     }
 

@@ -71,8 +71,8 @@ struct WidgetLooks : ::testing::Test {
     }
 };
 
-constexpr Color kRed{0.8f, 0.2f, 0.1f, 1};
-constexpr Color kInk{0.9f, 0.9f, 0.9f, 1};
+constexpr Color kButtonRed{0.8f, 0.2f, 0.1f, 1};
+constexpr Color kLabelInk{0.9f, 0.9f, 0.9f, 1};
 
 TEST_F(WidgetLooks, EachButtonStateHasItsLookAndItsLabelFollows) {
     const gh::WidgetStyle style;
@@ -84,32 +84,32 @@ TEST_F(WidgetLooks, EachButtonStateHasItsLookAndItsLabelFollows) {
         Color label;
         bool ring;
     } cases[] = {
-        {"normal", [](gh::Button&) {}, kRed, 0, kInk, false},
+        {"normal", [](gh::Button&) {}, kButtonRed, 0, kLabelInk, false},
         {"hovered", [&](gh::Button&) { ui.PointerMove(gh::kMousePointer, 150, 150); },
-         gh::Lighter(kRed, style.hoverLighten), 0, kInk, false},
+         gh::Lighter(kButtonRed, style.hoverLighten), 0, kLabelInk, false},
         {"pressed",
          [&](gh::Button&) {
              ui.PointerMove(gh::kMousePointer, 150, 150);
              ui.PointerDown(gh::kMousePointer, 150, 150);
          },
-         gh::Darker(kRed, style.pressedDarken), style.pressedSink, kInk, false},
+         gh::Darker(kButtonRed, style.pressedDarken), style.pressedSink, kLabelInk, false},
         {"disabled", [](gh::Button& b) { b.SetInteractable(false); },
          Color{0.47675f, 0.32675f, 0.30175f, 0.55f}, 0, Color{0.9f, 0.9f, 0.9f, 0.55f}, false},
         {"focused",
          [&](gh::Button&) {
              ui.MoveFocus({1, 0});
          },
-         kRed, 0, kInk, true},
+         kButtonRed, 0, kLabelInk, true},
     };
     for (const Case& c : cases) {
         for (std::size_t i = canvas.ChildCount(); i-- > 0;)
             canvas.Child(i)->SetActive(false);
         ui.PointerCancel(gh::kMousePointer);
         Object& o = Widget(canvas, c.state, 100, 100, 200, 100);
-        o.AddComponent<gh::Image>(kRed);
+        o.AddComponent<gh::Image>(kButtonRed);
         auto& button = o.AddComponent<gh::Button>();
         button.isMain = true;
-        Widget(o, "Label", 0, 0, 200, 100).AddComponent<gh::Text>("Go", 20, kInk);
+        Widget(o, "Label", 0, 0, 200, 100).AddComponent<gh::Text>("Go", 20, kLabelInk);
         c.make(button);
         Paint();
         const auto panels = Panels();
@@ -142,7 +142,7 @@ TEST_F(WidgetLooks, ImagesShowTheirHintsAndTouchControlsAreDiscs) {
         for (std::size_t i = canvas.ChildCount(); i-- > 0;)
             canvas.Child(i)->SetActive(false);
         Object& o = Widget(canvas, c.what, 100, 100, 120, 80);
-        auto& image = o.AddComponent<gh::Image>(kRed);
+        auto& image = o.AddComponent<gh::Image>(kButtonRed);
         image.rounded = c.rounded;
         image.gradient = c.gradient;
         if (c.touch) o.AddComponent<gh::TouchButton>("Jump");
@@ -155,8 +155,8 @@ TEST_F(WidgetLooks, ImagesShowTheirHintsAndTouchControlsAreDiscs) {
         EXPECT_EQ(s.shadowAlpha > 0, c.shadow) << c.what;
         EXPECT_EQ(s.flat(), c.flat) << c.what;
         if (c.gradient) {
-            EXPECT_GT(s.top.r, kRed.r) << "lighter at the top";
-            EXPECT_LT(s.bottom.r, kRed.r) << "darker at the bottom";
+            EXPECT_GT(s.top.r, kButtonRed.r) << "lighter at the top";
+            EXPECT_LT(s.bottom.r, kButtonRed.r) << "darker at the bottom";
         }
     }
 }
@@ -176,7 +176,7 @@ TEST_F(WidgetLooks, AnOpaquePlainImageOverTheScreenLeavesOutWhatItCovers) {
     for (const Case& c : cases) {
         for (std::size_t i = canvas.ChildCount(); i-- > 0;)
             canvas.Child(i)->SetActive(false);
-        Widget(canvas, "Below", 10, 10, 100, 100).AddComponent<gh::Image>(kRed);
+        Widget(canvas, "Below", 10, 10, 100, 100).AddComponent<gh::Image>(kButtonRed);
         auto& cover =
             Widget(canvas, "Cover", 0, 0, 1280, 720).AddComponent<gh::Image>(Color{0, 0, 0.3f, c.alpha});
         cover.rounded = c.rounded;
@@ -189,8 +189,8 @@ TEST_F(WidgetLooks, AnOpaquePlainImageOverTheScreenLeavesOutWhatItCovers) {
 TEST_F(WidgetLooks, BarsAndFillImagesShowTheirShareAndScaleWithTheScreen) {
     Object& health = Widget(canvas, "Health", 100, 100, 406, 46);
     health.AddComponent<gh::Image>(Color{0.1f, 0.1f, 0.1f, 1});
-    health.AddComponent<gh::Bar>(0.25f, kRed, gh::FillOrigin::Right);
-    Widget(canvas, "Loading", 100, 300, 400, 20).AddComponent<gh::FillImage>(kRed, 0.5f);
+    health.AddComponent<gh::Bar>(0.25f, kButtonRed, gh::FillOrigin::Right);
+    Widget(canvas, "Loading", 100, 300, 400, 20).AddComponent<gh::FillImage>(kButtonRed, 0.5f);
     for (float scale : {1.0f, 2.0f}) {
         Paint(1280 * scale, 720 * scale);
         const auto panels = Panels();
@@ -212,7 +212,7 @@ TEST_F(WidgetLooks, LabelsAreSetInTheirRectangleByTheirAlignment) {
         for (std::size_t i = canvas.ChildCount(); i-- > 0;)
             canvas.Child(i)->SetActive(false);
         Widget(canvas, "Label", 100, 100, 400, 200)
-            .AddComponent<gh::Text>("one two\nthree", 40, kInk, c.align);
+            .AddComponent<gh::Text>("one two\nthree", 40, kLabelInk, c.align);
         Paint();
         const auto runs = Runs();
         ASSERT_EQ(runs.size(), 2u);
