@@ -1,6 +1,7 @@
 #include "platform/ui/WidgetPainter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/TouchWidgets.h"
 
