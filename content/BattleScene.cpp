@@ -40,61 +40,6 @@ namespace {
 using gh::Vec2;
 using gh::Vec3;
 
-// Each arena is built around the point where a refight puts its opponent back; the player starts
-// on the lower-X side, the opponent on the higher-X side, facing each other along X.
-constexpr std::array<Vec3, 4> kArenaAnchors = {Vec3{60.6f, 100.6f, -315.1f}, Vec3{112.95f, -71.25f, 13.92f},
-                                               Vec3{62.38f, -0.6500001f, 11.44f},
-                                               Vec3{104.5f, -0.57f, 32.51f}};
-constexpr float kStartGap = 9;
-
-struct ArenaLook {
-    const char* name;
-    gh::Color floor, wall, accent, prop;
-    gh::Color skyTop, skyBottom, ambient, light, fog;
-};
-constexpr std::array<ArenaLook, 4> kArenaLooks = {{
-    {"Frostpeak",
-     {0.78f, 0.84f, 0.9f, 1},
-     {0.45f, 0.55f, 0.7f, 1},
-     {0.6f, 0.85f, 1, 1},
-     {0.85f, 0.92f, 1, 1},
-     {0.32f, 0.45f, 0.7f, 1},
-     {0.82f, 0.88f, 0.95f, 1},
-     {0.3f, 0.34f, 0.42f, 1},
-     {0.88f, 0.86f, 0.82f, 1},
-     {0.75f, 0.82f, 0.92f, 1}},
-    {"Emberpit",
-     {0.3f, 0.18f, 0.14f, 1},
-     {0.22f, 0.1f, 0.08f, 1},
-     {1, 0.45f, 0.1f, 1},
-     {0.4f, 0.25f, 0.2f, 1},
-     {0.18f, 0.05f, 0.05f, 1},
-     {0.8f, 0.35f, 0.15f, 1},
-     {0.4f, 0.25f, 0.22f, 1},
-     {1, 0.75f, 0.55f, 1},
-     {0.45f, 0.2f, 0.12f, 1}},
-    {"Mossgate",
-     {0.3f, 0.45f, 0.25f, 1},
-     {0.35f, 0.38f, 0.33f, 1},
-     {0.95f, 0.85f, 0.4f, 1},
-     {0.25f, 0.35f, 0.2f, 1},
-     {0.35f, 0.55f, 0.75f, 1},
-     {0.85f, 0.9f, 0.75f, 1},
-     {0.4f, 0.45f, 0.38f, 1},
-     {1, 0.95f, 0.8f, 1},
-     {0.7f, 0.78f, 0.7f, 1}},
-    {"Duskhall",
-     {0.28f, 0.24f, 0.34f, 1},
-     {0.2f, 0.16f, 0.28f, 1},
-     {0.75f, 0.45f, 1, 1},
-     {0.4f, 0.32f, 0.5f, 1},
-     {0.08f, 0.06f, 0.18f, 1},
-     {0.45f, 0.3f, 0.5f, 1},
-     {0.32f, 0.28f, 0.4f, 1},
-     {0.8f, 0.75f, 1, 1},
-     {0.25f, 0.2f, 0.32f, 1}},
-}};
-
 gh::Material Stone(const gh::Color& c) {
     return {c, {0, 0, 0, 1}, 0.1f};
 }
@@ -122,11 +67,14 @@ void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& siz
     if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
 }
 
+// Each arena is built around the point where its opponent stands; the player starts on the lower-X
+// side, the opponent on the higher-X side, facing each other along X.
 gh::Object& BuildArena(gh::Scene& scene, int index) {
-    const ArenaLook& look = kArenaLooks[static_cast<std::size_t>(index)];
-    const Vec3 anchor = kArenaAnchors[static_cast<std::size_t>(index)];
+    const Stage& stage = kStages[static_cast<std::size_t>(index)];
+    const ArenaLook& look = stage.look;
+    const Vec3 anchor = stage.opponentReset;
     gh::Object& arena = scene.CreateObject("Stages[" + std::to_string(index) + "]");
-    arena.transform().SetPosition({anchor.x - kStartGap * 0.5f, anchor.y, anchor.z});
+    arena.transform().SetPosition({anchor.x - stage.startGap * 0.5f, anchor.y, anchor.z});
     auto& env = arena.AddComponent<gh::Environment>();
     env.skyTop = look.skyTop;
     env.skyBottom = look.skyBottom;
@@ -249,8 +197,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
-    controller.timerText =
-        &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
+    controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
+                                      gh::UILayout::Stretch(), 56, ui::colors::Gold);
     gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}));
     ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
@@ -474,15 +422,16 @@ void BuildBattle(gh::Scene& scene) {
     bc.gm = &gm;
 
     const Difficulty difficulty = PlayerSettings::CurrentDifficulty();
-    std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {
+    std::array<std::vector<gh::Ref<gh::Transform>>*, kStageCount> startLists = {
         &bc.Stage1Positions, &bc.Stage2Positions, &bc.Stage3Positions, &bc.Stage4Positions};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kStageCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const Vec3 anchor = kArenaAnchors[index];
+        const Stage& stage = kStages[index];
+        const Vec3 anchor = stage.opponentReset;
         gh::Object& arena = BuildArena(scene, i);
         bc.Stages.emplace_back(&arena);
         gh::Object& start = arena.AddChild("PlayerStart");
-        start.transform().SetPosition({anchor.x - kStartGap, anchor.y, anchor.z});
+        start.transform().SetPosition({anchor.x - stage.startGap, anchor.y, anchor.z});
         start.transform().SetRotation(gh::Quat::FromEuler(0, 90, 0));
         startLists[index]->emplace_back(&start.transform());
 
@@ -512,10 +461,10 @@ void BuildBattle(gh::Scene& scene) {
     auto& framing = camera.AddComponent<FighterCamera>();
     framing.bc = &bc;
     // The authored framing serves the first bout of the one fighter whose opening framing is not
-    // set by code (the third, who opens on the last arena): the same shot that arena gets later.
-    framing.yOffset = 4.85f;
-    framing.minDistance = 7.3f;
-    framing.distanceOffset = 23.95f;
+    // set by code (the third, who opens on the last arena).
+    framing.yOffset = kAuthoredFraming.yOffset;
+    framing.minDistance = kAuthoredFraming.minDistance;
+    framing.distanceOffset = kAuthoredFraming.distanceOffset;
 
     gh::Object& music = scene.CreateObject("MusicPlayer");
     auto& player = music.AddComponent<gh::AudioPlayer>();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "adverts/AdvertSettings.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
-#include "content/FighterLooks.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
