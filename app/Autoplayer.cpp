@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -153,6 +153,7 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
                                  Path({instructionPannel, StartOk}),
                                  Path({skipPannel, skipLevel}),
                                  Path({successPannel, gmRestart}),
+                                 Path({championPannel, chooseFighter}),
                                  Path({failPannel, gmRestart}),
                                  Path({pausePannel, resume})};
     for (const std::string& want : order) {

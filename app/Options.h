@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 struct ScreenshotRequest {
     std::int64_t frame = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/BattleFields.h"
+#include "common/BattleFields.h"
 #include "frontend/PlayerSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/TouchWidgets.h"

@@ -6,7 +6,7 @@
 #include "battle/BattleControler.h"
 #include "bench/BenchDataDir.h"
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Input.h"

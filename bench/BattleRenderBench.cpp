@@ -20,8 +20,8 @@
 
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
+#include "common/GameNames.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
@@ -29,6 +29,7 @@
 #include "platform/render/GfxDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/shell/ScenePicture.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ struct Gpu {
     BenchDataDir dataRoot{"gh-render-bench"};
     gh::Window window;
     gh::SceneRenderer renderer;
+    gh::ScenePicture picture;
     gh::Framebuffer target;
     std::map<std::string, std::unique_ptr<gh::Engine>> screens;
     std::string failure;
@@ -168,7 +170,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         if (redraw == Redraw::EachFrame) gpu.renderer.RedrawNext();
-        if (gpu.renderer.Draw(scene, adverts, kWidth, kHeight)) gpu.window.Present();
+        if (gpu.picture.Draw(gpu.renderer, scene, adverts, kWidth, kHeight)) gpu.window.Present();
         benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
     }
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());

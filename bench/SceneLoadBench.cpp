@@ -8,7 +8,7 @@
 
 #include "app/Autoplayer.h"
 #include "bench/BenchDataDir.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/audio/Audio.h"

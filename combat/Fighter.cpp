@@ -1,13 +1,14 @@
 #include "combat/Fighter.h"
 
-#include "battle/BattleFields.h"
 #include "combat/GameUtilities.h"
-#include "content/GameNames.h"
+#include "common/BattleFields.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 
-float Fighter::MaxHealth = 100;
+float Fighter::MaxHealth = kFullHealth;
 
 namespace {
 // The computer opponent's reach and approach, in world units.
@@ -74,7 +75,7 @@ void Fighter::Hurt(float damage) {
                             {"damage", static_cast<double>(damage)},
                             {"health", static_cast<double>(health)}});
     if (health > 0 && animator) animator->SetTrigger(FighterParams::Hurt);
-    if (onBlow) onBlow(damage, before - health);
+    onBlow.Emit(damage, before - health);
 }
 
 void Fighter::HumanInput() {

@@ -10,6 +10,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Signal.h"
 #include "platform/physics/Physics.h"
 
 class BattleFields;
@@ -72,8 +73,9 @@ class Fighter : public gh::Behaviour {
     void PlaySound(const gh::ClipPtr& sound);
     virtual void Hurt(float damage);
     /// Told of every call of Hurt, after the damage rule has run: the damage dealt and the health
-    /// it took (0 when guarded or staggered). Only the blows' presentation listens (BlowFeedback).
-    std::function<void(float damage, float taken)> onBlow;
+    /// it took (0 when guarded or staggered). The blows' presentation (BlowFeedback) and the
+    /// practice yard's readout listen; neither changes the fight.
+    gh::Signal<float, float> onBlow;
     void HumanInput();
     void AIInput();
 

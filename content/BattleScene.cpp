@@ -16,13 +16,16 @@
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
+#include "common/GameNames.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
+#include "content/FrontEndLook.h"
 #include "content/GameSounds.h"
+#include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
+#include "frontend/RunSummary.h"
 #include "frontend/SettingsPanel.h"
 #include "frontend/Tutorials.h"
 #include "platform/core/Input.h"
@@ -36,61 +39,6 @@ namespace {
 
 using gh::Vec2;
 using gh::Vec3;
-
-// Each arena is built around the point where a refight puts its opponent back; the player starts
-// on the lower-X side, the opponent on the higher-X side, facing each other along X.
-constexpr std::array<Vec3, 4> kArenaAnchors = {Vec3{60.6f, 100.6f, -315.1f}, Vec3{112.95f, -71.25f, 13.92f},
-                                               Vec3{62.38f, -0.6500001f, 11.44f},
-                                               Vec3{104.5f, -0.57f, 32.51f}};
-constexpr float kStartGap = 9;
-
-struct ArenaLook {
-    const char* name;
-    gh::Color floor, wall, accent, prop;
-    gh::Color skyTop, skyBottom, ambient, light, fog;
-};
-constexpr std::array<ArenaLook, 4> kArenaLooks = {{
-    {"Frostpeak",
-     {0.78f, 0.84f, 0.9f, 1},
-     {0.45f, 0.55f, 0.7f, 1},
-     {0.6f, 0.85f, 1, 1},
-     {0.85f, 0.92f, 1, 1},
-     {0.32f, 0.45f, 0.7f, 1},
-     {0.82f, 0.88f, 0.95f, 1},
-     {0.3f, 0.34f, 0.42f, 1},
-     {0.88f, 0.86f, 0.82f, 1},
-     {0.75f, 0.82f, 0.92f, 1}},
-    {"Emberpit",
-     {0.3f, 0.18f, 0.14f, 1},
-     {0.22f, 0.1f, 0.08f, 1},
-     {1, 0.45f, 0.1f, 1},
-     {0.4f, 0.25f, 0.2f, 1},
-     {0.18f, 0.05f, 0.05f, 1},
-     {0.8f, 0.35f, 0.15f, 1},
-     {0.4f, 0.25f, 0.22f, 1},
-     {1, 0.75f, 0.55f, 1},
-     {0.45f, 0.2f, 0.12f, 1}},
-    {"Mossgate",
-     {0.3f, 0.45f, 0.25f, 1},
-     {0.35f, 0.38f, 0.33f, 1},
-     {0.95f, 0.85f, 0.4f, 1},
-     {0.25f, 0.35f, 0.2f, 1},
-     {0.35f, 0.55f, 0.75f, 1},
-     {0.85f, 0.9f, 0.75f, 1},
-     {0.4f, 0.45f, 0.38f, 1},
-     {1, 0.95f, 0.8f, 1},
-     {0.7f, 0.78f, 0.7f, 1}},
-    {"Duskhall",
-     {0.28f, 0.24f, 0.34f, 1},
-     {0.2f, 0.16f, 0.28f, 1},
-     {0.75f, 0.45f, 1, 1},
-     {0.4f, 0.32f, 0.5f, 1},
-     {0.08f, 0.06f, 0.18f, 1},
-     {0.45f, 0.3f, 0.5f, 1},
-     {0.32f, 0.28f, 0.4f, 1},
-     {0.8f, 0.75f, 1, 1},
-     {0.25f, 0.2f, 0.32f, 1}},
-}};
 
 gh::Material Stone(const gh::Color& c) {
     return {c, {0, 0, 0, 1}, 0.1f};
@@ -119,11 +67,14 @@ void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& siz
     if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
 }
 
+// Each arena is built around the point where its opponent stands; the player starts on the lower-X
+// side, the opponent on the higher-X side, facing each other along X.
 gh::Object& BuildArena(gh::Scene& scene, int index) {
-    const ArenaLook& look = kArenaLooks[static_cast<std::size_t>(index)];
-    const Vec3 anchor = kArenaAnchors[static_cast<std::size_t>(index)];
+    const Stage& stage = kStages[static_cast<std::size_t>(index)];
+    const ArenaLook& look = stage.look;
+    const Vec3 anchor = stage.opponentReset;
     gh::Object& arena = scene.CreateObject("Stages[" + std::to_string(index) + "]");
-    arena.transform().SetPosition({anchor.x - kStartGap * 0.5f, anchor.y, anchor.z});
+    arena.transform().SetPosition({anchor.x - stage.startGap * 0.5f, anchor.y, anchor.z});
     auto& env = arena.AddComponent<gh::Environment>();
     env.skyTop = look.skyTop;
     env.skyBottom = look.skyBottom;
@@ -199,19 +150,31 @@ std::shared_ptr<const gh::AnimatorController> BannerController() {
     def.parameters = {{BannerNames::ShowFight, gh::ParameterKind::Trigger, 0},
                       {BannerNames::ShowWin, gh::ParameterKind::Trigger, 0},
                       {BannerNames::ShowLoose, gh::ParameterKind::Trigger, 0}};
-    auto clip = [](const char* name, float length, gh::ClipPtr voice) {
+    auto clip = [](const char* name, float length, gh::ClipPtr voice, gh::ClipPtr sting) {
         auto c = std::make_shared<gh::Clip>();
         c->name = name;
         c->length = length;
+        c->events.push_back({0.02f, BannerNames::PlaySting, {{}, 0, std::move(sting)}});
         c->events.push_back({0.05f, BannerNames::PlayVoice, {{}, 0, voice}});
         c->events.push_back({0.98f, BannerNames::animationEnded, {}});
         return c;
     };
-    def.states = {
-        {Hidden, nullptr, 1, true, {}},
-        {Fight, clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
-        {Win, clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
-        {Loose, clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{Hidden, {}, 1.0f, 0, false}}}};
+    def.states = {{Hidden, nullptr, 1, true, {}},
+                  {Fight,
+                   clip("fight", 1.4f, sounds::VoiceFight(), sounds::StingFight()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}},
+                  {Win,
+                   clip("win", 2.0f, sounds::VoiceYouWin(), sounds::StingWin()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}},
+                  {Loose,
+                   clip("loose", 2.0f, sounds::VoiceYouLose(), sounds::StingLose()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}}};
     def.defaultState = Hidden;
     for (auto [trigger, to] : {std::pair{ShowFight, Fight}, {ShowWin, Win}, {ShowLoose, Loose}})
         def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
@@ -246,10 +209,12 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
-    controller.timerText =
-        &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
-    ui::Label(hud, "WinsLabel", "Wins needed", At({0.5f, 0}, {-30, 128}, {200, 30}), 22, ui::colors::Dim);
-    bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
+    controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
+                                      gh::UILayout::Stretch(), 56, ui::colors::Gold);
+    gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}));
+    ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
+    bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
+    bc.winsNeeded = &wins;
 }
 
 void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
@@ -324,7 +289,7 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::skipLevel, &BattleControler::skipLevel},
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
                                            {ObjectNames::Rateus, &BattleControler::Rateus},
-                                           {ObjectNames::HideRateus, &BattleControler::HideRateus}};
+                                           {ObjectNames::chooseFighter, &BattleControler::chooseFighter}};
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
     const float width =
@@ -360,12 +325,12 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     bc.pausePannel = &Panel(layer, ObjectNames::pausePannel, "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
             {{ObjectNames::resume, "Resume"},
-             {ObjectNames::gmRestart, "Resume (advert)"},
+             {ObjectNames::gmRestart, "Advert, then resume"},
              {ObjectNames::restart, "Restart run"},
              {ObjectNames::home, "Main menu"}},
             60);
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
-    SettingsPanel& settings = BuildSettingsPanel(scene, 5);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 5, true);
     ui::MakeButton(
         *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {0, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
@@ -386,11 +351,23 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
             90);
     bc.skipPannel = &Panel(layer, ObjectNames::skipPannel, "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
+    // Declining the skip leads to the lost bout's own panel, which offers the retry.
     Buttons(*bc.skipPannel, bc,
-            {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Retry bout"}}, 90);
-    bc.RateusCanvas = &Panel(layer, ObjectNames::RateusCanvas, "ENJOYING GRIMHOLLOW?",
-                             "Tell others what you think on the store page.", {900, 380});
-    Buttons(*bc.RateusCanvas, bc, {{ObjectNames::HideRateus, "Close"}}, 90);
+            {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Not now"}}, 90);
+    bc.championPannel = &Panel(layer, ObjectNames::championPannel, "CHAMPION",
+                               "Every arena has fallen. The hollow is yours.", {900, 560});
+    auto& summary = bc.championPannel->AddComponent<RunSummary>();
+    summary.runSummary = bc.championPannel;
+    frontlook::RunSummaryRows(*bc.championPannel->FindChild("Frame"), summary, 190);
+    bc.championSummary = &summary;
+    // A fresh run with the same fighter, or back to the selection for another.
+    Buttons(*bc.championPannel, bc,
+            {{ObjectNames::restart, "Play again"}, {ObjectNames::chooseFighter, "Choose another fighter"}},
+            220);
+    gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
+    rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
+    BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });
+    bc.RateusCanvas = &rating;
 
     // The pages are the panel's children, in order; each carries the button that moves on.
     gh::Object& tutorial = layer.AddChild(ObjectNames::tutorialPanel);
@@ -456,15 +433,17 @@ void BuildBattle(gh::Scene& scene) {
     };
     bc.gm = &gm;
 
-    std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {
+    const Difficulty difficulty = PlayerSettings::CurrentDifficulty();
+    std::array<std::vector<gh::Ref<gh::Transform>>*, kStageCount> startLists = {
         &bc.Stage1Positions, &bc.Stage2Positions, &bc.Stage3Positions, &bc.Stage4Positions};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kStageCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const Vec3 anchor = kArenaAnchors[index];
+        const Stage& stage = kStages[index];
+        const Vec3 anchor = stage.opponentReset;
         gh::Object& arena = BuildArena(scene, i);
         bc.Stages.emplace_back(&arena);
         gh::Object& start = arena.AddChild("PlayerStart");
-        start.transform().SetPosition({anchor.x - kStartGap, anchor.y, anchor.z});
+        start.transform().SetPosition({anchor.x - stage.startGap, anchor.y, anchor.z});
         start.transform().SetRotation(gh::Quat::FromEuler(0, 90, 0));
         startLists[index]->emplace_back(&start.transform());
 
@@ -472,7 +451,7 @@ void BuildBattle(gh::Scene& scene) {
         // The last stage of a run is the fighter's own arena: the mirror match, against its shadow.
         const int character = Manager::CharacterIndex;
         const FighterLook enemyLook = i == character ? ShadowOf(look) : look;
-        const OpponentTier& tier = kLadder[static_cast<std::size_t>(RunStageOf(i, character))];
+        const OpponentTier tier = LadderTier(RunStageOf(i, character), difficulty);
         gh::Object& enemy = scene.CreateObject("Enemies[" + std::to_string(i) + "]");
         BuildBattleFighter(enemy, enemyLook, AssetsFor(enemyLook, true, tier.damage), true, &bc, tier);
         enemy.SetTag(Tags::Player2);
@@ -494,10 +473,10 @@ void BuildBattle(gh::Scene& scene) {
     auto& framing = camera.AddComponent<FighterCamera>();
     framing.bc = &bc;
     // The authored framing serves the first bout of the one fighter whose opening framing is not
-    // set by code (the third, who opens on the last arena): the same shot that arena gets later.
-    framing.yOffset = 4.85f;
-    framing.minDistance = 7.3f;
-    framing.distanceOffset = 23.95f;
+    // set by code (the third, who opens on the last arena).
+    framing.yOffset = kAuthoredFraming.yOffset;
+    framing.minDistance = kAuthoredFraming.minDistance;
+    framing.distanceOffset = kAuthoredFraming.distanceOffset;
 
     gh::Object& music = scene.CreateObject("MusicPlayer");
     auto& player = music.AddComponent<gh::AudioPlayer>();
@@ -506,6 +485,7 @@ void BuildBattle(gh::Scene& scene) {
     player.bus = gh::SoundBus::Music;
     bc.MusicPlayer = &player;
     bc.BGMusic = sounds::BattleMusic();
+    bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
     BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "adverts/AdvertSettings.h"
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
+#include "content/GameSounds.h"
 #include "content/UiKit.h"
+#include "frontend/DifficultyChoice.h"
 #include "frontend/Manager.h"
 #include "frontend/RunSummary.h"
 #include "platform/core/SceneManager.h"
@@ -23,6 +25,7 @@ using ui::anchors::kBottom;
 using ui::anchors::kBottomRight;
 using ui::anchors::kLeft;
 using ui::anchors::kTop;
+using ui::anchors::kTopRight;
 
 // How the last run went, on a card at the left that leaves the fighters' buttons free: picking
 // one dismisses it as well as its own button does.
@@ -32,24 +35,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     card.GetComponent<gh::Image>()->gradient = true;
     ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
               ui::colors::Gold);
-    struct Row {
-        const char* name;
-        const char* caption;
-        gh::Ref<gh::Text> RunSummary::*value;
-    };
-    static constexpr Row rows[] = {{"Fighter", "Fighter", &RunSummary::fighterText},
-                                   {"StagesCleared", "Stages cleared", &RunSummary::stagesClearedText},
-                                   {"StagesSkipped", "Stages skipped", &RunSummary::stagesSkippedText},
-                                   {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
-                                   {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const float y = 82 + 40 * static_cast<float>(i);
-        ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
-                  UILayout::Anchored(kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim, gh::TextAlign::Left);
-        summary.*rows[i].value =
-            &ui::Label(card, rows[i].name, "", UILayout::Anchored(kTop, {120, y}, {120, 38}), 30,
-                       ui::colors::Text, gh::TextAlign::Right);
-    }
+    frontlook::RunSummaryRows(card, summary, 82);
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
         UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
@@ -62,6 +48,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
 void BuildCharacterSelection(gh::Scene& scene) {
     frontlook::MakeCamera(scene, "Main Camera", {0, 3.4f, -10}, 6, 0, 42);
     frontlook::BuildHollow(scene, "Hollow");
+    frontlook::AddScreenMusic(scene);
 
     gh::Object& managerObject = scene.CreateObject("Manager");
     auto& manager = managerObject.AddComponent<Manager>();
@@ -99,6 +86,11 @@ void BuildCharacterSelection(gh::Scene& scene) {
         canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44)
         .isMain = true;
+    auto& difficulty = canvas.AddComponent<DifficultyChoice>();
+    gh::Button& next = ui::MakeButton(
+        canvas, ObjectNames::NextDifficulty, "", UILayout::Anchored(kTopRight, {-40, 140}, {300, 60}),
+        [&difficulty] { difficulty.NextDifficulty(); }, ui::colors::ButtonQuiet, 26);
+    difficulty.label = next.object().FindChild("Label")->GetComponent<gh::Text>();
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
     BuildRunSummary(canvas, summary);
@@ -110,5 +102,5 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection);
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection, sounds::FrontEndPreparation());
 }

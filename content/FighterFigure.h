@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
 #include "platform/core/Object.h"
 #include "platform/visuals/SkinnedMesh.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 
 gh::ControlMap GameControls() {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+
+#include "frontend/PlayerSettings.h"
 
 struct OpponentTier {
     float attackSpeed;  // playback rate of its slashes, launcher, kick and special
@@ -30,4 +33,28 @@ inline constexpr std::array<OpponentTier, 4> kLadder = {{
 /// starts on the arena after the fighter's own and ends on the fighter's own.
 constexpr int RunStageOf(int stage, int character) {
     return ((stage - (character + 1)) % 4 + 4) % 4;
+}
+
+/// What each difficulty makes of the ladder, field by field, by Difficulty: Normal fights the
+/// ladder as it stands; Easy's opponents swing slower, hit softer, walk in slower, give ground
+/// more and recover sooner; Hard's the other way. Only the opponents' values change, never what
+/// they decide to do.
+inline constexpr std::array<OpponentTier, kDifficultyCount> kDifficultyScales = {{
+    {0.9f, 0.7f, 0.9f, 1.25f, 1.2f},
+    kUnscaled,
+    {1.1f, 1.25f, 1.1f, 0.8f, 0.85f},
+}};
+
+/// `tier` with each of its values scaled by the same value of `by`.
+constexpr OpponentTier Scaled(const OpponentTier& tier, const OpponentTier& by) {
+    // A value added to a tier must be scaled here too.
+    static_assert(sizeof(OpponentTier) == 5 * sizeof(float));
+    return {tier.attackSpeed * by.attackSpeed, tier.damage * by.damage, tier.walk * by.walk,
+            tier.poise * by.poise, tier.staggerSpeed * by.staggerSpeed};
+}
+
+/// The opponent's tier on stage `runStage` (0 to 3) of a run at `difficulty`.
+constexpr OpponentTier LadderTier(int runStage, Difficulty difficulty) {
+    return Scaled(kLadder[static_cast<std::size_t>(runStage)],
+                  kDifficultyScales[static_cast<std::size_t>(difficulty)]);
 }

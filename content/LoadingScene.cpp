@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
+#include "common/GameNames.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/loadingscene.h"
 #include "platform/core/SceneManager.h"
@@ -30,6 +30,7 @@ void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::FillImage& bar = frontlook::LoadingBar(loadobj, ObjectNames::loadingBarFiller,
                                                UILayout::Anchored(kBottom, {0, 0}, {760, 36}), 0);
 
+    frontlook::AddScreenMusic(scene);
     auto& loader = scene.CreateObject("Loader").AddComponent<loadingscene>();
     loader.levelName = nextScene;
     loader.loadobj = &loadobj;

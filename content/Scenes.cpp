@@ -1,8 +1,8 @@
 #include "content/Scenes.h"
 
+#include "common/GameNames.h"
 #include "content/BattleScene.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/RigScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"

@@ -24,11 +24,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
 #include "platform/core/Status.h"
 #include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
-#include "platform/render/GfxMath.h"
 #include "platform/render/GpuSkinnedMesh.h"
 
 namespace gh {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/visuals/PoseHold.h"
+#include "platform/visuals/WorldList.h"
 
 namespace gh {
 
@@ -118,6 +119,16 @@ Status SkinnedMeshRenderer::Bind(std::shared_ptr<const SkinnedMesh> mesh) {
     skins_.assign(n, {});
     rows_.assign(n * kSkinRowFloats, 0);
     return Status::Ok();
+}
+
+void SkinnedMeshRenderer::AddTo(WorldList& list, const Mat4& world) const {
+    if (!mesh_) return;
+    const PoseHold* hold = nullptr;
+    for (const Object* o = &object(); o && !hold; o = o->parent())
+        if (const auto* h = o->GetComponent<PoseHold>(); h && h->IsEnabled() && h->holding()) hold = h;
+    const std::span<const float> rows = SkinRows(hold);
+    list.skinnedMeshes.push_back({mesh_, world, list.skinRows.size(), material});
+    list.skinRows.insert(list.skinRows.end(), rows.begin(), rows.end());
 }
 
 std::span<const float> SkinnedMeshRenderer::SkinRows(const PoseHold* hold) const {

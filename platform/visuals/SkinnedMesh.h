@@ -85,7 +85,7 @@ void PackSkinRows(std::span<const RigidPose> skins, std::span<float> rows);
 /// Every vertex's position bent by packed `rows` (see PackSkinRows), in the figure's own space.
 std::vector<Vec3> SkinPositions(const SkinnedMesh& mesh, std::span<const float> rows);
 
-class SkinnedMeshRenderer final : public Component {
+class SkinnedMeshRenderer final : public Component, public WorldElement {
   public:
     /// Binds `mesh` to the bones under this component's object named by its bone paths, or fails
     /// naming the one missing, or when the mesh does not pass CheckSkinnedMesh.
@@ -99,6 +99,9 @@ class SkinnedMeshRenderer final : public Component {
     std::span<const float> SkinRows(const PoseHold* hold) const;
     /// Each bone's place relative to this object in the last SkinRows.
     std::span<const RigidPose> bonePlaces() const { return places_; }
+
+    /// Adds the mesh in its pose, the bones' held pose where a hold on this object or above it holds.
+    void AddTo(WorldList& list, const Mat4& world) const override;
 
   private:
     std::shared_ptr<const SkinnedMesh> mesh_;

@@ -9,7 +9,7 @@
 #include "app/RunTally.h"
 #include "app/Runner.h"
 #include "app/Script.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"

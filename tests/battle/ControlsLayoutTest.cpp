@@ -9,7 +9,7 @@
 
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "frontend/PlayerSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/TouchWidgets.h"

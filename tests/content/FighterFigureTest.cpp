@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
 #include "content/FighterRig.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
 #include "platform/image/Png.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/OffscreenGpu.h"
@@ -29,7 +29,7 @@ gh::RgbaImage Draw(GameHarness& game, int width, int height) {
     OffscreenGpu& gpu = OffscreenGpu::Get();
     gh::RgbaImage image;
     const gh::Status s =
-        gpu.renderer().Capture(game.scene(), &game.engine().adverts(), width, height, &image);
+        gpu.picture().Capture(gpu.renderer(), game.scene(), &game.engine().adverts(), width, height, &image);
     EXPECT_TRUE(s) << s.reason();
     return image;
 }
@@ -53,24 +53,31 @@ void IntoTheBout(GameHarness& game) {
     game.Frames(175);
 }
 
-// How far `got` is from `kept`: the mean difference of a channel, and the share of pixels off by more
-// than a tenth of the range in any channel.
+// How far `got` is from `kept` where the fighters stand (the middle of the frame, clear of the
+// titles, the HUD and the buttons, which are not what is held here): the mean difference of a
+// channel, and the share of pixels off by more than a tenth of the range in any channel.
 struct Difference {
     double mean = 0, far = 0;
 };
 Difference Compare(const gh::RgbaImage& got, const gh::RgbaImage& kept) {
     Difference d;
-    if (got.rgba.size() != kept.rgba.size()) return {255, 1};
-    const std::size_t pixels = got.rgba.size() / 4;
-    for (std::size_t p = 0; p < pixels; ++p) {
-        int worst = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const int off = std::abs(int{got.rgba[p * 4 + c]} - int{kept.rgba[p * 4 + c]});
-            d.mean += off;
-            worst = std::max(worst, off);
+    if (got.width != kept.width || got.height != kept.height || got.rgba.size() != kept.rgba.size())
+        return {255, 1};
+    const int x0 = got.width / 4, x1 = got.width * 3 / 4, y0 = got.height * 22 / 100,
+              y1 = got.height * 78 / 100;
+    std::size_t pixels = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto p = static_cast<std::size_t>(y * got.width + x) * 4;
+            int worst = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int off = std::abs(int{got.rgba[p + c]} - int{kept.rgba[p + c]});
+                d.mean += off;
+                worst = std::max(worst, off);
+            }
+            d.far += worst > 25;
+            ++pixels;
         }
-        d.far += worst > 25;
-    }
     d.mean /= static_cast<double>(pixels * 3);
     d.far /= static_cast<double>(pixels);
     return d;

@@ -98,6 +98,8 @@ inline constexpr char ShowWin[] = "ShowWin";
 inline constexpr char ShowLoose[] = "ShowLoose";
 inline constexpr char animationEnded[] = "animationEnded";
 inline constexpr char PlayVoice[] = "PlayVoice";
+/// A musical cue beside the voice, played over whatever else the banner's player sounds.
+inline constexpr char PlaySting[] = "PlaySting";
 /// Its states: hidden between banners, and one for each word it shows.
 inline constexpr char Hidden[] = "Hidden";
 inline constexpr char Fight[] = "Fight";
@@ -151,6 +153,11 @@ inline constexpr char successPannel[] = "successPannel";
 inline constexpr char failPannel[] = "failPannel";
 inline constexpr char skipPannel[] = "skipPannel";
 inline constexpr char RateusCanvas[] = "RateusCanvas";
+/// The run's last stage cleared: the champion's panel, with the run's summary, and its way on.
+inline constexpr char championPannel[] = "championPannel";
+inline constexpr char chooseFighter[] = "chooseFighter";
+/// The HUD's count of the wins the stage still needs, put away once the run is won.
+inline constexpr char winsNeeded[] = "winsNeeded";
 inline constexpr char tutorialPanel[] = "tutorialPanel";
 inline constexpr char StartOk[] = "StartOk";
 inline constexpr char resume[] = "resume";
@@ -162,6 +169,10 @@ inline constexpr char skipNo[] = "skipNo";
 inline constexpr char tutorialOk[] = "tutorialOk";
 inline constexpr char Rateus[] = "Rateus";
 inline constexpr char HideRateus[] = "HideRateus";
+// The rate-us dialog (the main menu's and the battle's): its stars (a list: `stars[0]` on) and
+// its e-mail button; its store button is named after Rateus.
+inline constexpr char stars[] = "stars";
+inline constexpr char SendEmail[] = "SendEmail";
 // The front end.
 inline constexpr char StartScreens[] = "StartScreens";
 /// The intro that plays before the menu on a process's first visit, and the camera it flies.
@@ -184,6 +195,8 @@ inline constexpr char noexit[] = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
 inline constexpr char btns[] = "btns";
 inline constexpr char LoadLevel[] = "LoadLevel";
+/// The character selection's difficulty button.
+inline constexpr char NextDifficulty[] = "NextDifficulty";
 /// The end-of-run summary on the character selection, and its button.
 inline constexpr char runSummary[] = "runSummary";
 inline constexpr char CloseSummary[] = "CloseSummary";
