@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 namespace gh {
 namespace {
@@ -86,19 +85,42 @@ class Field {
 
     float operator()(const Vec3& q) const {
         float f = kFar;
-        for (const Placed& p : pieces_) {
-            const float near = BoxDistance(p.box, q);
-            if (p.carve) {
-                // max(f, -d) softened: only where the carving reaches into what is there.
-                if (f >= kFar || near >= p.blend - f) continue;
-                f = -SmoothUnion(-f, DistanceTo(p, q), p.blend);
-            } else {
-                if (f < kFar && near >= f + p.blend) continue;
-                const float d = DistanceTo(p, q);
-                f = f >= kFar ? d : SmoothUnion(f, d, p.blend);
-            }
-        }
+        for (const Placed& p : pieces_)
+            f = Add(p, q, f);
         return f;
+    }
+
+    /// The field at every point of an `nx` x `ny` x `nz` grid of `cell` from `origin` (x fastest),
+    /// as operator() gives it at each, piece by piece over only the points near each piece: a point
+    /// more than two cells from every piece keeps kFar, outside all the same.
+    void Fill(const Vec3& origin, float cell, int nx, int ny, int nz, std::vector<float>& values) const {
+        values.assign(
+            static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz), kFar);
+        auto span = [&](float low, float high, float start, int count, int* first, int* last) {
+            *first = std::max(0, static_cast<int>(std::floor((low - start) / cell)));
+            *last = std::min(count - 1, static_cast<int>(std::ceil((high - start) / cell)));
+        };
+        for (const Placed& p : pieces_) {
+            const float reach = p.blend + 2 * cell;
+            const Vec3 low = p.box.min - Vec3{reach, reach, reach},
+                       high = p.box.max + Vec3{reach, reach, reach};
+            int x0, x1, y0, y1, z0, z1;
+            span(low.x, high.x, origin.x, nx, &x0, &x1);
+            span(low.y, high.y, origin.y, ny, &y0, &y1);
+            span(low.z, high.z, origin.z, nz, &z0, &z1);
+            for (int z = z0; z <= z1; ++z)
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x) {
+                        const Vec3 q =
+                            origin +
+                            Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} * cell;
+                        float& f = values[(static_cast<std::size_t>(z) * static_cast<std::size_t>(ny) +
+                                           static_cast<std::size_t>(y)) *
+                                              static_cast<std::size_t>(nx) +
+                                          static_cast<std::size_t>(x)];
+                        f = Add(p, q, f);
+                    }
+        }
     }
 
     Vec3 Gradient(const Vec3& q, float h) const {
@@ -109,6 +131,19 @@ class Field {
     }
 
   private:
+    // The field `f` at `q` with piece `p` merged in (or carved out).
+    static float Add(const Placed& p, const Vec3& q, float f) {
+        const float near = BoxDistance(p.box, q);
+        if (p.carve) {
+            // max(f, -d) softened: only where the carving reaches into what is there.
+            if (f >= kFar || near >= p.blend - f) return f;
+            return -SmoothUnion(-f, DistanceTo(p, q), p.blend);
+        }
+        if (f < kFar && near >= f + p.blend) return f;
+        const float d = DistanceTo(p, q);
+        return f >= kFar ? d : SmoothUnion(f, d, p.blend);
+    }
+
     std::vector<Placed> pieces_;
 };
 
@@ -152,29 +187,14 @@ Color Shaded(const SculptMaterial& m, float grain, float fold) {
     return {m.color.r * light, m.color.g * light, m.color.b * light, 1};
 }
 
-// Edges that more than two triangles share: where two sheets of the surface pass through one cell.
-int SharedEdges(const Built& built) {
-    std::unordered_map<std::uint64_t, int> uses;
-    for (const auto* list : {&built.matte, &built.metal})
-        for (std::size_t t = 0; t + 2 < list->size(); t += 3)
-            for (int e = 0; e < 3; ++e) {
-                const std::uint32_t a = (*list)[t + static_cast<std::size_t>(e)];
-                const std::uint32_t b = (*list)[t + static_cast<std::size_t>((e + 1) % 3)];
-                ++uses[(std::uint64_t{std::min(a, b)} << 32) | std::max(a, b)];
-            }
-    return static_cast<int>(
-        std::count_if(uses.begin(), uses.end(), [](const auto& u) { return u.second > 2; }));
-}
-
-// Polygonises the field on a grid shifted by `shift` cells.
-void Polygonise(const Sculpt& sculpt, const Field& field, const Vec3& shift, Built& out) {
+void Polygonise(const Sculpt& sculpt, const Field& field, Built& out) {
     const std::vector<Placed>& pieces = field.pieces();
     const float cell = std::max(sculpt.cell, 0.01f);
     Span span = pieces.front().box;
     for (const Placed& p : pieces)
         if (!p.carve) span = {Min(span.min, p.box.min), Max(span.max, p.box.max)};
     const Vec3 margin{2 * cell, 2 * cell, 2 * cell};
-    const Vec3 origin = span.min - margin - shift * cell;
+    const Vec3 origin = span.min - margin;
     const Vec3 size = span.max + margin - origin;
     const int nx = static_cast<int>(std::ceil(size.x / cell)) + 1;
     const int ny = static_cast<int>(std::ceil(size.y / cell)) + 1;
@@ -187,12 +207,8 @@ void Polygonise(const Sculpt& sculpt, const Field& field, const Vec3& shift, Bui
     auto point = [&](int x, int y, int z) {
         return origin + Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} * cell;
     };
-    std::vector<float> values(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) *
-                              static_cast<std::size_t>(nz));
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x)
-                values[index(x, y, z)] = field(point(x, y, z));
+    std::vector<float> values;
+    field.Fill(origin, cell, nx, ny, nz, values);
 
     // One vertex in each cell the surface passes through, at the mean of its edges' crossings, then
     // pulled onto the surface.
@@ -414,7 +430,6 @@ Result<SkinnedMesh> BuildSculptedMesh(const Sculpt& sculpt) {
         out.mesh.boneParents.push_back(bone.parent);
         out.mesh.inverseBinds.push_back(binds.back().Inverse());
     }
-    Built best;
     std::vector<Placed> placed;
     for (const SculptPiece& piece : sculpt.pieces) {
         if (piece.bone < 0 || piece.bone >= bones || piece.material < 0 || piece.material >= materials)
@@ -442,26 +457,7 @@ Result<SkinnedMesh> BuildSculptedMesh(const Sculpt& sculpt) {
         if (loft.bone < 0 || loft.bone >= bones || loft.material < 0 || loft.material >= materials)
             return Status::Fail("a sculpt's loft names a bone or a material it lacks");
     const Field field(std::move(placed));
-    // Where two sheets of the surface pass through one cell, surface nets join them at an edge four
-    // triangles share: still closed, but pinched there. Such a meeting depends on where the grid
-    // falls, so the grid is shifted a few times and the try with fewest is kept.
-    constexpr int kShifts = 4;
-    int fewest = -1;
-    for (int attempt = 0; attempt < kShifts; ++attempt) {
-        // Spread over the cell: steps by the fractional parts of the golden ratio's powers.
-        const auto a = static_cast<float>(attempt);
-        const Vec3 shift{a * 0.618034f - std::floor(a * 0.618034f), a * 0.381966f - std::floor(a * 0.381966f),
-                         a * 0.236068f - std::floor(a * 0.236068f)};
-        Built made = out;
-        Polygonise(sculpt, field, shift, made);
-        const int shared = SharedEdges(made);
-        if (fewest < 0 || shared < fewest) {
-            fewest = shared;
-            std::swap(made, best);
-        }
-        if (shared == 0) break;
-    }
-    out = std::move(best);
+    Polygonise(sculpt, field, out);
     for (const SculptLoft& loft : sculpt.lofts)
         AddLoft(sculpt, loft, binds, out);
     out.mesh.indices = std::move(out.matte);

@@ -13,7 +13,7 @@
 // `blend`), polygonised by surface nets on a grid of `cell` units: each grid cell the surface passes
 // through gets one vertex, pulled onto the surface, and each grid edge it crosses a quad, so the
 // surface is always closed (where two sheets pass through one cell it is pinched at an edge that
-// four triangles share; the grid is shifted to keep those few). A vertex takes its colour from
+// four triangles share, still closed). A vertex takes its colour from
 // the piece whose own surface lies nearest, darkened where the surface folds in on itself, and its
 // weights from the pieces of its bone and of the bones next to it (parent and children) by how near
 // each lies: joints bend smoothly, and no bone pulls at the flesh of a bone it does not touch. Lofts
