@@ -197,6 +197,10 @@ inline constexpr char CloseSummary[] = "CloseSummary";
 inline constexpr char settingsPanel[] = "settingsPanel";
 inline constexpr char OpenSettings[] = "OpenSettings";
 inline constexpr char CloseSettings[] = "CloseSettings";
+/// The move list (the battle's pause and the practice yard), the buttons that open it and its close button.
+inline constexpr char movesPanel[] = "movesPanel";
+inline constexpr char OpenMoves[] = "OpenMoves";
+inline constexpr char CloseMoves[] = "CloseMoves";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

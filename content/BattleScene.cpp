@@ -19,7 +19,9 @@
 #include "common/GameNames.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
+#include "content/GameControls.h"
 #include "content/GameSounds.h"
+#include "content/MoveListPanel.h"
 #include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
@@ -266,23 +268,21 @@ void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
     ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
         std::string_view name;
-        const char* label;
         Vec2 at; // from the group's bottom-right corner
         char key;
     };
     static constexpr float kStep = 122;
-    // Labelled with the control's own name unless a shorter word reads better.
-    static constexpr Pad pads[] = {{Controls::Slash, nullptr, {0, 0}, 0},
-                                   {Controls::Kick, nullptr, {-kStep, 0}, 0},
-                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
-                                   {Controls::Defend, nullptr, {-kStep, -kStep}, 0},
-                                   {Controls::Jump, nullptr, {0, -2 * kStep}, ControlKeys::Jump}};
+    static constexpr Pad pads[] = {{Controls::Slash, {0, 0}, 0},
+                                   {Controls::Kick, {-kStep, 0}, 0},
+                                   {Controls::Launcher, {0, -kStep}, 0},
+                                   {Controls::Defend, {-kStep, -kStep}, 0},
+                                   {Controls::Jump, {0, -2 * kStep}, ControlKeys::Jump}};
     gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
     for (const Pad& p : pads) {
         gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
         b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
-        ui::Label(b, "Label", p.label ? std::string(p.label) : std::string(p.name), gh::UILayout::Stretch(),
-                  24, {1, 1, 1, 0.85f});
+        ui::Label(b, "Label", std::string(OnScreenLabel(p.name)), gh::UILayout::Stretch(), 24,
+                  {1, 1, 1, 0.85f});
     }
     layout.battle = &bc;
     layout.camera = &camera;
@@ -367,8 +367,12 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
     SettingsPanel& settings = BuildSettingsPanel(scene, 5, true);
     ui::MakeButton(
-        *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {0, 140}, {260, 60}),
+        *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {-140, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
+    MoveListPanel& moves = BuildMoveListPanel(scene, 5);
+    ui::MakeButton(
+        *bc.pausePannel, ObjectNames::OpenMoves, "Moves", At(kCentre, {140, 140}, {260, 60}),
+        [&moves] { moves.OpenMoves(); }, ui::colors::ButtonQuiet, 26);
     bc.successPannel =
         &Panel(layer, ObjectNames::successPannel, "STAGE CLEARED", "The next arena awaits.", {1100, 400});
     Buttons(*bc.successPannel, bc,
