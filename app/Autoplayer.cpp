@@ -153,6 +153,7 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
                                  Path({instructionPannel, StartOk}),
                                  Path({skipPannel, skipLevel}),
                                  Path({successPannel, gmRestart}),
+                                 Path({championPannel, chooseFighter}),
                                  Path({failPannel, gmRestart}),
                                  Path({pausePannel, resume})};
     for (const std::string& want : order) {

@@ -11,6 +11,7 @@
 #include "common/SettingsKeys.h"
 #include "frontend/Manager.h"
 #include "frontend/RunRecord.h"
+#include "frontend/RunSummary.h"
 #include "frontend/Tutorials.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
@@ -204,6 +205,7 @@ void BattleControler::WinOutcome() {
     } else {
         wincounter = 0;
         RunRecord::StageCleared();
+        if (OnLastStageOfRun()) SetActive(winsNeeded, false);
         if (gm) gm->win = true;
         LoadNextStage = true;
     }
@@ -212,6 +214,10 @@ void BattleControler::WinOutcome() {
 void BattleControler::ExpireTime() {
     if (Player1->HealthPercent() > Player2->HealthPercent()) Player2->health = 0;
     if (Player2->HealthPercent() >= Player1->HealthPercent()) Player1->health = 0;
+}
+
+bool BattleControler::OnLastStageOfRun() const {
+    return counter == kStageCount - 1;
 }
 
 void BattleControler::SetWinText(int value) {
@@ -273,7 +279,10 @@ gh::Routine BattleControler::loadNext() {
     co_await gh::WaitSeconds{3};
     CelebrateWinner();
     co_await gh::WaitSeconds{5};
-    showSuccess();
+    if (OnLastStageOfRun())
+        showChampion();
+    else
+        showSuccess();
     co_await gh::WaitSeconds{0.1f};
     SetWinText(kWinsPerStage);
     SetKinematic(palayer2Instance, false);
@@ -302,6 +311,15 @@ void BattleControler::showSuccess() {
     SetActive(cfpp, false);
 }
 
+void BattleControler::showChampion() {
+    time().SetTimeScale(0);
+    // The champion's panel sums the run up; the character selection then has nothing more to tell.
+    RunRecord::End();
+    if (const auto run = RunRecord::TakeEnded(); run && championSummary) championSummary->Show(*run);
+    SetActive(championPannel, true);
+    SetActive(cfpp, false);
+}
+
 void BattleControler::showFail() {
     time().SetTimeScale(0);
     SetActive(failPannel, true);
@@ -325,6 +343,11 @@ void BattleControler::OfferAWayOn() {
         RefightSetUp();
 }
 
+bool BattleControler::TutorialHolds() const {
+    const Tutorials* tutorials = gm ? gm->GetComponent<Tutorials>() : nullptr;
+    return tutorials && tutorials->IsShowing();
+}
+
 void BattleControler::ReleaseFight(float timeScale) {
     time().SetTimeScale(timeScale);
     SetOpponentAnimation(true);
@@ -332,10 +355,20 @@ void BattleControler::ReleaseFight(float timeScale) {
     SetActive(cfpp, true);
 }
 
-void BattleControler::resume() {
+void BattleControler::BackToFight() {
     Player2->pause = false;
+    // A pause raised over a tutorial page goes back to that page: only its last page lets the
+    // fight go, as it does when nothing paused it.
+    if (TutorialHolds()) {
+        HideAllFour();
+        return;
+    }
     ReleaseFight(kPlaySpeed);
     OfferAWayOn();
+}
+
+void BattleControler::resume() {
+    BackToFight();
 }
 
 void BattleControler::StartOk() {
@@ -357,9 +390,9 @@ void BattleControler::restart() {
 
 void BattleControler::gmRestart() {
     if (gm) gm->restart();
-    Player2->pause = false;
-    ReleaseFight(1);
-    OfferAWayOn();
+    // At the same speed as every other way back into a fight: a bout resumed after its advert at 1
+    // would run slower than the rest of it.
+    BackToFight();
 }
 
 void BattleControler::home() {
@@ -384,6 +417,11 @@ void BattleControler::skipNo() {
 void BattleControler::Rateus() {
     SetActive(RateusCanvas, true);
     if (gm) gm->rateUs();
+}
+
+void BattleControler::chooseFighter() {
+    time().SetTimeScale(1);
+    engine().scenes().LoadNow(SceneNames::CharacterSelection);
 }
 
 void BattleControler::HideRateus() {

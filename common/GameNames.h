@@ -151,6 +151,11 @@ inline constexpr char successPannel[] = "successPannel";
 inline constexpr char failPannel[] = "failPannel";
 inline constexpr char skipPannel[] = "skipPannel";
 inline constexpr char RateusCanvas[] = "RateusCanvas";
+/// The run's last stage cleared: the champion's panel, with the run's summary, and its way on.
+inline constexpr char championPannel[] = "championPannel";
+inline constexpr char chooseFighter[] = "chooseFighter";
+/// The HUD's count of the wins the stage still needs, put away once the run is won.
+inline constexpr char winsNeeded[] = "winsNeeded";
 inline constexpr char tutorialPanel[] = "tutorialPanel";
 inline constexpr char StartOk[] = "StartOk";
 inline constexpr char resume[] = "resume";

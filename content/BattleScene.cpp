@@ -19,6 +19,7 @@
 #include "common/GameNames.h"
 #include "content/BannerLook.h"
 #include "content/FighterRig.h"
+#include "content/FrontEndLook.h"
 #include "content/GameControls.h"
 #include "content/GameSounds.h"
 #include "content/MoveListPanel.h"
@@ -26,6 +27,7 @@
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
+#include "frontend/RunSummary.h"
 #include "frontend/SettingsPanel.h"
 #include "frontend/Tutorials.h"
 #include "platform/core/Input.h"
@@ -251,8 +253,10 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText =
         &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
-    ui::Label(hud, "WinsLabel", "Wins needed", At({0.5f, 0}, {-30, 128}, {200, 30}), 22, ui::colors::Dim);
-    bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
+    gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}));
+    ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
+    bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
+    bc.winsNeeded = &wins;
 }
 
 void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
@@ -324,7 +328,8 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::home, &BattleControler::home},
                                            {ObjectNames::skipLevel, &BattleControler::skipLevel},
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
-                                           {ObjectNames::Rateus, &BattleControler::Rateus}};
+                                           {ObjectNames::Rateus, &BattleControler::Rateus},
+                                           {ObjectNames::chooseFighter, &BattleControler::chooseFighter}};
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
     const float width =
@@ -360,7 +365,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     bc.pausePannel = &Panel(layer, ObjectNames::pausePannel, "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
             {{ObjectNames::resume, "Resume"},
-             {ObjectNames::gmRestart, "Resume (advert)"},
+             {ObjectNames::gmRestart, "Advert, then resume"},
              {ObjectNames::restart, "Restart run"},
              {ObjectNames::home, "Main menu"}},
             60);
@@ -390,8 +395,19 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
             90);
     bc.skipPannel = &Panel(layer, ObjectNames::skipPannel, "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
+    // Declining the skip leads to the lost bout's own panel, which offers the retry.
     Buttons(*bc.skipPannel, bc,
-            {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Retry bout"}}, 90);
+            {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Not now"}}, 90);
+    bc.championPannel = &Panel(layer, ObjectNames::championPannel, "CHAMPION",
+                               "Every arena has fallen. The hollow is yours.", {900, 560});
+    auto& summary = bc.championPannel->AddComponent<RunSummary>();
+    summary.runSummary = bc.championPannel;
+    frontlook::RunSummaryRows(*bc.championPannel->FindChild("Frame"), summary, 190);
+    bc.championSummary = &summary;
+    // A fresh run with the same fighter, or back to the selection for another.
+    Buttons(*bc.championPannel, bc,
+            {{ObjectNames::restart, "Play again"}, {ObjectNames::chooseFighter, "Choose another fighter"}},
+            220);
     gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
     rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
     BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });

@@ -34,24 +34,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     card.GetComponent<gh::Image>()->gradient = true;
     ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
               ui::colors::Gold);
-    struct Row {
-        const char* name;
-        const char* caption;
-        gh::Ref<gh::Text> RunSummary::*value;
-    };
-    static constexpr Row rows[] = {{"Fighter", "Fighter", &RunSummary::fighterText},
-                                   {"StagesCleared", "Stages cleared", &RunSummary::stagesClearedText},
-                                   {"StagesSkipped", "Stages skipped", &RunSummary::stagesSkippedText},
-                                   {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
-                                   {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const float y = 82 + 40 * static_cast<float>(i);
-        ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
-                  UILayout::Anchored(kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim, gh::TextAlign::Left);
-        summary.*rows[i].value =
-            &ui::Label(card, rows[i].name, "", UILayout::Anchored(kTop, {120, y}, {120, 38}), 30,
-                       ui::colors::Text, gh::TextAlign::Right);
-    }
+    frontlook::RunSummaryRows(card, summary, 82);
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
         UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },

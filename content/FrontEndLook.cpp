@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/UiKit.h"
+#include "frontend/RunSummary.h"
 #include "platform/visuals/Visuals.h"
 
 namespace frontlook {
@@ -14,6 +16,28 @@ gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color) {
 
 gh::Image& FullScreenVeil(gh::Object& canvasObject) {
     return canvasObject.AddComponent<gh::Image>(colors::Veil);
+}
+
+void RunSummaryRows(gh::Object& card, RunSummary& summary, float top) {
+    struct Row {
+        const char* name;
+        const char* caption;
+        gh::Ref<gh::Text> RunSummary::*value;
+    };
+    static constexpr Row rows[] = {{"Fighter", "Fighter", &RunSummary::fighterText},
+                                   {"StagesCleared", "Stages cleared", &RunSummary::stagesClearedText},
+                                   {"StagesSkipped", "Stages skipped", &RunSummary::stagesSkippedText},
+                                   {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
+                                   {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const float y = top + 40 * static_cast<float>(i);
+        ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
+                  gh::UILayout::Anchored(ui::anchors::kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim,
+                  gh::TextAlign::Left);
+        summary.*rows[i].value =
+            &ui::Label(card, rows[i].name, "", gh::UILayout::Anchored(ui::anchors::kTop, {120, y}, {120, 38}),
+                       30, ui::colors::Text, gh::TextAlign::Right);
+    }
 }
 
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,

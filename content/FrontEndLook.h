@@ -13,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/UI.h"
 
+class RunSummary;
+
 namespace frontlook {
 
 namespace colors {
@@ -37,6 +39,9 @@ gh::Image& FullScreenVeil(gh::Object& canvasObject);
 /// A framed horizontal bar at `layout`; its filler child (named `fillerName`) starts at `initial`.
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,
                           float initial);
+/// The rows of a run's summary (fighter, stages cleared and skipped, bouts won and lost), captions
+/// at the left and figures at the right of `card`, from `top` down, bound to `summary`'s labels.
+void RunSummaryRows(gh::Object& card, RunSummary& summary, float top);
 /// The hollow as a root object named `name`: sky and light, ground, a ring of stones, the moon.
 gh::Object& BuildHollow(gh::Scene& scene, const std::string& name);
 /// A camera root object at `position` looking along `yawDeg`/`pitchDeg` (degrees).

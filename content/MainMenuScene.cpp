@@ -124,9 +124,10 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     Bind(screen, menu, {ObjectNames::Exit, "QUIT", &mainmenu::Exit},
          UILayout::Anchored(kCentre, {-140, 80}, {240, 76}), ui::colors::Button, 32);
     // Staying is the safe answer to a stray Enter.
-    Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
-         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32)
-        .isMain = true;
+    gh::Button& stay = Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
+                            UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
+    stay.isMain = true;
+    stay.isBack = true;
     return canvas;
 }
 

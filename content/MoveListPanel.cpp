@@ -7,8 +7,6 @@
 #include "content/GameControls.h"
 #include "content/MoveList.h"
 #include "content/UiKit.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Input.h"
 
 void MoveListPanel::OpenMoves() {
     if (movesPanel) movesPanel->SetActive(true);
@@ -16,17 +14,6 @@ void MoveListPanel::OpenMoves() {
 
 void MoveListPanel::CloseMoves() {
     if (movesPanel) movesPanel->SetActive(false);
-}
-
-bool MoveListPanel::ClosedByEscape() const {
-    return closedByEscapeAt_ == time().unscaledTime();
-}
-
-void MoveListPanel::OnUpdate() {
-    if (IsOpen() && input().keyboard.Pressed(gh::KeyCode::Escape)) {
-        CloseMoves();
-        closedByEscapeAt_ = time().unscaledTime();
-    }
 }
 
 MoveListPanel& BuildMoveListPanel(gh::Scene& scene, int order) {
@@ -59,10 +46,11 @@ MoveListPanel& BuildMoveListPanel(gh::Scene& scene, int order) {
                       at(c.x, y, {c.width, 38}), 24,
                       c.text == &MoveRow::move ? ui::colors::Gold : ui::colors::Text, gh::TextAlign::Left);
     }
-    ui::MakeButton(
+    gh::Button& done = ui::MakeButton(
         panel, ObjectNames::CloseMoves, "Done", at(0, 272, {260, 64}), [&moves] { moves.CloseMoves(); },
-        ui::colors::Button, 30)
-        .isMain = true;
+        ui::colors::Button, 30);
+    done.isMain = true;
+    done.isBack = true;
     panel.SetActive(false);
     moves.movesPanel = &panel;
     return moves;

@@ -1,7 +1,7 @@
 // The move list: every move with its keyboard, on-screen and gamepad input, as MoveList gives
 // them for the game's control map. Opened from the battle's pause panel and from the practice
-// yard, over what stands behind it; closed by its button or Escape. It leaves the time scale
-// alone, so a fight paused behind it stays frozen.
+// yard, over what stands behind it; closed by its Done, which Back (Escape) presses too. It leaves
+// the time scale alone, so a fight paused behind it stays frozen.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -14,13 +14,6 @@ class MoveListPanel : public gh::Behaviour {
     void OpenMoves();
     void CloseMoves();
     bool IsOpen() const { return movesPanel && movesPanel->activeSelf(); }
-    /// Escape closed the list on this frame: whoever else listens to Escape leaves it alone.
-    bool ClosedByEscape() const;
-
-    void OnUpdate() override;
-
-  private:
-    double closedByEscapeAt_ = -1; // unscaled time of that frame
 };
 
 /// The move list on a canvas of its own at `order`, hidden.

@@ -45,9 +45,11 @@ RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hid
              root, ObjectNames::SendEmail, "WRITE TO US", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
              [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
              .object();
-    ui::MakeButton(root, ObjectNames::HideRateus, "CLOSE", UILayout::Anchored(kCentre, {0, 190}, {220, 56}),
-                   std::move(hideRateus), ui::colors::ButtonQuiet, 24)
-        .isMain = true;
+    gh::Button& close = ui::MakeButton(root, ObjectNames::HideRateus, "CLOSE",
+                                       UILayout::Anchored(kCentre, {0, 190}, {220, 56}),
+                                       std::move(hideRateus), ui::colors::ButtonQuiet, 24);
+    close.isMain = true;
+    close.isBack = true; // the dialog has no Escape of its own: Back closes it
     root.SetActive(false);
     return rating;
 }

@@ -67,10 +67,11 @@ SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order, bool inRun) {
     ui::MakeButton(
         panel, "ResetControls", "Reset controls", At(-140, 255, {300, 66}),
         [&settings] { settings.ResetControls(); }, ui::colors::ButtonQuiet, 28);
-    ui::MakeButton(
+    gh::Button& done = ui::MakeButton(
         panel, ObjectNames::CloseSettings, "Done", At(170, 255, {260, 66}),
-        [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30)
-        .isMain = true;
+        [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30);
+    done.isMain = true;
+    done.isBack = true;
     panel.SetActive(false);
     settings.settingsPanel = &panel;
     return settings;

@@ -2,15 +2,10 @@
 
 #include <string>
 
-#include "platform/core/Input.h"
 #include "platform/engine/Engine.h"
 
 void SettingsPanel::OnCreate() {
     ShowValues();
-}
-
-void SettingsPanel::OnUpdate() {
-    if (IsOpen() && input().keyboard.Pressed(gh::KeyCode::Escape)) CloseSettings();
 }
 
 void SettingsPanel::ShowValues() {

@@ -1,8 +1,8 @@
 // The settings panel, opened from the main menu and from the battle's pause panel: the music's
 // and the effects' volume, the size, opacity and hand of the on-screen controls, the difficulty
 // and the rumble switch, each shown with its value and changed in steps or toggled; a button puts
-// the controls back as they were. Closed by its
-// button or Escape. It leaves the time scale alone, so a fight paused behind it stays frozen.
+// the controls back as they were. Closed by its Done, which Back (Escape) presses too. It leaves the
+// time scale alone, so a fight paused behind it stays frozen.
 #pragma once
 
 #include <array>
@@ -27,7 +27,6 @@ class SettingsPanel : public gh::Behaviour {
     void ResetControls();
 
     void OnCreate() override;
-    void OnUpdate() override;
 
   private:
     void ShowValues();

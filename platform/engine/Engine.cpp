@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/AppFiles.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/UI.h"
 
 namespace gh {
 
@@ -32,6 +33,11 @@ Scene* Engine::Update(float unscaledSeconds) {
 
     input().Sample();
     Scene* scene = scenes_.current();
+    // Back closes the dialog in front before the game sees the key; where there is none, the key is
+    // the game's (a pause in a fight, the exit prompt on a menu).
+    if (scene && playing() && input().keyboard.Pressed(KeyCode::Escape) &&
+        scene->System<UISystem>().PressBack())
+        input().keyboard.Consume(KeyCode::Escape);
     if (scene && playing()) scene->RunStarts();
     if (scene && playing()) scene->StepPhysics(time().deltaTime());
     if (scene && playing()) scene->RunUpdates();

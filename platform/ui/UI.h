@@ -233,6 +233,9 @@ class Button final : public UIElement {
     /// The main button of its panel: what Enter, Space and a gamepad's A press while the panel is
     /// in front (UISystem::MainButton).
     bool isMain = false;
+    /// The button that closes its dialog: what Back (Escape, the phone's back button) presses while
+    /// the dialog is in front (UISystem::PressBack).
+    bool isBack = false;
     /// When interactable: traces "press", then calls the handlers. Otherwise does nothing.
     void Press();
     /// Interactable, switched on and shown (see the top of this file): a player could press it.
@@ -304,6 +307,9 @@ class UISystem final : public SceneSystem {
     bool MoveFocus(Vec2 direction);
     /// Presses the focused button; false when no button has the focus.
     bool PressFocused();
+    /// Back: presses the closing button (Button::isBack) of the dialog in front, the topmost reachable
+    /// one. False when the screen in front is no dialog: Back is then the scene's own to handle.
+    bool PressBack();
     bool focusShown() const { return focusShown_; }
 
     /// A pointer went down. True when it landed on a button (even a non-interactable one): the

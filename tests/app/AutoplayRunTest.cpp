@@ -116,7 +116,12 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/skipPannel/skipLevel\""), stages[1]);
     EXPECT_EQ(Count(p, "\"ev\":\"adshow\",\"role\":\"VideoNetwork\",\"placement\":\"rewardedVideo\""),
               stages[1]);
-    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/successPannel/gmRestart\""), stages[0]);
+    // A run whose last stage is cleared ends on the champion's panel instead of the stage-cleared one.
+    const bool champion = Count(p, "\"path\":\"Panels/championPannel\",\"on\":true") == 1;
+    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/successPannel/gmRestart\""),
+              stages[0] - (champion ? 1 : 0));
+    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/championPannel/chooseFighter\""),
+              champion ? 1 : 0);
     EXPECT_EQ(Count(p, "\"path\":\"Players[" + std::to_string(character) + "]\""),
               Count(p, "\"path\":\"Players["))
         << "every bout is fought with the chosen fighter";
@@ -159,19 +164,22 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     ASSERT_FALSE(p.lines.empty());
     EXPECT_NE(p.lines.back().find("\"ev\":\"quit\""), std::string::npos);
 
-    // The selection opens with the game's own summary of the run, which agrees with the player's.
+    // The champion's panel, or else the selection, sums the run up once, and agrees with the player.
+    const std::string summaryAt =
+        champion ? ObjectNames::Path({ObjectNames::Panels, ObjectNames::championPannel, "Frame", ""})
+                 : ObjectNames::Path({"SelectionCanvas", ObjectNames::runSummary, ""});
     auto summaryShows = [&](const std::string& field, int value) {
-        return Count(p, "\"path\":\"SelectionCanvas/runSummary/" + field + "\",\"text\":\"" +
-                            std::to_string(value) + "\"");
+        return Count(p, "\"path\":\"" + summaryAt + field + "\",\"text\":\"" + std::to_string(value) + "\"");
     };
-    EXPECT_EQ(Count(p, "\"path\":\"SelectionCanvas/runSummary\",\"on\":true"), 1);
+    EXPECT_EQ(Count(p, "\"path\":\"SelectionCanvas/runSummary\",\"on\":true"), champion ? 0 : 1);
     EXPECT_EQ(summaryShows("StagesCleared", stages[0]), 1);
     EXPECT_EQ(summaryShows("StagesSkipped", stages[1]), 1);
     EXPECT_EQ(summaryShows("BoutsWon", bouts[0]), 1);
     EXPECT_EQ(summaryShows("BoutsLost", bouts[2]), 1);
 
     // Every panel that came up was closed again by its button; only the instruction panel of
-    // the bout set up after the last stage is still up when the battle gives way.
+    // the bout set up after a skipped last stage is still up when the battle gives way (the
+    // champion's panel leaves it at once).
     // (The panels are built hidden, before the battle scene comes up.)
     std::map<std::string, int> open;
     const std::regex panel("\"ev\":\"active\",\"path\":\"Panels/([A-Za-z]+)\",\"on\":(true|false)");
@@ -181,7 +189,8 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
         if (std::smatch m; inBattle && std::regex_search(line, m, panel))
             open[m[1]] += m[2] == "true" ? 1 : -1;
     }
-    EXPECT_EQ(open[ObjectNames::instructionPannel], 1);
+    EXPECT_EQ(open[ObjectNames::instructionPannel], champion ? 0 : 1);
+    EXPECT_EQ(open[ObjectNames::championPannel], champion ? 1 : 0);
     for (const char* name : {ObjectNames::tutorialPanel, ObjectNames::successPannel, ObjectNames::failPannel,
                              ObjectNames::skipPannel, ObjectNames::pausePannel})
         EXPECT_EQ(open[name], 0) << name;

@@ -55,7 +55,8 @@ TEST_F(Menu, FirstFrameWritesTheTutorialFlagOnlyWhenAbsent) {
 TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     OpenMenu();
     ASSERT_TRUE(RunUntil([&] {
-        return ShowIfLoaded() == 0 && Count("log", "text", "HandleInterstitialLoaded event received") > 0;
+        return ShowIfLoaded() == 0 && Count("log", "text", "HandleInterstitialLoaded event received") > 0 &&
+               !Active(ObjectNames::LoadingCanvas);
     }));
     HoldEscape(true);
     Frames(1);
@@ -85,6 +86,7 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
 // next Escape asks to leave as before.
 TEST_F(Menu, EscapeThatClosesTheSettingsDoesNotAlsoAskToLeave) {
     OpenMenu();
+    ASSERT_TRUE(RunUntil([&] { return !Active(ObjectNames::LoadingCanvas); }));
     Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings}));
     ASSERT_TRUE(Find(ObjectNames::settingsPanel).activeSelf());
     HoldEscape(true);
