@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kStageCount = 4;
 constexpr int kWinsPerStage = 2;
-constexpr float kPlaySpeed = 1.5f; // after the instruction panel and after a pause
+constexpr float kPlaySpeed = BattleFields::PlaySpeed; // after the instruction panel and after a pause
 
 // Where a refight puts the opponent back, by stage (world units).
 const std::array<gh::Vec3, kStageCount> kOpponentResetPositions = {
