@@ -1,14 +1,15 @@
 #include "battle/BattleControler.h"
 
-#include <array>
 #include <string>
 
 #include "adverts/GameManager.h"
 #include "battle/BannerControler.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
 #include "common/SettingsKeys.h"
+#include "common/Stages.h"
 #include "frontend/Manager.h"
 #include "frontend/RunRecord.h"
 #include "frontend/RunSummary.h"
@@ -21,14 +22,8 @@
 
 namespace {
 
-constexpr int kStageCount = 4;
 constexpr int kWinsPerStage = 2;
 constexpr float kPlaySpeed = BattleFields::PlaySpeed; // after the instruction panel and after a pause
-
-// Where a refight puts the opponent back, by stage (world units).
-const std::array<gh::Vec3, kStageCount> kOpponentResetPositions = {
-    gh::Vec3{60.6f, 100.6f, -315.1f}, gh::Vec3{112.95f, -71.25f, 13.92f},
-    gh::Vec3{62.38f, -0.6500001f, 11.44f}, gh::Vec3{104.5f, -0.57f, 32.51f}};
 
 void SetActive(const gh::Ref<gh::Object>& object, bool on) {
     if (object) object->SetActive(on);
@@ -80,8 +75,8 @@ void BattleControler::ShowOnlyStage(int stage) {
 }
 
 void BattleControler::OnCreate() {
-    const int c = Manager::CharacterIndex;
-    StageIndex = c == 3 ? 0 : c + 1;
+    PlayerCharacter = Manager::CharacterIndex;
+    StageIndex = FirstStageOf(PlayerCharacter);
     ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
     RunRecord::Begin(Player1->FighterName);
@@ -96,11 +91,11 @@ void BattleControler::BoutSetUp(bool refight) {
     palayer2Instance = Enemies[s];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     if (refight) {
-        Player2->health = 100;
-        Enemies[s]->transform().SetPosition(kOpponentResetPositions[s]);
+        Player2->health = kFullHealth;
+        Enemies[s]->transform().SetPosition(kStages[s].opponentReset);
     }
     Enemies[s]->SetActive(true);
-    RoundTime = 100;
+    RoundTime = kBoutSeconds;
     showInstruction();
     banner->showFight();
     battleStarted = true;
@@ -114,7 +109,7 @@ void BattleControler::StageAdvance() {
     if (palayer1Instance) palayer1Instance->Destroy();
     palayer2Instance = nullptr;
     LoadNextStage = false;
-    StageIndex = StageIndex == 3 ? 0 : StageIndex + 1;
+    StageIndex = NextStage(StageIndex);
     ShowOnlyStage(StageIndex);
     BoutSetUp(false);
 }
@@ -318,6 +313,7 @@ void BattleControler::showChampion() {
     if (const auto run = RunRecord::TakeEnded(); run && championSummary) championSummary->Show(*run);
     SetActive(championPannel, true);
     SetActive(cfpp, false);
+    if (banner) banner->PlaySting(ChampionSting);
 }
 
 void BattleControler::showFail() {

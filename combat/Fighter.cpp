@@ -2,12 +2,13 @@
 
 #include "combat/GameUtilities.h"
 #include "common/BattleFields.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 
-float Fighter::MaxHealth = 100;
+float Fighter::MaxHealth = kFullHealth;
 
 namespace {
 // The computer opponent's reach, in world units.

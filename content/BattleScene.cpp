@@ -44,19 +44,31 @@ std::shared_ptr<const gh::AnimatorController> BannerController() {
     def.parameters = {{BannerNames::ShowFight, gh::ParameterKind::Trigger, 0},
                       {BannerNames::ShowWin, gh::ParameterKind::Trigger, 0},
                       {BannerNames::ShowLoose, gh::ParameterKind::Trigger, 0}};
-    auto clip = [](const char* name, float length, gh::ClipPtr voice) {
+    auto clip = [](const char* name, float length, gh::ClipPtr voice, gh::ClipPtr sting) {
         auto c = std::make_shared<gh::Clip>();
         c->name = name;
         c->length = length;
+        c->events.push_back({0.02f, BannerNames::PlaySting, {{}, 0, std::move(sting)}});
         c->events.push_back({0.05f, BannerNames::PlayVoice, {{}, 0, voice}});
         c->events.push_back({0.98f, BannerNames::animationEnded, {}});
         return c;
     };
-    def.states = {
-        {Hidden, nullptr, 1, true, {}},
-        {Fight, clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
-        {Win, clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
-        {Loose, clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{Hidden, {}, 1.0f, 0, false}}}};
+    def.states = {{Hidden, nullptr, 1, true, {}},
+                  {Fight,
+                   clip("fight", 1.4f, sounds::VoiceFight(), sounds::StingFight()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}},
+                  {Win,
+                   clip("win", 2.0f, sounds::VoiceYouWin(), sounds::StingWin()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}},
+                  {Loose,
+                   clip("loose", 2.0f, sounds::VoiceYouLose(), sounds::StingLose()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}}};
     def.defaultState = Hidden;
     for (auto [trigger, to] : {std::pair{ShowFight, Fight}, {ShowWin, Win}, {ShowLoose, Loose}})
         def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
@@ -84,8 +96,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
-    controller.timerText =
-        &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
+    controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
+                                      gh::UILayout::Stretch(), 56, ui::colors::Gold);
     gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}));
     ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
@@ -275,15 +287,16 @@ void BuildBattle(gh::Scene& scene) {
     bc.gm = &gm;
 
     const Difficulty difficulty = PlayerSettings::CurrentDifficulty();
-    std::array<std::vector<gh::Ref<gh::Transform>>*, 4> startLists = {
+    std::array<std::vector<gh::Ref<gh::Transform>>*, kStageCount> startLists = {
         &bc.Stage1Positions, &bc.Stage2Positions, &bc.Stage3Positions, &bc.Stage4Positions};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kStageCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const Vec3 anchor = kArenaAnchors[index];
+        const Stage& stage = kStages[index];
+        const Vec3 anchor = stage.opponentReset;
         gh::Object& arena = BuildArena(scene, i);
         bc.Stages.emplace_back(&arena);
         gh::Object& start = arena.AddChild("PlayerStart");
-        start.transform().SetPosition({anchor.x - kStartGap, anchor.y, anchor.z});
+        start.transform().SetPosition({anchor.x - stage.startGap, anchor.y, anchor.z});
         start.transform().SetRotation(gh::Quat::FromEuler(0, 90, 0));
         startLists[index]->emplace_back(&start.transform());
 
@@ -315,6 +328,7 @@ void BuildBattle(gh::Scene& scene) {
     player.bus = gh::SoundBus::Music;
     bc.MusicPlayer = &player;
     bc.BGMusic = sounds::BattleMusic();
+    bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
     bc.cfpp = &BuildControls(scene, bc, camera);

@@ -9,6 +9,7 @@
 #include "combat/FighterCamera.h"
 #include "common/BattleFields.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "content/GameControls.h"
 #include "content/GameSounds.h"
 #include "content/UiKit.h"
@@ -25,54 +26,6 @@ using ui::anchors::kCentre;
 gh::UILayout Pinned(Vec2 anchor, Vec2 position, Vec2 size) {
     return gh::UILayout::Anchored(anchor, position, size);
 }
-
-struct ArenaLook {
-    const char* name;
-    gh::Color floor, wall, accent, prop;
-    gh::Color skyTop, skyBottom, ambient, light, fog;
-};
-constexpr std::array<ArenaLook, 4> kArenaLooks = {{
-    {"Frostpeak",
-     {0.78f, 0.84f, 0.9f, 1},
-     {0.45f, 0.55f, 0.7f, 1},
-     {0.6f, 0.85f, 1, 1},
-     {0.85f, 0.92f, 1, 1},
-     {0.32f, 0.45f, 0.7f, 1},
-     {0.82f, 0.88f, 0.95f, 1},
-     {0.3f, 0.34f, 0.42f, 1},
-     {0.88f, 0.86f, 0.82f, 1},
-     {0.75f, 0.82f, 0.92f, 1}},
-    {"Emberpit",
-     {0.3f, 0.18f, 0.14f, 1},
-     {0.22f, 0.1f, 0.08f, 1},
-     {1, 0.45f, 0.1f, 1},
-     {0.4f, 0.25f, 0.2f, 1},
-     {0.18f, 0.05f, 0.05f, 1},
-     {0.8f, 0.35f, 0.15f, 1},
-     {0.4f, 0.25f, 0.22f, 1},
-     {1, 0.75f, 0.55f, 1},
-     {0.45f, 0.2f, 0.12f, 1}},
-    {"Mossgate",
-     {0.3f, 0.45f, 0.25f, 1},
-     {0.35f, 0.38f, 0.33f, 1},
-     {0.95f, 0.85f, 0.4f, 1},
-     {0.25f, 0.35f, 0.2f, 1},
-     {0.35f, 0.55f, 0.75f, 1},
-     {0.85f, 0.9f, 0.75f, 1},
-     {0.4f, 0.45f, 0.38f, 1},
-     {1, 0.95f, 0.8f, 1},
-     {0.7f, 0.78f, 0.7f, 1}},
-    {"Duskhall",
-     {0.28f, 0.24f, 0.34f, 1},
-     {0.2f, 0.16f, 0.28f, 1},
-     {0.75f, 0.45f, 1, 1},
-     {0.4f, 0.32f, 0.5f, 1},
-     {0.08f, 0.06f, 0.18f, 1},
-     {0.45f, 0.3f, 0.5f, 1},
-     {0.32f, 0.28f, 0.4f, 1},
-     {0.8f, 0.75f, 1, 1},
-     {0.25f, 0.2f, 0.32f, 1}},
-}};
 
 gh::Material Stone(const gh::Color& c) {
     return {c, {0, 0, 0, 1}, 0.1f};
@@ -113,11 +66,14 @@ gh::TemplateRef SelfRemoving(const gh::TemplateRef& effect) {
 
 } // namespace
 
+// Each arena is built around the point where its opponent stands; the player starts on the lower-X
+// side, the opponent on the higher-X side, facing each other along X.
 gh::Object& BuildArena(gh::Scene& scene, int index) {
-    const ArenaLook& look = kArenaLooks[static_cast<std::size_t>(index)];
-    const Vec3 anchor = kArenaAnchors[static_cast<std::size_t>(index)];
+    const Stage& stage = kStages[static_cast<std::size_t>(index)];
+    const ArenaLook& look = stage.look;
+    const Vec3 anchor = stage.opponentReset;
     gh::Object& arena = scene.CreateObject("Stages[" + std::to_string(index) + "]");
-    arena.transform().SetPosition({anchor.x - kStartGap * 0.5f, anchor.y, anchor.z});
+    arena.transform().SetPosition({anchor.x - stage.startGap * 0.5f, anchor.y, anchor.z});
     auto& env = arena.AddComponent<gh::Environment>();
     env.skyTop = look.skyTop;
     env.skyBottom = look.skyBottom;
@@ -182,10 +138,10 @@ gh::Camera& BuildFightCamera(gh::Scene& scene, BattleFields& bc) {
     auto& framing = camera.AddComponent<FighterCamera>();
     framing.bc = &bc;
     // The authored framing serves the first bout of the one fighter whose opening framing is not
-    // set by code (the third, who opens on the last arena): the same shot that arena gets later.
-    framing.yOffset = 4.85f;
-    framing.minDistance = 7.3f;
-    framing.distanceOffset = 23.95f;
+    // set by code (the third, who opens on the last arena).
+    framing.yOffset = kAuthoredFraming.yOffset;
+    framing.minDistance = kAuthoredFraming.minDistance;
+    framing.distanceOffset = kAuthoredFraming.distanceOffset;
 
     return *camera.GetComponent<gh::Camera>();
 }

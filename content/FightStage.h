@@ -2,8 +2,6 @@
 // fighters' sounds and effects, the fight camera, the health bars and the on-screen controls.
 #pragma once
 
-#include <array>
-
 #include "content/FighterRig.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -15,15 +13,8 @@ namespace gh {
 class Camera;
 }
 
-// Each arena is built around the point where a refight puts its opponent back; the player starts
-// on the lower-X side, the opponent on the higher-X side, facing each other along X.
-inline constexpr std::array<gh::Vec3, 4> kArenaAnchors = {
-    gh::Vec3{60.6f, 100.6f, -315.1f}, gh::Vec3{112.95f, -71.25f, 13.92f},
-    gh::Vec3{62.38f, -0.6500001f, 11.44f}, gh::Vec3{104.5f, -0.57f, 32.51f}};
-inline constexpr float kStartGap = 9;
-
-/// Arena `index` (0 to 3) as a root object "Stages[index]": floor, end walls, backdrop, pillars
-/// and braziers in the arena's colours, with its sky and light.
+/// Arena `index` (0 to 3) as a root object "Stages[index]", built around its opponent's place
+/// (Stages.h): floor, end walls, backdrop, pillars and braziers in its colours, with its sky and light.
 gh::Object& BuildArena(gh::Scene& scene, int index);
 
 /// The sounds and effect templates of a fighter of `look`; an opponent's bolt flies toward -X and

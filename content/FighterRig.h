@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
 #include "content/Ladder.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"

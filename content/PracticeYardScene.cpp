@@ -7,10 +7,11 @@
 #include "battle/PracticeYard.h"
 #include "combat/Fighter.h"
 #include "combat/TrainingDummy.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "content/EscapeToMenu.h"
 #include "content/FightStage.h"
-#include "content/FighterLooks.h"
 #include "content/FighterRig.h"
 #include "content/GameSounds.h"
 #include "content/Ladder.h"
@@ -84,15 +85,17 @@ void BuildPracticeYard(gh::Scene& scene) {
 
     // The arena the fighter's run opens on, and its opponent's blows at the chosen difficulty.
     const int character = Manager::CharacterIndex;
-    const int arena = (character + 1) % 4;
-    const gh::Vec3 anchor = kArenaAnchors[static_cast<std::size_t>(arena)];
+    yard.PlayerCharacter = character;
+    const int arena = FirstStageOf(character);
+    const Stage& stage = kStages[static_cast<std::size_t>(arena)];
+    const gh::Vec3 anchor = stage.opponentReset;
     BuildArena(scene, arena);
 
     const FighterLook& look = kFighterLooks[static_cast<std::size_t>(character)];
     gh::Object& player = scene.CreateObject("Player");
     BuildBattleFighter(player, look, AssetsFor(look, false), false, &yard);
     player.SetTag(Tags::Player1);
-    player.transform().SetPosition({anchor.x - kStartGap, anchor.y, anchor.z});
+    player.transform().SetPosition({anchor.x - stage.startGap, anchor.y, anchor.z});
 
     const FighterLook dummyLook = TrainingDummyOf(kFighterLooks[static_cast<std::size_t>(arena)]);
     const OpponentTier tier = LadderTier(RunStageOf(arena, character), PlayerSettings::CurrentDifficulty());

@@ -53,6 +53,8 @@ void Engine::EndFrame() {
     // Held, the sound stands still with the game, to go on where it stood.
     if (!frameHeld_ && !held()) mixer_.Advance(time().unscaledDeltaTime());
     scenes_.SwapIfRequested();
+    // Settings another program's lock held back are saved as soon as it lets go.
+    if (settings_) settings_->SaveHeldWrites();
 }
 
 void Engine::RunFrame(float unscaledSeconds) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "combat/HitBox.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
-#include "content/FighterLooks.h"
 #include "content/Ladder.h"
 #include "frontend/PlayerSettings.h"
 #include "platform/core/Scene.h"

@@ -1,7 +1,7 @@
 #include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
 #include "frontend/Manager.h"
 #include "frontend/RunRecord.h"
 #include "platform/core/Input.h"

@@ -1,13 +1,19 @@
-// The four fighters: names, colours and fighting values. The battle's fighters and the
-// selection screen's display models are built from the same looks.
+// The four fighters, one row each: name, colours, fighting values and the camera's framing of
+// their first bout. The battle's fighters and the selection screen's display models are built
+// from the same rows; the camera reads the framing.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/Stages.h"
 #include "platform/core/Math.h"
+
+/// A fighter's health when full, and at the start of every bout it fights.
+inline constexpr float kFullHealth = 100;
 
 struct FighterLook {
     std::string_view name;
@@ -20,9 +26,17 @@ struct FighterLook {
     float kickDamage;
     float specialDamage;
     float walkForce; // forward push per frame while walking
+    /// The camera's framing of the first bout of this fighter's run, on its first stage; none
+    /// keeps the camera's authored framing (kAuthoredFraming).
+    std::optional<CameraFraming> openingFraming;
 };
 
-inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
+/// The battle camera's framing as the scene authors it: the third fighter's first bout, on the
+/// last arena, is framed so.
+inline constexpr CameraFraming kAuthoredFraming{4.85f, 7.3f, 23.95f};
+
+/// By `CharacterIndex`; each fighter's own arena is the stage of the same index.
+inline constexpr std::array<FighterLook, kStageCount> kFighterLooks = {{
     {"Kael",
      {0.72f, 0.12f, 0.1f, 1},
      {0.25f, 0.18f, 0.12f, 1},
@@ -32,7 +46,8 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      9,
      7,
      14,
-     30},
+     30,
+     CameraFraming{5.11f, 4.4f, 5.47f}},
     {"Vyra",
      {0.1f, 0.55f, 0.6f, 1},
      {0.9f, 0.85f, 0.7f, 1},
@@ -42,7 +57,8 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      8,
      8,
      15,
-     34},
+     34,
+     CameraFraming{4.85f, 7.3f, 7.4f}},
     {"Brannoc",
      {0.75f, 0.58f, 0.15f, 1},
      {0.3f, 0.22f, 0.1f, 1},
@@ -52,7 +68,8 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      11,
      9,
      12,
-     26},
+     26,
+     std::nullopt},
     {"Sable",
      {0.38f, 0.18f, 0.55f, 1},
      {0.12f, 0.1f, 0.14f, 1},
@@ -62,8 +79,17 @@ inline constexpr std::array<FighterLook, 4> kFighterLooks = {{
      10,
      8,
      13,
-     30},
+     30,
+     CameraFraming{5, 2.08f, -326.62f}},
 }};
+
+/// True for 0 to 3.
+constexpr bool IsFighter(int character) {
+    return character >= 0 && character < static_cast<int>(kFighterLooks.size());
+}
+
+/// The fighter whose figure and colours the alternative rig's scene wears.
+inline constexpr std::size_t kAlternativeRigFighter = 1;
 
 /// The same fighter in its shadow's colours (the opponent of a mirror match): darker cloth and
 /// a pale, cold blade, so that the two sides never look alike.
