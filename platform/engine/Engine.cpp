@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
-#include "platform/services/AppFiles.h"
+#include "platform/files/AppFiles.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UI.h"
 
