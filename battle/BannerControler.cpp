@@ -27,10 +27,16 @@ void BannerControler::PlayVoice(const gh::ClipPtr& clip) {
     if (audioPlayer && clip) GameUtilities::playSound(clip, *audioPlayer);
 }
 
+void BannerControler::PlaySting(const gh::ClipPtr& clip) {
+    if (audioPlayer && clip) audioPlayer->PlayOneShot(clip);
+}
+
 void BannerControler::OnMessage(std::string_view name, const gh::MessageArg& arg) {
     if (name == BannerNames::animationEnded) {
         animationEnded();
     } else if (name == BannerNames::PlayVoice) {
         PlayVoice(std::static_pointer_cast<const gh::SoundClip>(arg.asset));
+    } else if (name == BannerNames::PlaySting) {
+        PlaySting(std::static_pointer_cast<const gh::SoundClip>(arg.asset));
     }
 }

@@ -313,6 +313,7 @@ void BattleControler::showChampion() {
     if (const auto run = RunRecord::TakeEnded(); run && championSummary) championSummary->Show(*run);
     SetActive(championPannel, true);
     SetActive(cfpp, false);
+    if (banner) banner->PlaySting(ChampionSting);
 }
 
 void BattleControler::showFail() {

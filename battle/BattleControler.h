@@ -38,6 +38,8 @@ class BattleControler : public BattleFields {
   public:
     gh::Ref<gh::AudioPlayer> MusicPlayer;
     gh::ClipPtr BGMusic;
+    /// The champion's fanfare, played by the banner as the champion's panel comes up.
+    gh::ClipPtr ChampionSting;
 
   private:
     bool LoadNextStage = false;

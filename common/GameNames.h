@@ -98,6 +98,8 @@ inline constexpr char ShowWin[] = "ShowWin";
 inline constexpr char ShowLoose[] = "ShowLoose";
 inline constexpr char animationEnded[] = "animationEnded";
 inline constexpr char PlayVoice[] = "PlayVoice";
+/// A musical cue beside the voice, played over whatever else the banner's player sounds.
+inline constexpr char PlaySting[] = "PlaySting";
 /// Its states: hidden between banners, and one for each word it shows.
 inline constexpr char Hidden[] = "Hidden";
 inline constexpr char Fight[] = "Fight";

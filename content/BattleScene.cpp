@@ -150,19 +150,31 @@ std::shared_ptr<const gh::AnimatorController> BannerController() {
     def.parameters = {{BannerNames::ShowFight, gh::ParameterKind::Trigger, 0},
                       {BannerNames::ShowWin, gh::ParameterKind::Trigger, 0},
                       {BannerNames::ShowLoose, gh::ParameterKind::Trigger, 0}};
-    auto clip = [](const char* name, float length, gh::ClipPtr voice) {
+    auto clip = [](const char* name, float length, gh::ClipPtr voice, gh::ClipPtr sting) {
         auto c = std::make_shared<gh::Clip>();
         c->name = name;
         c->length = length;
+        c->events.push_back({0.02f, BannerNames::PlaySting, {{}, 0, std::move(sting)}});
         c->events.push_back({0.05f, BannerNames::PlayVoice, {{}, 0, voice}});
         c->events.push_back({0.98f, BannerNames::animationEnded, {}});
         return c;
     };
-    def.states = {
-        {Hidden, nullptr, 1, true, {}},
-        {Fight, clip("fight", 1.4f, sounds::VoiceFight()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
-        {Win, clip("win", 2.0f, sounds::VoiceYouWin()), 1, false, {{Hidden, {}, 1.0f, 0, false}}},
-        {Loose, clip("loose", 2.0f, sounds::VoiceYouLose()), 1, false, {{Hidden, {}, 1.0f, 0, false}}}};
+    def.states = {{Hidden, nullptr, 1, true, {}},
+                  {Fight,
+                   clip("fight", 1.4f, sounds::VoiceFight(), sounds::StingFight()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}},
+                  {Win,
+                   clip("win", 2.0f, sounds::VoiceYouWin(), sounds::StingWin()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}},
+                  {Loose,
+                   clip("loose", 2.0f, sounds::VoiceYouLose(), sounds::StingLose()),
+                   1,
+                   false,
+                   {{Hidden, {}, 1.0f, 0, false}}}};
     def.defaultState = Hidden;
     for (auto [trigger, to] : {std::pair{ShowFight, Fight}, {ShowWin, Win}, {ShowLoose, Loose}})
         def.anyStateTransitions.push_back({to, {gh::ConditionDef::Trigger(trigger)}, std::nullopt, 0, true});
@@ -483,6 +495,7 @@ void BuildBattle(gh::Scene& scene) {
     player.bus = gh::SoundBus::Music;
     bc.MusicPlayer = &player;
     bc.BGMusic = sounds::BattleMusic();
+    bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
     BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());

@@ -8,6 +8,7 @@
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameSounds.h"
 #include "content/UiKit.h"
 #include "frontend/DifficultyChoice.h"
 #include "frontend/Manager.h"
@@ -47,6 +48,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
 void BuildCharacterSelection(gh::Scene& scene) {
     frontlook::MakeCamera(scene, "Main Camera", {0, 3.4f, -10}, 6, 0, 42);
     frontlook::BuildHollow(scene, "Hollow");
+    frontlook::AddScreenMusic(scene);
 
     gh::Object& managerObject = scene.CreateObject("Manager");
     auto& manager = managerObject.AddComponent<Manager>();
@@ -100,5 +102,5 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection);
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection, sounds::FrontEndPreparation());
 }

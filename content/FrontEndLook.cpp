@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/GameSounds.h"
+#include "content/ScreenMusic.h"
 #include "content/UiKit.h"
 #include "frontend/RunSummary.h"
 #include "platform/visuals/Visuals.h"
@@ -16,6 +18,12 @@ gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color) {
 
 gh::Image& FullScreenVeil(gh::Object& canvasObject) {
     return canvasObject.AddComponent<gh::Image>(ui::colors::Veil);
+}
+
+void AddScreenMusic(gh::Scene& scene) {
+    gh::Object& music = scene.CreateObject("Music");
+    music.AddComponent<gh::AudioPlayer>().SetVolume(0.5f);
+    music.AddComponent<ScreenMusic>().music = sounds::MenuMusic();
 }
 
 void RunSummaryRows(gh::Object& card, RunSummary& summary, float top) {

@@ -30,6 +30,7 @@ void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::FillImage& bar = frontlook::LoadingBar(loadobj, ObjectNames::loadingBarFiller,
                                                UILayout::Anchored(kBottom, {0, 0}, {760, 36}), 0);
 
+    frontlook::AddScreenMusic(scene);
     auto& loader = scene.CreateObject("Loader").AddComponent<loadingscene>();
     loader.levelName = nextScene;
     loader.loadobj = &loadobj;

@@ -3,11 +3,14 @@
 // and the rate-us dialog, over a view of the hollow.
 //
 // Screens, back to front: mainCanvas (0), RateusCanvas (20), the logo (25), LoadingCanvas (30),
-// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60). The privacy screen and the loading canvas
+// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60), and the word that stored settings were
+// reset (70), in front of all of them. The privacy screen and the loading canvas
 // sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads
 // the stored acceptance when it first shows. They come up while the logo still waits to hand over to
 // the menu, so they stand in front of it.
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "adverts/AdsScript.h"
@@ -17,6 +20,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/GameSounds.h"
 #include "content/RatingDialog.h"
+#include "content/SettingsResetStrip.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/LoadingCanvasMenu.h"
@@ -49,10 +53,20 @@ struct MenuButton {
     Handler handler;
 };
 
+// The handlers that click by themselves; every other button sounds the UI's own press.
+bool ClicksItself(Handler h) {
+    static constexpr Handler clicking[] = {&mainmenu::PlayLevel,  &mainmenu::Reset, &mainmenu::Exiitscreen,
+                                           &mainmenu::noexit,     &mainmenu::Exit,  &mainmenu::Rateus,
+                                           &mainmenu::HideRateus, &mainmenu::more,  &mainmenu::cargame,
+                                           &mainmenu::promo,      &mainmenu::fb,    &mainmenu::twitter};
+    return std::find(std::begin(clicking), std::end(clicking), h) != std::end(clicking);
+}
+
 gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const UILayout& layout,
                  gh::Color color, float fontSize) {
     return ui::MakeButton(
-        parent, b.name, b.label, layout, [&menu, h = b.handler] { (menu.*h)(); }, color, fontSize);
+        parent, b.name, b.label, layout, [&menu, h = b.handler] { (menu.*h)(); }, color, fontSize,
+        !ClicksItself(b.handler));
 }
 
 // The menu itself. Returns its canvas.
@@ -211,6 +225,7 @@ void BuildMainMenu(gh::Scene& scene) {
     introCamera.SetActive(false);
     frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
     frontlook::BuildHollow(scene, "Hollow");
+    frontlook::AddScreenMusic(scene);
 
     gh::Object& menuObject = scene.CreateObject("Menu");
     auto& menu = menuObject.AddComponent<mainmenu>();
@@ -230,6 +245,7 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
     menu.loadingGameCanvas = startScreens.FindChild(ObjectNames::LoadingCanvas);
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());
+    BuildSettingsResetStrip(scene, 70);
 
     auto& intro = scene.CreateObject(ObjectNames::Intro).AddComponent<vidmngr>();
     intro.loadingCanvas = &startScreens;
@@ -243,5 +259,5 @@ void BuildMainMenu(gh::Scene& scene) {
 } // namespace
 
 void RegisterMainMenuScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::MainMenu, BuildMainMenu, {[] { sounds::Click(); }});
+    scenes.Register(SceneNames::MainMenu, BuildMainMenu, sounds::FrontEndPreparation());
 }

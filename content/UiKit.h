@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UI.h"
 
@@ -55,9 +56,12 @@ float ModalPanelWidth(const gh::Object& modal);
 gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& text,
                 const gh::UILayout& layout, float fontSize, gh::Color color = colors::Text,
                 gh::TextAlign align = gh::TextAlign::Center);
-/// A button named after its handler, with a label.
+/// A button named after its handler, with a label. A press sounds (sounds::Press, on UiSoundPlayer)
+/// unless `pressSound` is off, for a handler that makes its own sound.
 gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::string& label,
                        const gh::UILayout& layout, std::function<void()> onPress,
-                       gh::Color color = colors::Button, float fontSize = 30);
+                       gh::Color color = colors::Button, float fontSize = 30, bool pressSound = true);
+/// The scene's player of the UI's own sounds, on a root object of its own (made on first use).
+gh::AudioPlayer& UiSoundPlayer(gh::Scene& scene);
 
 } // namespace ui

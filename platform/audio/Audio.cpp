@@ -428,8 +428,17 @@ void AudioPlayer::SetTime(float seconds) {
         startTime_ = seconds;
 }
 
+void AudioPlayer::TraceSound(const ClipPtr& clip) const {
+    Trace& trace = runtime().trace();
+    if (!trace.Wanted() || !clip) return;
+    trace.Emit("sound", {{"path", object().Path()},
+                         {"clip", clip->name},
+                         {"bus", bus == SoundBus::Music ? "music" : "effects"}});
+}
+
 void AudioPlayer::Play() {
     if (!CanPlay("Play")) return;
+    TraceSound(clip_);
     if (!clip_ || clip_->samples.empty()) {
         Log("sound player " + object().Path() + ": Play without a clip");
         return;
@@ -449,6 +458,7 @@ void AudioPlayer::Stop() {
 
 void AudioPlayer::PlayOneShot(ClipPtr clip, float volumeScale) {
     if (!CanPlay("PlayOneShot")) return;
+    TraceSound(clip);
     if (!clip || clip->samples.empty()) {
         Log("sound player " + object().Path() + ": PlayOneShot without a clip");
         return;

@@ -254,6 +254,8 @@ class AudioPlayer final : public Component {
     };
     AudioMixer& mixer() const;
     bool CanPlay(const char* what) const;
+    /// "sound" {path, clip, bus} for a clip it starts (headless runs too, where clips are silent).
+    void TraceSound(const ClipPtr& clip) const;
     void StopAll();
 
     ClipPtr clip_;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -195,6 +196,33 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
                              ObjectNames::skipPannel, ObjectNames::pausePannel})
         EXPECT_EQ(open[name], 0) << name;
     EXPECT_EQ(Count(p, "\"ev\":\"active\",\"path\":\"Panels/tutorialPanel\",\"on\":true"), 1);
+
+    // Sound on every screen: its music on the music bus, a sound in the frame of every press, the
+    // banner's stings beside its words.
+    const std::regex frameOf("^\\{\"f\":([0-9]+),");
+    const std::regex sound(
+        "\"ev\":\"sound\",\"path\":\"[^\"]*\",\"clip\":\"([A-Za-z]+)\",\"bus\":\"([a-z]+)\"");
+    std::map<std::string, std::set<std::string>> heard; // by scene: "clip bus"
+    std::set<std::string> framesWithSound, framesWithPress;
+    std::string current;
+    for (const std::string& line : p.lines) {
+        std::smatch m, f;
+        if (std::regex_search(line, m, scene)) current = m[1];
+        if (!std::regex_search(line, f, frameOf)) continue;
+        if (std::regex_search(line, m, sound)) {
+            heard[current].insert(std::string(m[1]) + " " + std::string(m[2]));
+            framesWithSound.insert(f[1]);
+        }
+        if (line.find("\"ev\":\"press\"") != std::string::npos) framesWithPress.insert(f[1]);
+    }
+    for (const char* screen : {SceneNames::MainMenu, SceneNames::CharacterSelection, SceneNames::Loading})
+        EXPECT_TRUE(heard[screen].count("menuMusic music")) << screen;
+    for (const char* clip : {"battleMusic music", "stingFight effects", "stingWin effects",
+                             "stingLose effects", "voiceFight effects", "slash effects", "hurt effects"})
+        EXPECT_TRUE(heard[SceneNames::Battle].count(clip)) << clip;
+    EXPECT_EQ(heard[SceneNames::Battle].count("stingChampion effects"), champion ? 1u : 0u);
+    for (const std::string& f : framesWithPress)
+        EXPECT_TRUE(framesWithSound.count(f)) << "a press without a sound in frame " << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fighters, EveryFighter, ::testing::Values(0, 1, 2, 3));

@@ -185,6 +185,7 @@ TEST_F(Menu, ClickPlaysAtSevenTenths) {
             top = std::max(top, std::abs(v));
         return top;
     };
+    peak(engine().audio()); // the menu's music, stopped, fades out
     gh::AudioMixer reference;
     reference.Play(menu().sound_touch, {});
     const float full = peak(reference);
