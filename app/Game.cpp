@@ -14,6 +14,7 @@
 #include "combat/Fighter.h"
 #include "common/Fighters.h"
 #include "content/Scenes.h"
+#include "content/ScreenMusic.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
@@ -44,6 +45,7 @@ void ResetProcessWideValues() {
     GameManager::developerKeys = false;
     RunRecord::Forget();
     gh::UIRect::ResetShownCount();
+    ScreenMusic::StartOver();
 }
 
 } // namespace

@@ -47,6 +47,6 @@ std::optional<RunRecord> RunRecord::TakeEnded() {
 
 void RunRecord::Forget() {
     current = RunRecord{};
-    ended = false;
+    runEnded = false;
     summaryDue = false;
 }
