@@ -4,7 +4,9 @@
 #include <string>
 
 #include "combat/Fighter.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
+#include "frontend/Manager.h"
 #include "platform/core/Clock.h"
 #include "platform/engine/Engine.h"
 
@@ -45,6 +47,11 @@ void PracticeYard::SetDummyMode(int mode) {
 void PracticeYard::home() {
     time().SetTimeScale(1);
     engine().scenes().LoadNow(SceneNames::MainMenu);
+}
+
+void PracticeYard::NextFighter() {
+    Manager::CharacterIndex = (PlayerCharacter + 1) % static_cast<int>(kFighterLooks.size());
+    engine().scenes().LoadNow(SceneNames::CrazylevelScene);
 }
 
 void PracticeYard::OnDummyBlow(float damage, float taken) {
