@@ -55,7 +55,7 @@ void PracticeYard::NextFighter() {
 }
 
 void PracticeYard::OnDummyBlow(float damage, float taken) {
-    const bool guarded = Player2->currentState == DEFEND || Player2->currentState == DEFENDHIT;
+    const bool guarded = Player2->Guarding();
     const double now = time().time();
     std::string blow;
     if (guarded) {
