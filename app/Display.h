@@ -14,6 +14,7 @@
 #include "app/Options.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/shell/ScenePicture.h"
 
 class Display {
   public:
@@ -28,6 +29,8 @@ class Display {
     bool canDraw() const { return canDraw_; }
     gh::Window& window() { return window_; }
     gh::SceneRenderer& renderer() { return renderer_; }
+    /// The lists screenshots are drawn from.
+    gh::ScenePicture& picture() { return picture_; }
     /// Why a window was asked for and none opened; empty otherwise.
     const std::string& noWindowReason() const { return noWindowReason_; }
 
@@ -37,6 +40,7 @@ class Display {
     // The renderer's GPU objects go before the window that holds their context.
     gh::Window window_;
     gh::SceneRenderer renderer_;
+    gh::ScenePicture picture_;
     bool canDraw_ = false;
     std::string noWindowReason_;
 };

@@ -57,8 +57,8 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
     std::size_t taken = 0;
     try {
         gh::RgbaImage image;
-        gh::Status status =
-            display_.renderer().Capture(scene, &engine_.adverts(), Display::kWidth, Display::kHeight, &image);
+        gh::Status status = display_.picture().Capture(display_.renderer(), scene, &engine_.adverts(),
+                                                       Display::kWidth, Display::kHeight, &image);
         for (; taken < paths.size(); ++taken) {
             const std::string& path = paths[taken];
             gh::Status written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;

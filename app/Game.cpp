@@ -14,14 +14,19 @@
 #include "app/RunPlan.h"
 #include "app/Runner.h"
 #include "battle/BattleControler.h"
+#include "combat/Fighter.h"
+#include "common/Fighters.h"
 #include "content/Scenes.h"
+#include "content/ScreenMusic.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/RunRecord.h"
 #include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
 #include "platform/shell/AppMain.h"
 #include "platform/shell/ProcessSignals.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -47,17 +52,20 @@ int WriteStandardOutput(const std::string& text, const gh::ProcessSignals& proce
 }
 
 /// The process-wide values as a new process has them. On Android the process outlives the game's
-/// activity and a new launch runs AppMain again; every such value the game keeps belongs here.
+/// activity and a new launch runs AppMain again; every such value the game and its engine layer
+/// keep belongs here (the settings are read afresh from the store, the clips are kept: they are the
+/// same in every launch).
 void ResetProcessWideValues() {
     Manager::CharacterIndex = 0;
     BattleControler::StageIndex = 0;
+    Fighter::MaxHealth = kFullHealth;
     LogoPresetation::firstLaunch = true;
     vidmngr::vid = false;
+    GameManager::developerKeys = false;
+    RunRecord::Forget();
+    gh::UIRect::ResetShownCount();
+    ScreenMusic::StartOver();
 }
-
-} // namespace
-
-namespace {
 
 int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     std::string error;

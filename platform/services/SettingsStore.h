@@ -39,13 +39,14 @@
 #include <utility>
 
 #include "platform/core/Trace.h"
+#include "platform/files/AppFiles.h"
 
 namespace gh {
 
 class SettingsStore {
   public:
     /// The store's file in its data directory.
-    static constexpr const char* kFileName = "settings.db";
+    static constexpr const char* kFileName = kSettingsFileName;
 
     /// Opens `dataDir/settings.db`, creating the directory (and its parents) when missing. An
     /// empty `dataDir` keeps the entries in memory. Writes are traced as `store` events and log

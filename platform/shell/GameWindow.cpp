@@ -134,7 +134,7 @@ GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, 
                          static_cast<float>(window_.drawableHeight()));
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
-        ClipCache::Shared().SetSynthesising(false);
+        engine_.SetSynthesisesSound(false);
     }
     // Controllers plugged in now arrive as "device added" events, like those plugged in later.
     devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -207,6 +207,7 @@ void GameWindow::Handle(const void* sdlEvent) {
     case SDL_APP_LOWMEMORY:
         Log("the system is short of memory: the label textures are let go");
         renderer_.DropCaches();
+        picture_.DropCaches();
         break;
     case SDL_RENDER_DEVICE_RESET:
         RebuildGpuObjects();
@@ -335,7 +336,8 @@ void GameWindow::ToggleFullscreen() {
 void GameWindow::Draw(Scene& scene) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
-    drawn_ = renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+    drawn_ = picture_.Draw(renderer_, scene, &engine_.adverts(), window_.drawableWidth(),
+                           window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }
 
