@@ -52,9 +52,8 @@ void ResetProcessWideValues() {
 
 int gh::AppMain(int argc, char** argv) {
     ResetProcessWideValues();
-    std::string error;
-    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) return Fail(error);
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) return Fail(options.reason());
     if (options->help) {
         std::fputs(UsageText().c_str(), stdout);
         return ExitCode::Finished;
@@ -66,10 +65,10 @@ int gh::AppMain(int argc, char** argv) {
 
     Script script;
     if (!options->scriptPath.empty()) {
-        std::string text;
-        if (!ReadScriptFile(options->scriptPath, text, error)) return Fail(error);
-        auto parsed = ParseScript(text, options->scriptPath, error);
-        if (!parsed) return Fail(error);
+        const auto text = ReadScriptFile(options->scriptPath);
+        if (!text) return Fail(text.reason());
+        auto parsed = ParseScript(*text, options->scriptPath);
+        if (!parsed) return Fail(parsed.reason());
         script = std::move(*parsed);
     }
 

@@ -119,41 +119,31 @@ std::string_view NextLine(std::string_view text, std::size_t& at) {
 
 } // namespace
 
-bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+gh::Result<std::string> ReadScriptFile(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string name = QuoteInput(path);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (ec) {
-        error = "cannot read the script " + name + ": " + ec.message();
-        return false;
-    }
+    if (ec) return gh::Status::Fail("cannot read the script " + name + ": " + ec.message());
     // Checked before opening: a FIFO would block the open, a device would never end.
-    if (!fs::is_regular_file(status)) {
-        error = "the script " + name + " is not a regular file";
-        return false;
-    }
+    if (!fs::is_regular_file(status))
+        return gh::Status::Fail("the script " + name + " is not a regular file");
     const auto tooLarge = [&] {
-        error = "the script " + name + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-        return false;
+        return gh::Status::Fail("the script " + name + " is larger than " +
+                                std::to_string(kMaxScriptBytes >> 20) + " MiB");
     };
     if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxScriptBytes) return tooLarge();
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + name;
-        return false;
-    }
+    if (!in) return gh::Status::Fail("cannot read the script " + name);
     // Read to the limit and one byte beyond, whatever the size said: the file may be growing.
+    std::string text;
     text.assign(kMaxScriptBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = "cannot read the script " + name;
-        return false;
-    }
+    if (in.bad()) return gh::Status::Fail("cannot read the script " + name);
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxScriptBytes) return tooLarge();
     text.shrink_to_fit();
-    return true;
+    return text;
 }
 
 bool SplitWords(std::string_view line, std::vector<std::string>& words) {
@@ -189,7 +179,7 @@ std::size_t Script::Footprint() const {
            fields_.capacity() * sizeof(FieldMatch);
 }
 
-std::optional<Script> ParseScript(std::string_view text, std::string_view sourceName, std::string& error) {
+gh::Result<Script> ParseScript(std::string_view text, std::string_view sourceName) {
     constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     Script script;
@@ -233,8 +223,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
             why = ParseCommand(words, command, keep, addField);
         }
         if (!why.empty()) {
-            error = EscapeInput(sourceName) + ":" + std::to_string(number) + ": " + why;
-            return std::nullopt;
+            return gh::Status::Fail(EscapeInput(sourceName) + ":" + std::to_string(number) + ": " + why);
         }
         if (quitSeen) {
             script.words_.resize(wordsBefore);
