@@ -190,9 +190,16 @@ gh::UILayout At(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 using ui::anchors::kCentre;
 
-gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
+// A health bar from its side's edge of the screen to the clock, on any screen's width: the first blow
+// always shows at its inner end.
+gh::Bar& HealthBar(gh::Object& hud, const char* name, bool left, gh::FillOrigin origin) {
     static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
-    gh::Object& box = ui::Box(hud, name, At(anchor, position, {500, 34}), &frame);
+    constexpr float kEdge = 40, kClockHalf = 60, kGapToClock = 16, kTop = 70, kHeight = 34;
+    gh::UILayout layout{{left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 0}, {0.5f, 0}, {}, {}};
+    const float outer = kEdge, inner = kClockHalf + kGapToClock;
+    layout.size = {-(outer + inner), kHeight};
+    layout.position = {left ? (outer - inner) / 2 : (inner - outer) / 2, kTop};
+    gh::Object& box = ui::Box(hud, name, layout, &frame);
     auto& bar = box.AddComponent<gh::Bar>(1.0f, gh::Color{0.85f, 0.18f, 0.12f, 1}, origin);
     return bar;
 }
@@ -205,8 +212,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
                                         30, ui::colors::Text, gh::TextAlign::Left);
     controller.Player2Text = &ui::Label(hud, "Player2Text", "", At({1, 0}, {-40, 24}, {500, 40}), 30,
                                         ui::colors::Text, gh::TextAlign::Right);
-    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, {0, 0}, {40, 70}, gh::FillOrigin::Left);
-    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, true, gh::FillOrigin::Left);
+    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, false, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
@@ -217,10 +224,11 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     bc.winsNeeded = &wins;
 }
 
-void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
+void BuildControls(gh::Scene& scene, BattleControler& bc) {
     gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
-    static const gh::Color pad{1, 1, 1, 0.16f};
-    static const gh::Color knob{1, 1, 1, 0.35f};
+    // Dark discs under white words: they read on the snow of the ice arena as on the dark halls.
+    static const gh::Color pad{0.05f, 0.04f, 0.08f, 0.4f};
+    static const gh::Color knob{1, 1, 1, 0.45f};
     auto& layout = layer.AddComponent<ControlsLayout>();
     // For a right-handed player: the stick under the left thumb, the buttons under the right, the
     // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
@@ -231,25 +239,28 @@ void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
     struct Pad {
         std::string_view name;
         const char* label;
-        Vec2 at; // from the group's bottom-right corner
+        Vec2 at;   // from the group's bottom-right corner: two columns, three rows
+        Vec2 flat; // three columns, two rows, for a screen with little room beside the fighters
         char key;
     };
     static constexpr float kStep = 122;
     // Labelled with the control's own name unless a shorter word reads better.
-    static constexpr Pad pads[] = {{Controls::Slash, nullptr, {0, 0}, 0},
-                                   {Controls::Kick, nullptr, {-kStep, 0}, 0},
-                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
-                                   {Controls::Defend, nullptr, {-kStep, -kStep}, 0},
-                                   {Controls::Jump, nullptr, {0, -2 * kStep}, ControlKeys::Jump}};
+    static constexpr Pad pads[] = {
+        {Controls::Slash, nullptr, {0, 0}, {0, 0}, 0},
+        {Controls::Kick, nullptr, {-kStep, 0}, {-kStep, 0}, 0},
+        {Controls::Launcher, "Launch", {0, -kStep}, {0, -kStep}, 0},
+        {Controls::Defend, nullptr, {-kStep, -kStep}, {-2 * kStep, 0}, 0},
+        {Controls::Jump, nullptr, {0, -2 * kStep}, {-kStep, -kStep}, ControlKeys::Jump}};
     gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
+    ControlsLayout::Arrangement flat{{354, 232}, {}};
     for (const Pad& p : pads) {
         gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
         b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
         ui::Label(b, "Label", p.label ? std::string(p.label) : std::string(p.name), gh::UILayout::Stretch(),
-                  24, {1, 1, 1, 0.85f});
+                  26, ui::colors::Text);
+        flat.positions.push_back(p.flat);
     }
-    layout.battle = &bc;
-    layout.camera = &camera;
+    layout.buttonArrangements.push_back(std::move(flat));
     layout.stickGroup = &stickGroup;
     layout.buttonGroup = &buttonGroup;
     bc.cfpp = &layer;
@@ -488,7 +499,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
-    BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());
+    BuildControls(scene, bc);
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }
