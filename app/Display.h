@@ -12,6 +12,7 @@
 #include "app/Options.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/shell/ScenePicture.h"
 
 class Display {
   public:
@@ -26,6 +27,8 @@ class Display {
     bool canDraw() const { return canDraw_; }
     gh::Window& window() { return window_; }
     gh::SceneRenderer& renderer() { return renderer_; }
+    /// The lists screenshots are drawn from.
+    gh::ScenePicture& picture() { return picture_; }
 
   private:
     bool Open(const gh::WindowConfig& config, const char* what);
@@ -33,5 +36,6 @@ class Display {
     // The renderer's GPU objects go before the window that holds their context.
     gh::Window window_;
     gh::SceneRenderer renderer_;
+    gh::ScenePicture picture_;
     bool canDraw_ = false;
 };

@@ -51,8 +51,8 @@ void FrameLoop::TakeScreenshots(gh::Scene& scene) {
     auto due = screenshots_.find(engine_.frame());
     if (due == screenshots_.end()) return;
     gh::RgbaImage image;
-    gh::Status status =
-        display_.renderer().Capture(scene, &engine_.adverts(), Display::kWidth, Display::kHeight, &image);
+    gh::Status status = display_.picture().Capture(display_.renderer(), scene, &engine_.adverts(),
+                                                   Display::kWidth, Display::kHeight, &image);
     for (const std::string& path : due->second) {
         gh::Status written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;
         if (written)

@@ -6,7 +6,7 @@
 #include "app/InputText.h"
 
 std::string UsageText() {
-    return "Usage: grimhollow [options]\n"
+    return "Usage: grimhollow [options]   (a value follows its option, or comes after '=': --fps=30)\n"
            "  --headless            no window, no audio, frames back to back\n"
            "  --fps N               frame rate of headless frames (default 60)\n"
            "  --seed N              seed of the random source\n"
@@ -100,8 +100,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         {"--version", [&] { o.version = true; }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // A value comes as the next argument or after an equals sign: --fps 30 or --fps=30.
+        const std::size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
+        const std::string arg = args[i].substr(0, equals);
         if (auto f = flags.find(arg); f != flags.end()) {
+            if (equals != std::string::npos) {
+                error = "option " + arg + " takes no value";
+                return std::nullopt;
+            }
             f->second();
             continue;
         }
@@ -110,11 +116,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option " + QuoteInput(arg) + " (see --help)";
             return std::nullopt;
         }
-        if (i + 1 >= args.size()) {
+        if (equals == std::string::npos && i + 1 >= args.size()) {
             error = "option " + arg + " needs a value";
             return std::nullopt;
         }
-        const std::string& value = args[++i];
+        const std::string value = equals == std::string::npos ? args[++i] : args[i].substr(equals + 1);
         if (!h->second(value)) {
             error = "bad value " + QuoteInput(value) + " for " + arg;
             return std::nullopt;

@@ -27,6 +27,7 @@
 #include "platform/render/GfxDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/shell/ScenePicture.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ struct Gpu {
     BenchDataDir dataRoot{"gh-render-bench"};
     gh::Window window;
     gh::SceneRenderer renderer;
+    gh::ScenePicture picture;
     gh::Framebuffer target;
     std::map<std::string, std::unique_ptr<gh::Engine>> screens;
     std::string failure;
@@ -157,7 +159,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         if (redraw == Redraw::EachFrame) gpu.renderer.RedrawNext();
-        if (gpu.renderer.Draw(scene, adverts, kWidth, kHeight)) gpu.window.Present();
+        if (gpu.picture.Draw(gpu.renderer, scene, adverts, kWidth, kHeight)) gpu.window.Present();
         benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
     }
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());

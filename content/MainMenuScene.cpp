@@ -3,7 +3,8 @@
 // and the rate-us dialog, over a view of the hollow.
 //
 // Screens, back to front: mainCanvas (0), RateusCanvas (20), the logo (25), LoadingCanvas (30),
-// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60). The privacy screen and the loading canvas
+// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60), and the word that stored settings were
+// reset (70), in front of all of them. The privacy screen and the loading canvas
 // sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads
 // the stored acceptance when it first shows. They come up while the logo still waits to hand over to
 // the menu, so they stand in front of it.
@@ -19,6 +20,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/GameSounds.h"
 #include "content/RatingDialog.h"
+#include "content/SettingsResetStrip.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/LoadingCanvasMenu.h"
@@ -245,6 +247,7 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
     menu.loadingGameCanvas = startScreens.FindChild(ObjectNames::LoadingCanvas);
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());
+    BuildSettingsResetStrip(scene, 70);
 
     auto& intro = scene.CreateObject(ObjectNames::Intro).AddComponent<vidmngr>();
     intro.loadingCanvas = &startScreens;

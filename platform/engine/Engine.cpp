@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
-#include "platform/services/AppFiles.h"
+#include "platform/files/AppFiles.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UI.h"
 
@@ -53,6 +53,8 @@ void Engine::EndFrame() {
     // Held, the sound stands still with the game, to go on where it stood.
     if (!frameHeld_ && !held()) mixer_.Advance(time().unscaledDeltaTime());
     scenes_.SwapIfRequested();
+    // Settings another program's lock held back are saved as soon as it lets go.
+    if (settings_) settings_->SaveHeldWrites();
 }
 
 void Engine::RunFrame(float unscaledSeconds) {

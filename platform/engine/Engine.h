@@ -6,7 +6,7 @@
 //
 // A frame is Update (steps 1-7), the caller's drawing of the scene it returns (8), then EndFrame (9):
 //
-//     if (Scene* scene = engine.Update(seconds)) renderer.Draw(*scene);
+//     if (Scene* scene = engine.Update(seconds)) picture.Draw(renderer, *scene, &engine.adverts(), w, h);
 //     engine.EndFrame();
 //
 // Holding: the game stands still while something covers it, as a phone app does when it leaves

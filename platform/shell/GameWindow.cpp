@@ -218,6 +218,7 @@ void GameWindow::Handle(const void* sdlEvent) {
     case SDL_APP_LOWMEMORY:
         Log("the system is short of memory: the label textures are let go");
         renderer_.DropCaches();
+        picture_.DropCaches();
         break;
     case SDL_RENDER_DEVICE_RESET:
         RebuildGpuObjects();
@@ -345,7 +346,8 @@ void GameWindow::ToggleFullscreen() {
 void GameWindow::Draw(Scene& scene) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
-    drawn_ = renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+    drawn_ = picture_.Draw(renderer_, scene, &engine_.adverts(), window_.drawableWidth(),
+                           window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }
 

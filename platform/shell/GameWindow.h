@@ -32,6 +32,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/DynamicResolution.h"
 #include "platform/shell/InputRouter.h"
+#include "platform/shell/ScenePicture.h"
 
 namespace gh {
 
@@ -69,6 +70,7 @@ class GameWindow {
     Engine& engine_;
     Window& window_;
     SceneRenderer& renderer_;
+    ScenePicture picture_;
     InputRouter input_;
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;

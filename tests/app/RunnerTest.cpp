@@ -137,6 +137,11 @@ TEST(Options, RefusesBadFlagsAndValues) {
         {"--screenshot", "5:a.jpg"},
         {"--autoplay-limit", "inf"},
         {"--autoplay-limit", "nan"},
+        {"--fps=0"},
+        {"--fps="},
+        {"--trace="},
+        {"--headless=yes"},
+        {"--bogus=1"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -152,6 +157,20 @@ TEST(Options, RefusesBadFlagsAndValues) {
     EXPECT_EQ(o->character, 3);
     EXPECT_EQ(o->screenshots.at(0).frame, 12);
     EXPECT_EQ(o->seed, 7u);
+}
+
+TEST(Options, TakeAValueAfterAnEqualsSignAsWellAsAfterASpace) {
+    std::string error;
+    auto o = ParseOptions({"--fps=30", "--screenshot=4:a=b.png", "--data-dir", "d=e", "--seed=9"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->screenshots.at(0).path, "a=b.png");
+    EXPECT_EQ(o->dataDir, "d=e");
+    EXPECT_EQ(o->seed, 9u);
+    EXPECT_FALSE(ParseOptions({"--fps=3x"}, error));
+    EXPECT_EQ(error, "bad value '3x' for --fps");
+    EXPECT_FALSE(ParseOptions({"--verbose=1"}, error));
+    EXPECT_EQ(error, "option --verbose takes no value");
 }
 
 // The runner's exit codes, through the real executable.

@@ -68,7 +68,8 @@ class GameWindowTest : public ::testing::Test {
     }
     gh::RgbaImage Capture(float renderScale = 1) {
         gh::RgbaImage image;
-        EXPECT_TRUE(renderer.Capture(game.scene(), &game.engine().adverts(), 640, 360, &image, renderScale));
+        EXPECT_TRUE(
+            picture.Capture(renderer, game.scene(), &game.engine().adverts(), 640, 360, &image, renderScale));
         return image;
     }
 
@@ -82,6 +83,7 @@ class GameWindowTest : public ::testing::Test {
     GameHarness game;
     gh::Window window;
     gh::SceneRenderer renderer;
+    gh::ScenePicture picture;
     std::unique_ptr<gh::GameWindow> loop;
 };
 

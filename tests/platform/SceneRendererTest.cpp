@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/GfxMath.h"
 #include "platform/services/AdvertOverlay.h"
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
@@ -500,7 +500,8 @@ TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
     gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
     auto draw = [&] {
         gh::BindWindowFramebuffer();
-        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kViewW, kViewH);
+        return OffscreenGpu::Get().picture().Draw(renderer, stage.scene(), &stage.engine().adverts(), kViewW,
+                                                  kViewH);
     };
     renderer.RedrawNext();
     ASSERT_TRUE(draw());
