@@ -277,22 +277,11 @@ gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const 
     return panel;
 }
 
-/// One button of a panel: its handler's name, and what it says it does there (the same handler
-/// leads on differently from different panels).
-struct PanelButton {
+struct PanelHandler {
     const char* name;
-    const char* label;
+    void (BattleControler::*fn)();
 };
-
-/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A). The
-/// row shares out the panel's width, so a panel of few buttons gives each room for its label on one
-/// line.
-void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
-    struct Handler {
-        const char* name;
-        void (BattleControler::*fn)();
-    };
-    static constexpr Handler handlers[] = {{ObjectNames::StartOk, &BattleControler::StartOk},
+constexpr PanelHandler kPanelHandlers[] = {{ObjectNames::StartOk, &BattleControler::StartOk},
                                            {ObjectNames::resume, &BattleControler::resume},
                                            {ObjectNames::gmRestart, &BattleControler::gmRestart},
                                            {ObjectNames::restart, &BattleControler::restart},
@@ -301,6 +290,30 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
                                            {ObjectNames::Rateus, &BattleControler::Rateus},
                                            {ObjectNames::chooseFighter, &BattleControler::chooseFighter}};
+
+// Not constexpr: a panel button whose name is no handler's calls it, and so does not compile.
+void ThereIsNoBattleControlerHandlerOfThatName() {}
+
+/// One button of a panel: its handler's name, and what it says it does there (the same handler
+/// leads on differently from different panels). The name is looked up as the game compiles.
+struct PanelButton {
+    consteval PanelButton(const char* handlerName, const char* text) : name(handlerName), label(text) {
+        for (const PanelHandler& h : kPanelHandlers)
+            if (std::string_view(h.name) == name) {
+                fn = h.fn;
+                return;
+            }
+        ThereIsNoBattleControlerHandlerOfThatName();
+    }
+    const char* name;
+    const char* label;
+    void (BattleControler::*fn)() = nullptr;
+};
+
+/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A). The
+/// row shares out the panel's width, so a panel of few buttons gives each room for its label on one
+/// line.
+void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
     const float width =
@@ -309,15 +322,12 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
     float x = -total / 2 + width / 2;
     bool first = true;
     for (const PanelButton& b : buttons) {
-        for (const Handler& h : handlers) {
-            if (std::string_view(h.name) != b.name) continue;
-            BattleControler* target = &bc;
-            auto fn = h.fn;
-            gh::Button& button = ui::MakeButton(
-                panel, b.name, b.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
-                first ? ui::colors::Button : ui::colors::ButtonQuiet, 26);
-            button.isMain = first;
-        }
+        BattleControler* target = &bc;
+        auto fn = b.fn;
+        gh::Button& button = ui::MakeButton(
+            panel, b.name, b.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
+            first ? ui::colors::Button : ui::colors::ButtonQuiet, 26);
+        button.isMain = first;
         first = false;
         x += width + gap;
     }
