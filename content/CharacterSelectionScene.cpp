@@ -117,9 +117,8 @@ void BuildCharacterSelection(gh::Scene& scene) {
                 UILayout::Anchored({0, 0}, {70, y}, {36, 22}), 18, ui::colors::Gold, gh::TextAlign::Right);
             gh::Object& track =
                 ui::Box(card, std::string(stats[k].name) + "Bar",
-                        UILayout::Anchored({0, 0}, {114, y + 5}, {106, 12}), &frontlook::colors::BarFrame);
-            track.AddComponent<gh::Bar>(best > 0 ? look.*stats[k].value / best : 0,
-                                        frontlook::colors::BarFill);
+                        UILayout::Anchored({0, 0}, {114, y + 5}, {106, 12}), &ui::colors::BarFrame);
+            track.AddComponent<gh::Bar>(best > 0 ? look.*stats[k].value / best : 0, ui::colors::BarFill);
         }
     }
     ui::MakeButton(
