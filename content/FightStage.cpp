@@ -148,11 +148,11 @@ gh::Camera& BuildFightCamera(gh::Scene& scene, BattleFields& bc) {
 
 gh::Bar& HealthBar(gh::Object& hud, const char* name, bool left, gh::FillOrigin origin) {
     static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
-    constexpr float kEdge = 40, kClockHalf = 60, kGapToClock = 16, kTop = 70, kHeight = 34;
+    constexpr float kEdge = 40, kClockHalf = 60, kGapToClock = 16, kBarTop = 70, kHeight = 34;
     gh::UILayout layout{{left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 0}, {0.5f, 0}, {}, {}};
     const float outer = kEdge, inner = kClockHalf + kGapToClock;
     layout.size = {-(outer + inner), kHeight};
-    layout.position = {left ? (outer - inner) / 2 : (inner - outer) / 2, kTop};
+    layout.position = {left ? (outer - inner) / 2 : (inner - outer) / 2, kBarTop};
     gh::Object& box = ui::Box(hud, name, layout, &frame);
     auto& bar = box.AddComponent<gh::Bar>(1.0f, gh::Color{0.85f, 0.18f, 0.12f, 1}, origin);
     return bar;
