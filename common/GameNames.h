@@ -204,6 +204,14 @@ inline constexpr char CloseSummary[] = "CloseSummary";
 inline constexpr char settingsPanel[] = "settingsPanel";
 inline constexpr char OpenSettings[] = "OpenSettings";
 inline constexpr char CloseSettings[] = "CloseSettings";
+/// The licences panel that the settings panel opens, its buttons and its page.
+inline constexpr char licencesPanel[] = "licencesPanel";
+inline constexpr char OpenLicences[] = "OpenLicences";
+inline constexpr char CloseLicences[] = "CloseLicences";
+inline constexpr char PreviousPage[] = "PreviousPage";
+inline constexpr char NextPage[] = "NextPage";
+inline constexpr char LicencesPage[] = "LicencesPage";
+inline constexpr char LicencesPageNumber[] = "LicencesPageNumber";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {
