@@ -11,13 +11,18 @@
 #include "app/RunPlan.h"
 #include "app/Runner.h"
 #include "battle/BattleControler.h"
+#include "combat/Fighter.h"
+#include "common/Fighters.h"
 #include "content/Scenes.h"
+#include "content/ScreenMusic.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/RunRecord.h"
 #include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
 #include "platform/shell/AppMain.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -28,12 +33,19 @@ int Fail(const std::string& message, int code = ExitCode::BadInput) {
 }
 
 /// The process-wide values as a new process has them. On Android the process outlives the game's
-/// activity and a new launch runs AppMain again; every such value the game keeps belongs here.
+/// activity and a new launch runs AppMain again; every such value the game and its engine layer
+/// keep belongs here (the settings are read afresh from the store, the clips are kept: they are the
+/// same in every launch).
 void ResetProcessWideValues() {
     Manager::CharacterIndex = 0;
     BattleControler::StageIndex = 0;
+    Fighter::MaxHealth = kFullHealth;
     LogoPresetation::firstLaunch = true;
     vidmngr::vid = false;
+    GameManager::developerKeys = false;
+    RunRecord::Forget();
+    gh::UIRect::ResetShownCount();
+    ScreenMusic::StartOver();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/InputText.h"
+#include "common/Fighters.h"
 
 std::string UsageText() {
     return "Usage: grimhollow [options]   (a value follows its option, or comes after '=': --fps=30)\n"
@@ -49,7 +50,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         {"--character",
          [&](const std::string& v) {
              int c = 0;
-             if (!ParseNumber(v, c) || c < 0 || c > 3) return false;
+             if (!ParseNumber(v, c) || !IsFighter(c)) return false;
              o.character = c;
              return true;
          }},

@@ -21,6 +21,8 @@ class Fighter : public gh::Behaviour {
 
     static float MaxHealth;
     float health = MaxHealth;
+    /// The computer opponent walks in while it stands farther than this from its opponent along X.
+    static constexpr float ApproachDistance = 5;
 
   private:
     float CapsuleHeight = 0;

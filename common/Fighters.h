@@ -104,6 +104,18 @@ constexpr FighterLook ShadowOf(const FighterLook& look) {
     return shadow;
 }
 
+/// The practice yard's dummy that fights with `look`'s blows: sacking and straw, a wooden blade.
+constexpr FighterLook TrainingDummyOf(const FighterLook& look) {
+    FighterLook dummy = look;
+    dummy.name = "Training dummy";
+    dummy.body = {0.72f, 0.62f, 0.42f, 1};
+    dummy.trim = {0.42f, 0.3f, 0.18f, 1};
+    dummy.skin = {0.8f, 0.7f, 0.5f, 1};
+    dummy.blade = {0.55f, 0.4f, 0.25f, 1};
+    dummy.effect = {0.95f, 0.9f, 0.75f, 1};
+    return dummy;
+}
+
 /// The fighter's fighting values as the character selection shows them, one per line.
 inline std::string FighterStatsText(const FighterLook& look) {
     auto whole = [](float v) { return std::to_string(std::lround(v)); };

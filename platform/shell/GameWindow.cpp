@@ -134,7 +134,7 @@ GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, 
                          static_cast<float>(window_.drawableHeight()));
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
-        ClipCache::Shared().SetSynthesising(false);
+        engine_.SetSynthesisesSound(false);
     }
     // Controllers plugged in now arrive as "device added" events, like those plugged in later.
     devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
