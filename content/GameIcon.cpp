@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// The drawing's helpers live in a namespace of their own: in a unity build their short names would
+// otherwise meet the names of the sources batched with this one.
 namespace {
+namespace icon_art {
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0; // premultiplied
@@ -156,9 +159,11 @@ std::uint8_t Byte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
 }
 
+} // namespace icon_art
 } // namespace
 
 gh::RgbaImage DrawGameIcon(int size, IconLayer layer) {
+    using namespace icon_art;
     gh::RgbaImage image;
     image.width = image.height = size;
     image.rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
