@@ -8,7 +8,9 @@
 
 std::string UsageText() {
     return "Usage: grimhollow [options]   (a value follows its option, or comes after '=': --fps=30)\n"
-           "  --headless            no window, no audio, frames back to back\n"
+           "  --headless            no window, no audio, frames back to back; without a display a run\n"
+           "                        with --script, --autoplay or --max-frames goes headless by itself\n"
+           "                        (saying so) and any other run stops with exit code 2\n"
            "  --fps N               frame rate of headless frames (default 60)\n"
            "  --seed N              seed of the random source\n"
            "  --data-dir DIR        where stored settings live\n"
@@ -17,7 +19,8 @@ std::string UsageText() {
            "  --script FILE         commands to run, one a line\n"
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
-           "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
+           "  --autoplay-limit S    give the run up after S seconds of its clock, unscaled: paused panels\n"
+           "                        count, a faster time scale does not (default 7200)\n"
            "  --autoplay-loop       the autoplayer fights every bout with one fixed loop: walk in,\n"
            "                        slash, slash, special, again, never guarding\n"
            "  --max-frames N        stop after N frames\n"
@@ -26,9 +29,11 @@ std::string UsageText() {
            "  --dev-keys            developer shortcuts: holding L clears the stage for the advert schedule\n"
            "  --verbose             log lines to standard error too\n"
            "  --help, --version\n"
-           "Exit codes: 0 finished, 2 bad flag or script line, 3 an 'until' that timed out (or an autoplay\n"
-           "run given up), 4 a 'press' that found no button or more than one, 5 an output that could not\n"
-           "be written (the trace, a screenshot).\n";
+           "Exit codes: 0 finished, 1 out of memory, 2 bad flag or script line (or no display and no\n"
+           "--headless), 3 an 'until' that timed out (or an autoplay run given up), 4 a 'press' that found\n"
+           "no button or more than one, 5 an output that could not be written (the trace, a screenshot,\n"
+           "standard output), 128+N stopped by signal N at the end of a frame with the trace written up to\n"
+           "it: 130 SIGINT (Ctrl-C), 143 SIGTERM, 129 SIGHUP (a second signal ends the game at once).\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -23,7 +23,8 @@ struct Options {
     std::string scriptPath;
     std::string tracePath;
     bool autoplay = false;
-    /// Seconds of unscaled game time after which an unfinished autoplay run gives up (exit 3).
+    /// Seconds of the run's unscaled clock (frames at --fps; paused panels count, the time scale
+    /// does not) after which an unfinished autoplay run gives up (exit 3).
     double autoplayLimit = 7200;
     /// The autoplayer fights every bout with one fixed loop of blows (a difficulty probe).
     bool autoplayLoop = false;

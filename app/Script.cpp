@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/InputText.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 
 namespace {
@@ -19,6 +20,23 @@ bool ParseKey(const std::string& word, int& code) {
         return true;
     }
     return false;
+}
+
+/// The touch-control kit's axes and buttons: a name outside them would be held and never read.
+constexpr const char* kAxes[] = {Controls::Horizontal, Controls::Vertical};
+constexpr const char* kButtons[] = {Controls::Defend, Controls::Slash, Controls::Launcher,
+                                    Controls::Kick,   Controls::Fire1, Controls::Jump};
+
+template <std::size_t N> bool OneOf(const std::string& word, const char* const (&names)[N]) {
+    return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return word == name; });
+}
+
+/// "A, B or C".
+template <std::size_t N> std::string Listed(const char* const (&names)[N]) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i)
+        list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
+    return list;
 }
 
 bool IsRole(const std::string& role) {
@@ -69,12 +87,14 @@ std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c, Ke
         c.kind = Kind::Touch;
         if (w.size() < 2 || !optionalCount(2, 1))
             return "touch takes a button name and an optional frame count";
+        if (!OneOf(w[1], kButtons)) return "touch takes " + Listed(kButtons) + ", got " + QuoteInput(w[1]);
         c.name = keep(w[1]);
     } else if (verb == "axis") {
         c.kind = Kind::Axis;
         if (w.size() < 3 || !ParseNumber(w[2], c.seconds) || c.seconds < -1 || c.seconds > 1 ||
             !optionalCount(3, 1))
             return "axis takes a name, a value from -1 to 1 and an optional frame count";
+        if (!OneOf(w[1], kAxes)) return "axis takes " + Listed(kAxes) + ", got " + QuoteInput(w[1]);
         c.name = keep(w[1]);
     } else if (verb == "key") {
         c.kind = Kind::Key;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "combat/Fighter.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
+#include "frontend/Manager.h"
 #include "platform/core/Clock.h"
 #include "platform/engine/Engine.h"
 
@@ -47,8 +49,13 @@ void PracticeYard::home() {
     engine().scenes().LoadNow(SceneNames::MainMenu);
 }
 
+void PracticeYard::NextFighter() {
+    Manager::CharacterIndex = (PlayerCharacter + 1) % static_cast<int>(kFighterLooks.size());
+    engine().scenes().LoadNow(SceneNames::CrazylevelScene);
+}
+
 void PracticeYard::OnDummyBlow(float damage, float taken) {
-    const bool guarded = Player2->currentState == DEFEND || Player2->currentState == DEFENDHIT;
+    const bool guarded = Player2->Guarding();
     const double now = time().time();
     std::string blow;
     if (guarded) {

@@ -1,8 +1,8 @@
 // The practice yard ("CrazylevelScene"): the chosen fighter against a training dummy on an
-// arena, with no timer, no rounds and no adverts. The player picks what the dummy does; a readout
-// tells the damage of the last blow that reached it (and whether it was guarded or spent on a
-// stagger) and the string of blows in progress (its hits and their damage, a string lasting while
-// each blow follows the last within StringGap). Health comes back: at once when a blow would
+// arena, with no timer, no rounds and no adverts; another fighter can be tried from the yard. The player
+// picks what the dummy does; a readout tells the damage of the last blow that reached it (and whether it was
+// guarded or spent on a stagger) and the string of blows in progress (its hits and their damage, a string
+// lasting while each blow follows the last within StringGap). Health comes back: at once when a blow would
 // knock a fighter out, and in full once neither fighter has been struck for RefillAfter.
 // The fighters, the camera and the controls find the two fighters through the fields it shares
 // with the battle controller.
@@ -35,6 +35,8 @@ class PracticeYard : public BattleFields {
     void SetDummyMode(int mode);
     /// Back to the main menu.
     void home();
+    /// The yard anew with the next of the four fighters (the selection the battle reads too).
+    void NextFighter();
 
     /// No video is offered in the yard.
     void videoFun() override {}

@@ -64,6 +64,8 @@ class Fighter : public gh::Behaviour {
         return currentState == ATTACK || currentState == CROUCHSLASH || currentState == SPECIAL ||
                currentState == LAUNCHER;
     }
+    /// On guard, or taking a blow on it.
+    bool Guarding() const { return currentState == DEFEND || currentState == DEFENDHIT; }
     bool NoEffect() const {
         return currentState == DEFEND || currentState == HURT || currentState == DEFENDHIT;
     }

@@ -10,7 +10,6 @@ void TrainingDummy::OnStart() {
 void TrainingDummy::OnUpdate() {
     if (!fighter || !animator) return;
     // Only an attacking dummy takes the computer's input; the others are driven from here.
-    fighter->playerType = Fighter::AI;
     fighter->enabled = mode == Attack;
     if (mode == Attack) return;
     animator->SetBool(FighterParams::Defend, mode == Guard);

@@ -232,6 +232,8 @@ inline constexpr char CloseMoves[] = "CloseMoves";
 inline constexpr char DummyModes[] = "DummyModes";
 inline constexpr char lastBlowText[] = "lastBlowText";
 inline constexpr char stringText[] = "stringText";
+/// The yard's button that trains the next fighter instead.
+inline constexpr char NextFighter[] = "NextFighter";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

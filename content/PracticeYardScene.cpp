@@ -75,6 +75,9 @@ void BuildYardHud(gh::Scene& scene, PracticeYard& yard, MoveListPanel& moves) {
     ui::MakeButton(
         hud, ObjectNames::home, "Main menu", Pinned({0.5f, 0}, {0, 82}, {170, 52}), [&yard] { yard.home(); },
         ui::colors::ButtonQuiet, 22);
+    ui::MakeButton(
+        hud, ObjectNames::NextFighter, "Next fighter", Pinned({0, 0}, {40, 214}, {240, 52}),
+        [&yard] { yard.NextFighter(); }, ui::colors::ButtonQuiet, 22);
     // Back (Escape) leaves as the menu button does, unless it closed the move list first.
     hud.AddComponent<EscapeToMenu>();
 }

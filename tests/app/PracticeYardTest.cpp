@@ -16,7 +16,10 @@
 #include "battle/PracticeYard.h"
 #include "combat/Fighter.h"
 #include "combat/TrainingDummy.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
+#include "frontend/Manager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UI.h"
@@ -160,6 +163,20 @@ TEST_F(Yard, HealthRefillsInsteadOfAKnockOut) {
     EXPECT_FLOAT_EQ(dummy().health, Fighter::MaxHealth);
     EXPECT_FLOAT_EQ(player().health, Fighter::MaxHealth);
     EXPECT_FLOAT_EQ(yard().RightBar->size(), 1);
+}
+
+// The yard trains each fighter in turn, on the arena its run opens on, and comes round again.
+TEST_F(Yard, NextFighterTrainsTheNextOne) {
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(game->Press(ObjectNames::NextFighter));
+        game->Frames(1);
+        const int character = i % 4;
+        EXPECT_EQ(Manager::CharacterIndex, character);
+        EXPECT_EQ(player().FighterName, kFighterLooks[static_cast<std::size_t>(character)].name);
+        EXPECT_TRUE(
+            game->scene().FindByPathSuffix(ObjectNames::Entry("Stages", FirstStageOf(character))).size() ==
+            1);
+    }
 }
 
 // Back leaves for the menu, but first closes the move list when it is open.

@@ -47,6 +47,13 @@ TEST(Script, ParsesEveryCommandAndNamesTheBadLine) {
         {"seconds nan", false, ":1:"},
         {"axis Horizontal nan", false, ":1:"},
         {"axis Horizontal -infinity 3", false, ":1:"},
+        // Only the controls the game has: a misspelt name would be held and never read.
+        {"frames 1\naxis Sideways 0.5", false, "s.txt:2: axis takes Horizontal or Vertical, got 'Sideways'"},
+        {"touch NoSuchButton", false,
+         "s.txt:1: touch takes Defend, Slash, Launcher, Kick, Fire1 or Jump, got "
+         "'NoSuchButton'"},
+        {"touch slash", false, ":1:"},
+        {"axis Vertical 1\ntouch Fire1\ntouch Jump 2\ntouch Defend\ntouch Launcher\ntouch Kick", true, ""},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -83,7 +90,7 @@ TEST(Script, MessagesQuoteBadInputWithControlBytesEscaped) {
 TEST(Script, ParsedFormStaysASmallMultipleOfTheText) {
     // The shortest lines of each kind cost the most for their size; what follows a quit is checked
     // but never kept.
-    for (const std::string line : {"key a\n", "touch X\n", "frames 1\n", "until a b=c d=e\n", "quit\n"}) {
+    for (const std::string line : {"key a\n", "touch Kick\n", "frames 1\n", "until a b=c d=e\n", "quit\n"}) {
         std::string text;
         while (text.size() < (1u << 20))
             text += line;

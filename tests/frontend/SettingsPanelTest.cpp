@@ -63,6 +63,15 @@ class Settings : public ::testing::Test {
         game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
         game->Frames(1);
     }
+    /// The main menu's settings panel, past the start-up screens.
+    void OpenFromTheMenu() {
+        LogoPresetation::firstLaunch = false;
+        vidmngr::vid = true;
+        game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
+        game->Start(SceneNames::MainMenu);
+        game->Frames(2);
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    }
     /// The battle behind its pause panel.
     void PauseAFight() {
         game->Start(SceneNames::Battle);
@@ -175,12 +184,7 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.7f);
 
     // From the main menu; the reset puts the controls back and leaves the volumes.
-    LogoPresetation::firstLaunch = false;
-    vidmngr::vid = true;
-    game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
-    game->Start(SceneNames::MainMenu);
-    game->Frames(2);
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    OpenFromTheMenu();
     EXPECT_EQ(Value(SettingsKeys::ControlsSize), "120%");
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ResetControls"})));
     EXPECT_EQ(Value(SettingsKeys::ControlsSize), "100%");
@@ -198,12 +202,7 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
 // not changed within a run; rumble is switched in either panel.
 TEST_F(Settings, DifficultyIsChosenOutsideARunAndRumbleAnywhere) {
     Launch();
-    LogoPresetation::firstLaunch = false;
-    vidmngr::vid = true;
-    game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
-    game->Start(SceneNames::MainMenu);
-    game->Frames(2);
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    OpenFromTheMenu();
     EXPECT_EQ(Value(SettingsKeys::Difficulty), "Normal");
     ASSERT_TRUE(PressRow(SettingsKeys::Difficulty, "Up"));
     EXPECT_EQ(Value(SettingsKeys::Difficulty), "Hard");
