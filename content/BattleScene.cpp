@@ -92,8 +92,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
                                         30, ui::colors::Text, gh::TextAlign::Left);
     controller.Player2Text = &ui::Label(hud, "Player2Text", "", At({1, 0}, {-40, 24}, {500, 40}), 30,
                                         ui::colors::Text, gh::TextAlign::Right);
-    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, {0, 0}, {40, 70}, gh::FillOrigin::Left);
-    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, true, gh::FillOrigin::Left);
+    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, false, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
@@ -329,7 +329,7 @@ void BuildBattle(gh::Scene& scene) {
                          }}));
     }
 
-    gh::Camera& camera = BuildFightCamera(scene, bc);
+    BuildFightCamera(scene, bc);
 
     gh::Object& music = scene.CreateObject("MusicPlayer");
     auto& player = music.AddComponent<gh::AudioPlayer>();
@@ -341,7 +341,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
-    bc.cfpp = &BuildControls(scene, bc, camera);
+    bc.cfpp = &BuildControls(scene);
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }

@@ -146,17 +146,23 @@ gh::Camera& BuildFightCamera(gh::Scene& scene, BattleFields& bc) {
     return *camera.GetComponent<gh::Camera>();
 }
 
-gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
+gh::Bar& HealthBar(gh::Object& hud, const char* name, bool left, gh::FillOrigin origin) {
     static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
-    gh::Object& box = ui::Box(hud, name, Pinned(anchor, position, {500, 34}), &frame);
+    constexpr float kEdge = 40, kClockHalf = 60, kGapToClock = 16, kBarTop = 70, kHeight = 34;
+    gh::UILayout layout{{left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 0}, {0.5f, 0}, {}, {}};
+    const float outer = kEdge, inner = kClockHalf + kGapToClock;
+    layout.size = {-(outer + inner), kHeight};
+    layout.position = {left ? (outer - inner) / 2 : (inner - outer) / 2, kBarTop};
+    gh::Object& box = ui::Box(hud, name, layout, &frame);
     auto& bar = box.AddComponent<gh::Bar>(1.0f, gh::Color{0.85f, 0.18f, 0.12f, 1}, origin);
     return bar;
 }
 
-gh::Object& BuildControls(gh::Scene& scene, BattleFields& bc, gh::Camera& camera) {
+gh::Object& BuildControls(gh::Scene& scene) {
     gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
-    static const gh::Color pad{1, 1, 1, 0.16f};
-    static const gh::Color knob{1, 1, 1, 0.35f};
+    // Dark discs under white words: they read on the snow of the ice arena as on the dark halls.
+    static const gh::Color pad{0.05f, 0.04f, 0.08f, 0.4f};
+    static const gh::Color knob{1, 1, 1, 0.45f};
     auto& layout = layer.AddComponent<ControlsLayout>();
     // For a right-handed player: the stick under the left thumb, the buttons under the right, the
     // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
@@ -166,24 +172,26 @@ gh::Object& BuildControls(gh::Scene& scene, BattleFields& bc, gh::Camera& camera
     ui::Box(stick, "Knob", Pinned(kCentre, {0, 0}, {92, 92}), &knob);
     struct Pad {
         std::string_view name;
-        Vec2 at; // from the group's bottom-right corner
+        Vec2 at;   // from the group's bottom-right corner: two columns, three rows
+        Vec2 flat; // three columns, two rows, for a screen with little room beside the fighters
         char key;
     };
     static constexpr float kStep = 122;
-    static constexpr Pad pads[] = {{Controls::Slash, {0, 0}, 0},
-                                   {Controls::Kick, {-kStep, 0}, 0},
-                                   {Controls::Launcher, {0, -kStep}, 0},
-                                   {Controls::Defend, {-kStep, -kStep}, 0},
-                                   {Controls::Jump, {0, -2 * kStep}, ControlKeys::Jump}};
+    static constexpr Pad pads[] = {{Controls::Slash, {0, 0}, {0, 0}, 0},
+                                   {Controls::Kick, {-kStep, 0}, {-kStep, 0}, 0},
+                                   {Controls::Launcher, {0, -kStep}, {0, -kStep}, 0},
+                                   {Controls::Defend, {-kStep, -kStep}, {-2 * kStep, 0}, 0},
+                                   {Controls::Jump, {0, -2 * kStep}, {-kStep, -kStep}, ControlKeys::Jump}};
     gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", Pinned({1, 1}, {-24, -24}, {232, 354}));
+    ControlsLayout::Arrangement flat{{354, 232}, {}};
     for (const Pad& p : pads) {
         gh::Object& b = ui::Box(buttonGroup, std::string(p.name), Pinned({1, 1}, p.at, {110, 110}), &pad);
         b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
-        ui::Label(b, "Label", std::string(OnScreenLabel(p.name)), gh::UILayout::Stretch(), 24,
-                  {1, 1, 1, 0.85f});
+        ui::Label(b, "Label", std::string(OnScreenLabel(p.name)), gh::UILayout::Stretch(), 26,
+                  ui::colors::Text);
+        flat.positions.push_back(p.flat);
     }
-    layout.battle = &bc;
-    layout.camera = &camera;
+    layout.buttonArrangements.push_back(std::move(flat));
     layout.stickGroup = &stickGroup;
     layout.buttonGroup = &buttonGroup;
     return layer;

@@ -24,10 +24,11 @@ FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScal
 /// The camera that frames the fighters `bc` names, with its shake.
 gh::Camera& BuildFightCamera(gh::Scene& scene, BattleFields& bc);
 
-/// A health bar of the heads-up display `hud`, pinned at `anchor` and draining from `origin`.
-gh::Bar& HealthBar(gh::Object& hud, const char* name, gh::Vec2 anchor, gh::Vec2 position,
-                   gh::FillOrigin origin);
+/// A health bar of the heads-up display `hud`, from the screen's `left` or right edge to the clock in
+/// the middle on any screen's width, draining from `origin`: the first blow always shows at its
+/// inner end.
+gh::Bar& HealthBar(gh::Object& hud, const char* name, bool left, gh::FillOrigin origin);
 
-/// The on-screen stick and buttons (`cfpp`), laid out around the fighters `bc` names as `camera`
-/// sees them.
-gh::Object& BuildControls(gh::Scene& scene, BattleFields& bc, gh::Camera& camera);
+/// The on-screen stick and buttons (`cfpp`), kept clear of the band the fighters start in
+/// (ControlsLayout).
+gh::Object& BuildControls(gh::Scene& scene);

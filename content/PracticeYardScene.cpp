@@ -37,8 +37,8 @@ void BuildYardHud(gh::Scene& scene, PracticeYard& yard, MoveListPanel& moves) {
                                    ui::colors::Text, gh::TextAlign::Left);
     names.Player2Text = &ui::Label(hud, "Player2Text", "", Pinned({1, 0}, {-40, 24}, {500, 40}), 30,
                                    ui::colors::Text, gh::TextAlign::Right);
-    names.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, {0, 0}, {40, 70}, gh::FillOrigin::Left);
-    names.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    names.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, true, gh::FillOrigin::Left);
+    names.RightBar = &HealthBar(hud, ObjectNames::RightBar, false, gh::FillOrigin::Right);
     yard.LeftBar = names.LeftBar;
     yard.RightBar = names.RightBar;
 
@@ -113,8 +113,8 @@ void BuildPracticeYard(gh::Scene& scene) {
     yard.palayer2Instance = &dummy;
     yard.Player2 = dummy.GetComponent<Fighter>();
 
-    gh::Camera& camera = BuildFightCamera(scene, yard);
-    BuildControls(scene, yard, camera);
+    BuildFightCamera(scene, yard);
+    BuildControls(scene);
     MoveListPanel& moves = BuildMoveListPanel(scene, 5);
     BuildYardHud(scene, yard, moves);
 }
