@@ -68,9 +68,8 @@ void ResetProcessWideValues() {
 }
 
 int Play(const gh::ProcessSignals& process, int argc, char** argv) {
-    std::string error;
-    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) return Fail(error);
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) return Fail(options.reason());
     if (options->help) return WriteStandardOutput(UsageText(), process, "the help");
     if (options->version) return WriteStandardOutput("grimhollow " GH_VERSION "\n", process, "the version");
     if (options->tracePath == "-" && process.standardOutputClosed())
@@ -78,10 +77,10 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
 
     Script script;
     if (!options->scriptPath.empty()) {
-        std::string text;
-        if (!ReadScriptFile(options->scriptPath, text, error)) return Fail(error);
-        auto parsed = ParseScript(text, options->scriptPath, error);
-        if (!parsed) return Fail(error);
+        const auto text = ReadScriptFile(options->scriptPath);
+        if (!text) return Fail(text.reason());
+        auto parsed = ParseScript(*text, options->scriptPath);
+        if (!parsed) return Fail(parsed.reason());
         script = std::move(*parsed);
     }
 

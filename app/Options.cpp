@@ -36,7 +36,7 @@ std::string UsageText() {
            "it: 130 SIGINT (Ctrl-C), 143 SIGTERM, 129 SIGHUP (a second signal ends the game at once).\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+gh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     using ValueHandler = std::function<bool(const std::string&)>;
     const std::map<std::string, ValueHandler> withValue = {
@@ -111,25 +111,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         const std::string arg = args[i].substr(0, equals);
         if (auto f = flags.find(arg); f != flags.end()) {
             if (equals != std::string::npos) {
-                error = "option " + arg + " takes no value";
-                return std::nullopt;
+                return gh::Status::Fail("option " + arg + " takes no value");
             }
             f->second();
             continue;
         }
         auto h = withValue.find(arg);
         if (h == withValue.end()) {
-            error = "unknown option " + QuoteInput(arg) + " (see --help)";
-            return std::nullopt;
+            return gh::Status::Fail("unknown option " + QuoteInput(arg) + " (see --help)");
         }
         if (equals == std::string::npos && i + 1 >= args.size()) {
-            error = "option " + arg + " needs a value";
-            return std::nullopt;
+            return gh::Status::Fail("option " + arg + " needs a value");
         }
         const std::string value = equals == std::string::npos ? args[++i] : args[i].substr(equals + 1);
         if (!h->second(value)) {
-            error = "bad value " + QuoteInput(value) + " for " + arg;
-            return std::nullopt;
+            return gh::Status::Fail("bad value " + QuoteInput(value) + " for " + arg);
         }
     }
     return o;

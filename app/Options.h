@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/GameNames.h"
+#include "platform/core/Status.h"
 
 struct ScreenshotRequest {
     std::int64_t frame = 0;
@@ -38,8 +39,8 @@ struct Options {
     bool version = false;
 };
 
-/// Parses argv. On a bad flag or value returns nullopt and sets `error` to a one-line message.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+/// Parses argv; a bad flag or value fails with a one-line message.
+gh::Result<Options> ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help.
 std::string UsageText();

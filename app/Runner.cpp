@@ -128,9 +128,8 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
     case Kind::Until:
         return Until(c, stop);
     case Kind::Press: {
-        std::string error;
-        if (!PressButton(engine_, std::string(c.name), error)) {
-            std::fprintf(stderr, "script line %d: %s\n", c.line, error.c_str());
+        if (const gh::Status pressed = PressButton(engine_, std::string(c.name)); !pressed) {
+            std::fprintf(stderr, "script line %d: %s\n", c.line, pressed.reason().c_str());
             stop = true;
             return ExitCode::PressNotFound;
         }

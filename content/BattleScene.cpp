@@ -13,11 +13,13 @@
 #include "battle/HUDControler.h"
 #include "combat/Fighter.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "content/BannerLook.h"
 #include "content/FightStage.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/GameSounds.h"
+#include "content/Ladder.h"
 #include "content/MoveListPanel.h"
 #include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
@@ -34,6 +36,8 @@ namespace {
 
 using gh::Vec2;
 using gh::Vec3;
+
+static_assert(kLadder.size() == kStageCount, "a step of the ladder for each stage of a run");
 
 // ---- the banner ----
 
@@ -252,6 +256,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
          "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
          "seconds: when it ends, the fighter with less health falls."},
     }};
+    static_assert(kBoutSeconds == 100 && kStageCount == 4,
+                  "the WIN page names the bout's length and the arenas");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         gh::Object& page = ui::Box(tutorial, "Page" + std::to_string(i), At(kCentre, {0, 0}, {1000, 460}),
                                    &ui::colors::Panel);
