@@ -1,5 +1,6 @@
 #include "content/FighterFigure.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -334,7 +335,9 @@ int SculptBody(Sculptor& s, const Bones& b, const FigureStyle& st, const Fighter
     s.Capsule(b.torso, {-0.56f, 1.02f, -0.03f}, {0.56f, 1.02f, -0.03f}, 0.15f * L, 0.15f * L, cloth, 0.1f);
     // A hem over the thighs, cut straight: before the limbs, so that the cut leaves them whole.
     if (st.skirt) {
-        s.Capsule(b.hips, {0, 0.05f, 0}, {0, -0.36f, 0}, W + 0.03f, W + 0.08f, cloth, 0.03f);
+        // Wide enough to cover the thighs, which hang from the rig's hips however broad the build.
+        const float hem = std::max(W + 0.08f, 0.3f + 0.2f * L);
+        s.Capsule(b.hips, {0, 0.05f, 0}, {0, -0.36f, 0}, hem - 0.05f, hem, cloth, 0.03f);
         s.CarveBox(b.hips, {0, -0.88f, 0}, {1, 0.45f, 1}, 0, 0.02f);
     }
     // Neck and head.
@@ -452,6 +455,8 @@ void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLoo
     }
     stations.push_back({end, {0, 0}, {0, -w.curve - w.bladeWidth * 0.5f}});
     s.Loft(sword, {0, 0, 0}, {}, kBladeSection, std::move(stations), blade);
+    // The honed edge, brighter than the flat.
+    s.sculpt().lofts.back().edgeMaterial = s.Material(Mix(look.blade, {1, 1, 1, 1}, 0.6f), 0.02f, true);
     // Grip and pommel.
     s.Loft(sword, {0, 0, -w.gripLength + 0.08f}, {}, Ring(6),
            {{0, {0.05f, 0.05f}, {}},
