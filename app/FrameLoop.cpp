@@ -21,7 +21,7 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
     draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }
 
-bool FrameLoop::Step() {
+bool FrameLoop::Step(std::optional<float> frameSeconds) {
     float seconds = fixedSeconds_;
     if (window_) {
         if (!window_->BeginFrame()) {
@@ -30,6 +30,7 @@ bool FrameLoop::Step() {
         }
         seconds = window_->frameSeconds();
     }
+    if (frameSeconds) seconds = *frameSeconds;
     gh::Scene* scene = engine_.Update(seconds);
     if (scene && draws_) Draw(*scene);
     engine_.EndFrame();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ class FrameLoop {
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
-    bool Step();
+    /// `seconds`, when given, is the frame's length whatever the clock says (a replay's frames).
+    bool Step(std::optional<float> seconds = std::nullopt);
     int Finish(int exitCode);
 
   private:

@@ -11,6 +11,8 @@
 #include "app/FrameLoop.h"
 #include "app/InputText.h"
 #include "app/Options.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/RunPlan.h"
 #include "app/Runner.h"
 #include "battle/BattleControler.h"
@@ -75,6 +77,18 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     if (options->tracePath == "-" && process.standardOutputClosed())
         return Fail("cannot write the trace to standard output: it is closed", ExitCode::OutputFailed);
 
+    // A replay is read whole and checked before anything of the run starts: a file that cannot be
+    // played plays nothing.
+    std::optional<ReplayPlayer> player;
+    if (!options->replayPath.empty()) {
+        if (!options->scriptPath.empty() || options->autoplay)
+            return Fail("--replay plays the recorded input; it takes neither --script nor --autoplay");
+        auto replay = ReadReplayFile(options->replayPath);
+        if (!replay) return Fail(replay.reason());
+        player.emplace(std::move(*replay));
+        player->Apply(*options);
+    }
+
     Script script;
     if (!options->scriptPath.empty()) {
         const auto text = ReadScriptFile(options->scriptPath);
@@ -93,7 +107,12 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
         std::fprintf(stderr, "grimhollow: no window (%s); running headless\n",
                      EscapeInput(display.noWindowReason()).c_str());
     }
-    gh::Engine engine({.headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir});
+    gh::Engine engine({.headless = !display.windowed(),
+                       .seed = options->seed,
+                       .dataDir = options->dataDir,
+                       .settingsInMemory = player.has_value()});
+    // Before the trace opens: the recorded run had these settings stored already.
+    if (player) player->Begin(engine);
     if (!options->tracePath.empty())
         if (gh::Status opened = engine.trace().OpenOutput(options->tracePath); !opened)
             return Fail(opened.reason(), ExitCode::OutputFailed);
@@ -105,6 +124,10 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
+    // A recording and a replay hash the trace from the same point on.
+    std::optional<ReplayRecorder> recorder;
+    if (!options->recordPath.empty()) recorder.emplace(engine, *options);
+    if (player) player->Start();
     GameManager::developerKeys = options->devKeys;
     RegisterGameScenes(engine.scenes());
     PlayerSettings::Load(engine);
@@ -119,10 +142,27 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     engine.scenes().StartWith(options->scene);
 
     FrameLoop frames(engine, display, *options);
-    Runner runner(engine, *options, std::move(script), [&] { return frames.Step(); });
+    Runner runner(engine, *options, std::move(script), [&] {
+        const bool stepped = frames.Step(player ? std::optional<float>(player->Seconds()) : std::nullopt);
+        if (recorder) recorder->AfterFrame();
+        if (player) player->AfterFrame();
+        return stepped;
+    });
     if (autoplayer) runner.SetBeforeFrame([&] { autoplayer->BeforeFrame(); });
+    if (player) runner.SetBeforeFrame([&] { player->BeforeFrame(); });
+    if (recorder)
+        runner.SetOnAdvertCommand(
+            [&](const std::string& role, const std::string& state) { recorder->AdvertCommand(role, state); });
     const auto started = std::chrono::steady_clock::now();
-    int code = frames.Finish(runner.Run());
+    int code = runner.Run();
+    if (player) code = player->Finish(code);
+    // The replay is written whatever ended the run: it holds the frames that ran.
+    if (recorder)
+        if (gh::Status written = recorder->Write(options->recordPath); !written) {
+            std::fprintf(stderr, "grimhollow: %s\n", EscapeInput(written.reason()).c_str());
+            code = ExitCode::OutputFailed;
+        }
+    code = frames.Finish(code);
     if (autoplayer) {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
         const std::string summary = autoplayer->Summary(wall.count());

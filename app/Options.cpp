@@ -18,6 +18,9 @@ std::string UsageText() {
            "  --character N         selected fighter, 0 to 3\n"
            "  --script FILE         commands to run, one a line\n"
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
+           "  --record FILE         write a replay of the run: its starting values and every frame's input\n"
+           "  --replay FILE         play a replay (headless or in a window); a trace that differs from the\n"
+           "                        recorded one names the first frame that differs and exits with 6\n"
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
            "  --autoplay-limit S    give the run up after S seconds of its clock, unscaled: paused panels\n"
            "                        count, a faster time scale does not (default 7200)\n"
@@ -32,7 +35,8 @@ std::string UsageText() {
            "Exit codes: 0 finished, 1 out of memory, 2 bad flag or script line (or no display and no\n"
            "--headless), 3 an 'until' that timed out (or an autoplay run given up), 4 a 'press' that found\n"
            "no button or more than one, 5 an output that could not be written (the trace, a screenshot,\n"
-           "standard output), 128+N stopped by signal N at the end of a frame with the trace written up to\n"
+           "standard output), 6 a replay that played differently from its recording, 128+N stopped by signal "
+           "N at the end of a frame with the trace written up to\n"
            "it: 130 SIGINT (Ctrl-C), 143 SIGTERM, 129 SIGHUP (a second signal ends the game at once).\n";
 }
 
@@ -67,6 +71,16 @@ gh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         {"--trace",
          [&](const std::string& v) {
              o.tracePath = v;
+             return !v.empty();
+         }},
+        {"--record",
+         [&](const std::string& v) {
+             o.recordPath = v;
+             return !v.empty();
+         }},
+        {"--replay",
+         [&](const std::string& v) {
+             o.replayPath = v;
              return !v.empty();
          }},
         {"--max-frames",

@@ -23,6 +23,10 @@ struct Options {
     std::optional<int> character;
     std::string scriptPath;
     std::string tracePath;
+    /// Where to write a replay of the run; empty for none.
+    std::string recordPath;
+    /// A replay to play instead of the player's own input; empty for none.
+    std::string replayPath;
     bool autoplay = false;
     /// Seconds of the run's unscaled clock (frames at --fps; paused panels count, the time scale
     /// does not) after which an unfinished autoplay run gives up (exit 3).

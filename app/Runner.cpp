@@ -149,6 +149,7 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
         return ExitCode::Finished;
     case Kind::Ads:
         ApplyAdvertCommand(engine_, std::string(c.name), std::string(c.value));
+        if (onAdvertCommand_) onAdvertCommand_(std::string(c.name), std::string(c.value));
         return ExitCode::Finished;
     case Kind::Quit:
         engine_.RequestQuit();

@@ -25,6 +25,8 @@ inline constexpr int PressNotFound = 4;
 /// The trace, a screenshot or standard output could not be written: a run whose record is lost
 /// has failed.
 inline constexpr int OutputFailed = 5;
+/// A replay whose trace differs from the one it was recorded with.
+inline constexpr int ReplayDiffers = 6;
 /// SIGINT, SIGTERM or SIGHUP stopped the run at a frame's end: 128 plus the signal's number, as a
 /// shell reports a process the signal ended (130, 143, 129), with the trace written to that frame.
 inline constexpr int Interrupted(int signal) {
@@ -44,6 +46,10 @@ class Runner {
     int Run();
     /// Work done before every frame once the script has run out (the autoplay player).
     void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
+    /// Told of every script `ads` command as it is given (a recording keeps them).
+    void SetOnAdvertCommand(std::function<void(const std::string&, const std::string&)> fn) {
+        onAdvertCommand_ = std::move(fn);
+    }
 
   private:
     enum class Step { Ran, Stop };
@@ -65,6 +71,7 @@ class Runner {
     Script script_;
     std::function<bool()> frame_;
     std::function<void()> beforeFrame_;
+    std::function<void(const std::string&, const std::string&)> onAdvertCommand_;
     std::vector<Hold> holds_;
     bool stopped_ = false;
     bool scriptDone_ = false;

@@ -10,6 +10,7 @@
 // held at the previous sample.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,17 @@ constexpr int Letter(char c) {
 }
 } // namespace KeyCode
 
+/// What the game reads from the kit in one frame, all sources combined: the state a replay keeps
+/// and plays back.
+struct InputFrame {
+    std::set<int> keysHeld;
+    std::set<int> keysPressed;
+    std::map<std::string, float, std::less<>> axes;
+    std::set<std::string, std::less<>> buttonsHeld;
+    std::set<std::string, std::less<>> buttonsPressed;
+    bool operator==(const InputFrame&) const = default;
+};
+
 /// Where an input comes from; each source keeps its own state and the kit combines them.
 enum class InputSource { Keyboard, Screen, Gamepad, Script, Autoplay, Count };
 
@@ -47,6 +59,13 @@ class Keyboard {
     void Consume(int code);
     void Sample();
     void ReleaseAll();
+    const std::set<int>& held() const { return held_; }
+    const std::set<int>& pressed() const { return pressed_; }
+    /// Replaces what this frame's Sample found (a replay's recorded frame).
+    void Replace(std::set<int> held, std::set<int> pressed) {
+        held_ = std::move(held);
+        pressed_ = std::move(pressed);
+    }
 
   private:
     std::map<int, std::set<InputSource>> holders_;
@@ -74,6 +93,16 @@ class TouchControls {
     void BindKey(const std::string& name, int code) { keyBindings_[name] = code; }
     void Sample();
     void ReleaseAll();
+    const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+    const std::set<std::string, std::less<>>& held() const { return held_; }
+    const std::set<std::string, std::less<>>& pressed() const { return pressed_; }
+    /// Replaces what this frame's Sample found (a replay's recorded frame).
+    void Replace(std::map<std::string, float, std::less<>> axes, std::set<std::string, std::less<>> held,
+                 std::set<std::string, std::less<>> pressed) {
+        axes_ = std::move(axes);
+        held_ = std::move(held);
+        pressed_ = std::move(pressed);
+    }
 
   private:
     const Keyboard& keyboard_;
@@ -91,9 +120,21 @@ class Input {
     Keyboard keyboard;
     TouchControls touch{keyboard};
 
+    /// Called at the end of every Sample: the one point where every source's input has been
+    /// combined, so a recorder sees all of it and a replay can put its own frame in its place.
+    std::function<void(Input&)> afterSample;
+
     void Sample() {
         keyboard.Sample();
         touch.Sample();
+        if (afterSample) afterSample(*this);
+    }
+    InputFrame Capture() const {
+        return {keyboard.held(), keyboard.pressed(), touch.axes(), touch.held(), touch.pressed()};
+    }
+    void Replace(InputFrame frame) {
+        keyboard.Replace(std::move(frame.keysHeld), std::move(frame.keysPressed));
+        touch.Replace(std::move(frame.axes), std::move(frame.buttonsHeld), std::move(frame.buttonsPressed));
     }
 };
 

@@ -78,8 +78,10 @@ bool Engine::held() const {
 
 SettingsStore& Engine::settings() {
     if (!settings_)
-        settings_ = std::make_unique<SettingsStore>(
-            config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir, &trace());
+        settings_ = std::make_unique<SettingsStore>(config_.settingsInMemory  ? std::string()
+                                                    : config_.dataDir.empty() ? DefaultDataDir()
+                                                                              : config_.dataDir,
+                                                    &trace());
     return *settings_;
 }
 

@@ -39,6 +39,9 @@ struct EngineConfig {
     std::uint64_t seed = 1;
     /// Where stored settings live; empty means the default data directory.
     std::string dataDir;
+    /// Keeps the stored settings in memory whatever dataDir says (a replay must not touch the
+    /// player's own).
+    bool settingsInMemory = false;
 };
 
 /// Why the game is held.

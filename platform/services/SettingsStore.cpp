@@ -524,6 +524,31 @@ void SettingsStore::Delete(std::string_view key) {
     Write("delete", key, nullptr);
 }
 
+std::vector<std::pair<std::string, TraceValue>> SettingsStore::Entries() {
+    std::map<std::string, TraceValue, std::less<>> entries;
+    sqlite3_stmt* rows = nullptr;
+    if (db_ &&
+        sqlite3_prepare_v2(db_->db, "SELECT key, value FROM settings", -1, &rows, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+            if (!key) continue;
+            if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER)
+                entries[key] = static_cast<std::int64_t>(sqlite3_column_int64(rows, 1));
+            else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)))
+                entries[key] = std::string(text);
+        }
+    }
+    sqlite3_finalize(rows);
+    // Writes another program's lock holds back are newer than the file's entries.
+    for (const auto& [key, value] : held_) {
+        if (std::holds_alternative<std::nullptr_t>(value))
+            entries.erase(key);
+        else
+            entries[key] = value;
+    }
+    return {entries.begin(), entries.end()};
+}
+
 std::string SettingsStore::Apply(std::string_view key, const TraceValue& value, int& rc) {
     // One statement in autocommit mode: its own transaction, in the journal when step returns.
     sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Trace.h"
 #include "platform/files/AppFiles.h"
@@ -69,6 +70,8 @@ class SettingsStore {
     void WriteString(std::string_view key, std::string_view text);
     /// Removes the entry; an absent key is left as it is.
     void Delete(std::string_view key);
+    /// Every entry, by key: ints as std::int64_t, texts as std::string.
+    std::vector<std::pair<std::string, TraceValue>> Entries();
 
     /// Tries at once, without waiting, to save the writes another program's lock held back; does
     /// nothing when none are held. The engine calls it at the end of every frame.

@@ -1,0 +1,97 @@
+// A replay: what a run starts from and, frame by frame, the input that drove it, with a check of
+// the trace it made so that a replay that plays differently says where.
+//
+// The file is text, one record a line, so that it moves between machines as it is:
+//
+//     grimhollow-replay 1                 the format's name and version
+//     seed 7                              the random source's seed
+//     fps 60                              the frame rate the run was made at
+//     scene MainMenu                      the first scene
+//     character 2                         the preset fighter (absent when none was preset)
+//     ads all-ready                       the advert networks' setting (absent when none)
+//     dev-keys 1                          developer shortcuts on (absent when off)
+//     setting int KEY 5                   every stored setting the run started with
+//     setting text KEY value
+//     run N SECONDS INPUT...              N frames alike, each of SECONDS unscaled seconds
+//     check CHARS                         one character a frame: 6 bits of its trace's hash
+//     digest HEX...                       one 32-bit hash of the trace per 60 frames
+//     end HEX                             FNV-1a 32 of every byte before this line
+//
+// A run's INPUT words, each once at most: `k=` keys held and `K=` keys pressed that frame (codes
+// joined by ','); `a=` axes (NAME:VALUE joined by ','); `b=` kit buttons held and `B=` pressed;
+// `p=` UI buttons pressed before the frame, by object path (joined by ','); `d=` advert commands
+// given before the frame (ROLE:STATE joined by ','). Names are percent-escaped (space, '%', ',',
+// ':', '=' and control bytes); numbers are written in their shortest exact form. The hash of a
+// frame's trace is FNV-1a 64 over its events' JSON without the frame and time fields, one line each,
+// leaving out the log lines of what drove the run (the autoplayer, the window, screenshots).
+//
+// A file of another program, of a newer version or one that is damaged or cut short is refused
+// whole: nothing of it is played.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Input.h"
+#include "platform/core/Status.h"
+#include "platform/core/Trace.h"
+
+struct ReplayFrame {
+    float seconds = 0;
+    gh::InputFrame input;
+    std::vector<std::string> presses;
+    std::vector<std::pair<std::string, std::string>> advertCommands;
+    bool operator==(const ReplayFrame&) const = default;
+};
+
+struct ReplayFile {
+    static constexpr int kVersion = 1;
+    static constexpr int kDigestFrames = 60;
+
+    std::uint64_t seed = 1;
+    int fps = 60;
+    std::string scene;
+    std::optional<int> character;
+    std::string adsSetting;
+    bool devKeys = false;
+    std::vector<std::pair<std::string, gh::TraceValue>> settings;
+    std::vector<ReplayFrame> frames;
+    /// 6 bits of each frame's trace hash, one per frame.
+    std::string frameChecks;
+    /// One hash per kDigestFrames frames (the last may cover fewer).
+    std::vector<std::uint32_t> digests;
+};
+
+std::string EncodeReplay(const ReplayFile& replay);
+gh::Result<ReplayFile> DecodeReplay(std::string_view text);
+
+gh::Status WriteReplayFile(const std::string& path, const ReplayFile& replay);
+gh::Result<ReplayFile> ReadReplayFile(const std::string& path);
+
+/// Hashes a run's trace frame by frame as ReplayFile keeps it.
+class TraceDigest {
+  public:
+    /// An event of the frame being hashed.
+    void Add(const gh::TraceEvent& event);
+    /// Ends the frame: its check character, and the block's digest every kDigestFrames frames.
+    void EndFrame();
+    /// Ends the last block.
+    void Finish();
+    const std::string& frameChecks() const { return checks_; }
+    const std::vector<std::uint32_t>& digests() const { return digests_; }
+
+  private:
+    std::uint64_t frame_ = kOffset;
+    std::uint32_t block_ = 2166136261u;
+    int framesInBlock_ = 0;
+    std::string checks_;
+    std::vector<std::uint32_t> digests_;
+    static constexpr std::uint64_t kOffset = 14695981039346656037ull;
+};
+
+/// Where the trace of a replayed run first differs from the recorded one; none when alike.
+std::optional<std::string> FirstDifference(const ReplayFile& recorded, const TraceDigest& replayed);

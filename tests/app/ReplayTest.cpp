@@ -1,0 +1,168 @@
+// A run recorded with --record plays again with --replay to the same trace; a file that cannot be
+// played is refused whole, and a replay that strays says so.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ReplayFile.h"
+#include "platform/shell/AppMain.h"
+#include "tests/support/TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Launch(std::vector<std::string> args) {
+    args.insert(args.begin(), {"grimhollow", "--headless"});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    return gh::AppMain(static_cast<int>(argv.size()), argv.data());
+}
+
+/// The trace without the autoplayer's own lines, which a replay (played without it) does not write.
+std::string GameTrace(const fs::path& path) {
+    std::istringstream in(ReadAll(path));
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(R"("text":"autoplay: )") == std::string::npos) out += line + "\n";
+    return out;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class Replay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("gh_replay_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteText(dir_ / "bout.txt", "frames 20\n"
+                                     "touch Slash 3\n"
+                                     "axis Horizontal 1 90\n"
+                                     "frames 40\n"
+                                     "key e 2\n"
+                                     "touch Kick 1\n"
+                                     "axis Horizontal -0.5 30\n"
+                                     "frames 120\n"
+                                     "key Escape\n"
+                                     "frames 10\n"
+                                     "press resume\n"
+                                     "frames 60\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--scene", "Battle", "--character", "2", "--seed", "11", "--script", (dir_ / "bout.txt").string()},
+        {"--autoplay", "--seed", "3", "--max-frames", "2400", "--ads", "all-ready"},
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        const fs::path replay = dir_ / ("run" + std::to_string(i) + ".replay");
+        std::vector<std::string> record = runs[i];
+        record.insert(record.end(), {"--data-dir", (dir_ / ("data" + std::to_string(i))).string(), "--record",
+                                     replay.string(), "--trace", (dir_ / "recorded.jsonl").string()});
+        ASSERT_EQ(Launch(record), 0);
+        ASSERT_EQ(Launch({"--replay", replay.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
+        const std::string recorded = GameTrace(dir_ / "recorded.jsonl");
+        EXPECT_NE(recorded.find(R"("ev":"scene","name":"Battle")"), std::string::npos);
+        EXPECT_TRUE(recorded == GameTrace(dir_ / "replayed.jsonl")) << "the replay's trace differs";
+    }
+}
+
+TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
+    const fs::path replay = dir_ / "bout.replay";
+    ASSERT_EQ(Launch({"--scene", "Battle", "--seed", "11", "--script", (dir_ / "bout.txt").string(),
+                      "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
+              0);
+    auto decoded = DecodeReplay(ReadAll(replay));
+    ASSERT_TRUE(decoded.ok()) << decoded.reason();
+    // Another fighter in the same frames: the first frame the fighters act in differs.
+    decoded->character = decoded->character.value_or(0) == 1 ? 2 : 1;
+    WriteText(replay, EncodeReplay(*decoded));
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 6);
+}
+
+TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
+    const fs::path replay = dir_ / "bout.replay";
+    ASSERT_EQ(Launch({"--scene", "Battle", "--seed", "4", "--script", (dir_ / "bout.txt").string(),
+                      "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
+              0);
+    const std::string good = ReadAll(replay);
+    ASSERT_TRUE(DecodeReplay(good).ok());
+    std::string flipped = good;
+    flipped[good.find("run ") + 4] ^= 1;
+    std::string newer = good;
+    newer.replace(0, std::string("grimhollow-replay 1").size(), "grimhollow-replay 2");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* saying;
+    } cases[] = {
+        {"foreign", "PK\x03\x04 not a replay\n", "not a grimhollow replay"},
+        {"empty", "", "not a grimhollow replay"},
+        {"truncated", good.substr(0, good.size() / 2), "cut short"},
+        {"truncated at a line", good.substr(0, good.rfind("end ")), "cut short"},
+        {"damaged", flipped, "damaged"},
+        {"newer version", newer, "newer version of the game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeReplay(c.text);
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_NE(decoded.reason().find(c.saying), std::string::npos) << decoded.reason();
+        WriteText(replay, c.text);
+        const fs::path trace = dir_ / "trace.jsonl";
+        EXPECT_EQ(Launch({"--replay", replay.string(), "--trace", trace.string()}), 2);
+        EXPECT_FALSE(fs::exists(trace)) << "a refused replay played";
+    }
+}
+
+TEST(ReplayFile, EncodesEveryPartOfAFrameAndReadsItBack) {
+    ReplayFile r;
+    r.seed = 18446744073709551615ull;
+    r.fps = 120;
+    r.scene = "Battle";
+    r.character = 3;
+    r.adsSetting = "VideoNetwork=empty,KeyedNetwork=ready";
+    r.devKeys = true;
+    r.settings = {{"PlayerName", std::string("Tiger, the 100% = best:")}, {"Stage", std::int64_t{-3}}};
+    ReplayFrame a;
+    a.seconds = 1.0f / 120;
+    a.input.keysHeld = {101, 273};
+    a.input.keysPressed = {101};
+    a.input.axes = {{"Horizontal", -0.333333343f}, {"Vertical", 1}};
+    a.input.buttonsHeld = {"Attack", "Spe cial"};
+    a.input.buttonsPressed = {"Spe cial"};
+    a.presses = {"Panels/successPannel/gmRestart", "Stages[0]"};
+    a.advertCommands = {{"VideoNetwork", "result Skipped"}};
+    ReplayFrame b;
+    b.seconds = 0.0333f;
+    r.frames = {a, a, b, a};
+    r.frameChecks = "AbC+";
+    r.digests = {0xdeadbeef};
+    const auto back = DecodeReplay(EncodeReplay(r));
+    ASSERT_TRUE(back.ok()) << back.reason();
+    EXPECT_EQ(back->seed, r.seed);
+    EXPECT_EQ(back->fps, r.fps);
+    EXPECT_EQ(back->scene, r.scene);
+    EXPECT_EQ(back->character, r.character);
+    EXPECT_EQ(back->adsSetting, r.adsSetting);
+    EXPECT_TRUE(back->devKeys);
+    EXPECT_EQ(back->settings, r.settings);
+    EXPECT_TRUE(back->frames == r.frames);
+    EXPECT_EQ(back->frameChecks, r.frameChecks);
+    EXPECT_EQ(back->digests, r.digests);
+}
+
+} // namespace
