@@ -11,7 +11,7 @@ const gh::Vec3 kSparkOffset{0, 3.2f, 0};
 
 void BlowFeedback::OnStart() {
     fighter = GetComponent<Fighter>();
-    if (fighter) fighter->onBlow = [this](float, float taken) { OnBlow(taken); };
+    if (fighter) blows = fighter->onBlow.Connect([this](float, float taken) { OnBlow(taken); });
 }
 
 void BlowFeedback::OnBlow(float taken) {

@@ -30,4 +30,5 @@ class BlowFeedback : public gh::Behaviour {
     void Spark(const gh::TemplateRef& spark);
 
     gh::Ref<Fighter> fighter;
+    gh::Signal<float, float>::Connection blows;
 };

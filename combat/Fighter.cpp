@@ -74,7 +74,7 @@ void Fighter::Hurt(float damage) {
                             {"damage", static_cast<double>(damage)},
                             {"health", static_cast<double>(health)}});
     if (health > 0 && animator) animator->SetTrigger(FighterParams::Hurt);
-    if (onBlow) onBlow(damage, before - health);
+    onBlow.Emit(damage, before - health);
 }
 
 void Fighter::HumanInput() {

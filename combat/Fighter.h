@@ -3,13 +3,13 @@
 // the computer opponent). A fighter never moves itself: its animation states and their hooks do.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "combat/FighterStates.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Signal.h"
 #include "platform/physics/Physics.h"
 
 class BattleFields;
@@ -72,8 +72,9 @@ class Fighter : public gh::Behaviour {
     void PlaySound(const gh::ClipPtr& sound);
     virtual void Hurt(float damage);
     /// Told of every call of Hurt, after the damage rule has run: the damage dealt and the health
-    /// it took (0 when guarded or staggered). Only the blows' presentation listens (BlowFeedback).
-    std::function<void(float damage, float taken)> onBlow;
+    /// it took (0 when guarded or staggered). The blows' presentation (BlowFeedback), the string of
+    /// blows (BlowString) and the special meter (SpecialMeter) listen.
+    gh::Signal<float, float> onBlow;
     void HumanInput();
     void AIInput();
 

@@ -13,17 +13,18 @@ struct OpponentTier {
     float walk;         // its walking push, over its look's value
     float poise;        // the push a blow gives it, over a player's (lower stands firmer)
     float staggerSpeed; // playback rate of its stagger, in which blows take no health
+    bool armour;        // its swings carry on through a blow (it takes the damage, not the stagger)
 };
 
 /// The player's fighter, and any fighter outside a ladder.
-inline constexpr OpponentTier kUnscaled{1, 1, 1, 1, 1};
+inline constexpr OpponentTier kUnscaled{1, 1, 1, 1, 1, false};
 
 /// By the stage of the run, 0 (first) to 3 (last).
 inline constexpr std::array<OpponentTier, 4> kLadder = {{
-    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
-    {1.1f, 1.15f, 1.05f, 0.85f, 0.95f},
-    {1.2f, 1.3f, 1.1f, 0.7f, 0.85f},
-    {1.35f, 1.7f, 1.15f, 0.35f, 0.6f},
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, false},
+    {1.1f, 1.15f, 1.05f, 0.85f, 0.95f, false},
+    {1.2f, 1.3f, 1.1f, 0.7f, 0.85f, false},
+    {1.35f, 1.7f, 1.15f, 0.35f, 0.6f, true},
 }};
 
 /// The stage of the run (0 to 3) on which arena `stage` comes for the fighter `character`: a run
