@@ -22,8 +22,9 @@ void BlowFeedback::OnBlow(float taken) {
     if (fighter->Opponent) Hold(*fighter->Opponent, hold);
     Shake(guarded ? GuardShake : taken * ShakePerDamage);
     Spark(guarded ? GuardSpark : DamageSpark);
-    // A launcher's blow lifts the fighter it staggers.
-    if (taken > 0 && fighter->Opponent)
+    // A launcher's blow lifts the fighter it staggers; one caught mid-swing is staggered where it
+    // stands (or, swinging through the blow, not at all).
+    if (taken > 0 && !fighter->Attacking() && fighter->Opponent)
         if (auto* attacker = fighter->Opponent->GetComponent<gh::Animator>();
             attacker && attacker->currentState().IsName(FighterPoses::Launcher))
             if (auto* animator = GetComponent<gh::Animator>()) animator->SetTrigger(FighterParams::Launched);

@@ -22,7 +22,13 @@ void BlowString::End() {
 }
 
 void BlowString::OnBlow(float taken) {
-    if (taken <= 0 || !animator) return;
+    if (!animator) return;
+    const FighterStates state = fighter->currentState;
+    // Guarded, or met with a swing of its own: the string is broken.
+    if (state == DEFEND || state == DEFENDHIT || fighter->Attacking()) return End();
+    // A blow into the stagger of the one before takes no health but keeps the string going; a
+    // fighter already down is out of it.
+    if (taken <= 0 && (state != HURT || down_)) return;
     const double now = time().time();
     if (down_ || now - lastBlowAt_ > StringGap) End();
     const std::string kind = KindOfBlow();

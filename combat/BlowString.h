@@ -1,5 +1,6 @@
-// The string of blows a fighter is taking: blows that take health, each within a short time of
-// the one before, while the fighter does not answer (no attack of its own, no guard). A blow of the
+// The string of blows a fighter is taking: blows that reach it unguarded (those that land in the
+// stagger of the one before take no health but count), each within a short time of the one before,
+// while the fighter does not answer (no attack of its own, no guard). A blow of the
 // same kind as the one before it in the string staggers for less and gives more ground ("Worn"),
 // and the string's last allowed blow knocks the fighter down ("Knockdown"): it falls and gets up,
 // and blows take no health meanwhile. So one button pressed over and over cannot keep a fighter
@@ -15,7 +16,7 @@
 class BlowString : public gh::Behaviour {
   public:
     /// Game seconds a string waits for its next blow.
-    float StringGap = 1.0f;
+    float StringGap = 1.4f;
     /// The blow that knocks the fighter down.
     int KnockdownAt = 4;
 

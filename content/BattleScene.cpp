@@ -11,6 +11,7 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "battle/ControlsLayout.h"
+#include "battle/FightGauges.h"
 #include "battle/HUDControler.h"
 #include "combat/CameraShake.h"
 #include "combat/Destroy.h"
@@ -234,6 +235,27 @@ gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position
     return bar;
 }
 
+// Each fighter's special meter under its health bar, and the combo counter of the string it lands.
+void BuildGauges(gh::Object& hud, BattleControler& bc) {
+    auto& gauges = hud.AddComponent<FightGauges>();
+    gauges.battleControler = &bc;
+    static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
+    auto meter = [&](const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
+        gh::Object& box = ui::Box(hud, name, At(anchor, position, {260, 14}), &frame);
+        return &box.AddComponent<gh::Bar>(1.0f, gauges.Ready, origin);
+    };
+    gauges.LeftMeter = meter(ObjectNames::LeftMeter, {0, 0}, {40, 112}, gh::FillOrigin::Left);
+    gauges.RightMeter = meter(ObjectNames::RightMeter, {1, 0}, {-40, 112}, gh::FillOrigin::Right);
+    ui::Label(hud, "LeftMeterLabel", "BOLT", At({0, 0}, {310, 104}, {80, 30}), 20, ui::colors::Dim,
+              gh::TextAlign::Left);
+    ui::Label(hud, "RightMeterLabel", "BOLT", At({1, 0}, {-310, 104}, {80, 30}), 20, ui::colors::Dim,
+              gh::TextAlign::Right);
+    gauges.LeftCombo = &ui::Label(hud, ObjectNames::LeftCombo, "", At({0, 0}, {40, 134}, {260, 40}), 30,
+                                  ui::colors::Gold, gh::TextAlign::Left);
+    gauges.RightCombo = &ui::Label(hud, ObjectNames::RightCombo, "", At({1, 0}, {-40, 134}, {260, 40}), 30,
+                                   ui::colors::Gold, gh::TextAlign::Right);
+}
+
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
     gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
     auto& controller = hud.AddComponent<HUDControler>();
@@ -250,6 +272,7 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
         &ui::Label(clock, ObjectNames::timerText, "100", gh::UILayout::Stretch(), 56, ui::colors::Gold);
     ui::Label(hud, "WinsLabel", "Wins needed", At({0.5f, 0}, {-30, 128}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(hud, "wintext", "2", At({0.5f, 0}, {85, 128}, {40, 30}), 26, ui::colors::Gold);
+    BuildGauges(hud, bc);
 }
 
 void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {

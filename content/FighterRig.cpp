@@ -239,11 +239,14 @@ gh::AnimatorControllerDef FighterControllerDef(const OpponentTier& tier) {
                                  Track("ArmR", {{0, {-20, 0, 0}}, {0.5f, {-24, 0, 0}}, {1, {-20, 0, 0}}})})),
           true, {hurt, trig(Pose::Kick, Param::Kick), flag(Pose::Idle, Param::Crouch, false)});
     state(Pose::Kick,
-          MakeClip("crouchKick", 0.55f,
-                   crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {0.35f, {-95, 0, 0}}, {1, {-75, 0, 0}}}),
-                                 Track("ShinR", {{0, {110, 0, 0}}, {0.35f, {0, 0, 0}}, {1, {110, 0, 0}}}),
-                                 Track("ArmR", {{0, {-20, 0, 0}}, {0.35f, {-70, 0, 0}}, {1, {-20, 0, 0}}}),
-                                 Track("Sword", {{0, {}}, {0.35f, {80, 0, 0}}, {1, {}}})})),
+          // The leg snaps out as fast as ever and comes back slowly: a kick that misses is paid for.
+          MakeClip("crouchKick", 0.75f,
+                   crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {0.26f, {-95, 0, 0}}, {1, {-75, 0, 0}}}),
+                                 Track("ShinR", {{0, {110, 0, 0}}, {0.26f, {0, 0, 0}}, {1, {110, 0, 0}}}),
+                                 // The sword arm swings back for balance, the blade clear of the kick's
+                                 // target: one kick, one blow.
+                                 Track("ArmR", {{0, {-20, 0, 0}}, {0.26f, {25, 0, 0}}, {1, {-20, 0, 0}}}),
+                                 Track("Sword", {{0, {}}, {0.26f, {-50, 0, 0}}, {1, {}}})})),
           false, {hurt, atEnd(Pose::Crouch)});
     auto jumpClip = [&](const char* name, float lean) {
         return MakeClip(name, 0.8f,
@@ -403,7 +406,7 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     constexpr float kLaunchForce = 700; // a launcher's blow throws its target up about as high
     constexpr float kKnockback = -30;   // per frame of a stagger, along the fighter's own forward
     constexpr float kGlancePush = 1.8f; // a repeated blow's flinch gives more ground, sooner
-    constexpr float kKnockdownPush = 0.8f;
+    constexpr float kKnockdownPush = 0.2f;
     Hook(animator, Pose::Intro, INTRO);
     Hook(animator, Pose::Idle, IDLE);
     Hook(animator, Pose::WalkForward, WALKFORWARD).HorizontalForce = walkForce;
@@ -596,8 +599,11 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
                              ->FindChild("ArmR")
                              ->FindChild("ForearmR")
                              ->FindChild("Sword");
-    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage * tier.damage, assets.hitEffect, {0, 0, 1.6f},
-                 {0.35f, 0.4f, 2.7f});
+    // The blade's volume starts at the guard; a longer reach lengthens it past the point.
+    constexpr float kBladeStart = 0.25f, kBladeLength = 2.7f;
+    const float bladeLength = kBladeLength * tier.reach;
+    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage * tier.damage, assets.hitEffect,
+                 {0, 0, kBladeStart + bladeLength / 2}, {0.35f, 0.4f, bladeLength});
     gh::Object& shin = *root.FindChild("Hips")->FindChild("LegR")->FindChild("ShinR");
     AddHitVolume(shin, "KickHit", fighter, look.kickDamage * tier.damage, assets.hitEffect, {0, -0.85f, 0.2f},
                  {0.5f, 0.5f, 0.7f});

@@ -158,6 +158,11 @@ inline constexpr char cfpp[] = "cfpp";
 inline constexpr char LeftBar[] = "LeftBar";
 inline constexpr char RightBar[] = "RightBar";
 inline constexpr char timerText[] = "timerText";
+/// The special meters under the health bars and the combo counters under them.
+inline constexpr char LeftMeter[] = "LeftMeter";
+inline constexpr char RightMeter[] = "RightMeter";
+inline constexpr char LeftCombo[] = "LeftCombo";
+inline constexpr char RightCombo[] = "RightCombo";
 inline constexpr char Player1Text[] = "Player1Text";
 inline constexpr char instructionPannel[] = "instructionPannel";
 inline constexpr char pausePannel[] = "pausePannel";

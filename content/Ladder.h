@@ -1,8 +1,10 @@
 // How the opponents grow harder along a run. Each opponent keeps its own look, name and blows
 // (FighterLooks); the stage of the run it comes on scales them: its attacks play faster (the
-// swing lands sooner and it is ready again sooner), its blows take more health, it walks in
-// quicker, a blow pushes it back less, and it shrugs off follow-ups longer (its stagger, in which
-// blows take no health, lasts longer). The fourth stage of a run is the real test.
+// swing lands sooner and it is ready again sooner), its blows take more health and its blade
+// reaches farther, it walks in quicker, a blow pushes it back less, and it shrugs off follow-ups
+// longer (its stagger, in which blows take no health, lasts longer). The fourth stage of a run is
+// the real test: its opponent swings through a blow instead of flinching, so a button pressed over
+// and over trades blows with it and loses, and what beats it is the guard and a cut in its rest.
 #pragma once
 
 #include <array>
@@ -14,17 +16,18 @@ struct OpponentTier {
     float poise;        // the push a blow gives it, over a player's (lower stands firmer)
     float staggerSpeed; // playback rate of its stagger, in which blows take no health
     bool armour;        // its swings carry on through a blow (it takes the damage, not the stagger)
+    float reach;        // the length of its blade's hit volume, over a player's
 };
 
 /// The player's fighter, and any fighter outside a ladder.
-inline constexpr OpponentTier kUnscaled{1, 1, 1, 1, 1, false};
+inline constexpr OpponentTier kUnscaled{1, 1, 1, 1, 1, false, 1};
 
 /// By the stage of the run, 0 (first) to 3 (last).
 inline constexpr std::array<OpponentTier, 4> kLadder = {{
-    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, false},
-    {1.1f, 1.15f, 1.05f, 0.85f, 0.95f, false},
-    {1.2f, 1.3f, 1.1f, 0.7f, 0.85f, false},
-    {1.35f, 1.7f, 1.15f, 0.35f, 0.6f, true},
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, false, 1.0f},
+    {1.15f, 1.3f, 1.05f, 0.8f, 0.9f, false, 1.1f},
+    {1.3f, 1.65f, 1.1f, 0.6f, 0.75f, false, 1.2f},
+    {1.5f, 2.4f, 1.15f, 0.35f, 0.6f, true, 1.35f},
 }};
 
 /// The stage of the run (0 to 3) on which arena `stage` comes for the fighter `character`: a run

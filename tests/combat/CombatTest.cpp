@@ -423,11 +423,27 @@ TEST_F(Combat, ACrouchDucksTheBoltAndAStandingFighterTakesIt) {
 
 TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalette) {
     // By the stage of the run: attack playback, damage over the look's, stagger playback (a
-    // slower stagger shrugs off more follow-ups).
+    // slower stagger shrugs off more follow-ups), the blade's reach, and whether a blow staggers
+    // it out of its swing.
     struct Tier {
-        float attack, damage, stagger;
+        float attack, damage, stagger, reach;
+        bool swingsThrough;
     };
-    const Tier table[] = {{1.0f, 1.0f, 1.0f}, {1.1f, 1.15f, 0.95f}, {1.2f, 1.3f, 0.85f}, {1.35f, 1.7f, 0.6f}};
+    const Tier table[] = {{1.0f, 1.0f, 1.0f, 1.0f, false},
+                          {1.15f, 1.3f, 0.9f, 1.1f, false},
+                          {1.3f, 1.65f, 0.75f, 1.2f, false},
+                          {1.5f, 2.4f, 0.6f, 1.35f, true}};
+    auto bladeLength = [&](Fighter& f) {
+        return Blade(f).object().GetComponent<gh::BoxCollider>()->boxSize().z;
+    };
+    auto flinchesInSwing = [](gh::Animator& a) {
+        const auto& states = a.controller()->states();
+        const auto& swing =
+            states[static_cast<std::size_t>(a.controller()->FindState(FighterPoses::swordHorizontalSlash))];
+        for (const auto& t : swing.transitions)
+            if (t.target == a.controller()->FindState(FighterPoses::Hurt)) return true;
+        return false;
+    };
     auto speedOf = [](gh::Animator& a, std::string_view state) {
         const auto& states = a.controller()->states();
         const auto& s = states[static_cast<std::size_t>(a.controller()->FindState(state))];
@@ -435,7 +451,7 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
     };
     for (int character = 0; character < 4; ++character) {
         Open(character);
-        const Fighter& player = p1();
+        Fighter& player = p1();
         for (int runStage = 0; runStage < 4; ++runStage) {
             const int arena = (character + 1 + runStage) % 4;
             const Tier& tier = table[runStage];
@@ -452,12 +468,15 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
                   FighterPoses::Launcher, FighterPoses::Special})
                 EXPECT_NEAR(speedOf(a, attack), tier.attack, 1e-5) << where << " " << attack;
             EXPECT_NEAR(speedOf(a, FighterPoses::Hurt), tier.stagger, 1e-5) << where;
+            EXPECT_NEAR(bladeLength(opponent), bladeLength(player) * tier.reach, 1e-4) << where;
+            EXPECT_EQ(flinchesInSwing(a), !tier.swingsThrough) << where;
             // No opponent looks like the player, not even in the mirror match of the run's last stage.
             EXPECT_FALSE(ChestColour(opponent) == ChestColour(player)) << where;
         }
         EXPECT_NEAR(speedOf(anim(p1()), FighterPoses::swordHorizontalSlash), 1, 1e-5)
             << "the player plays unscaled";
         EXPECT_FLOAT_EQ(Blade(p1()).Damage, kFighterLooks[static_cast<std::size_t>(character)].slashDamage);
+        EXPECT_TRUE(flinchesInSwing(anim(p1())));
     }
 }
 
