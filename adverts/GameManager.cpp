@@ -4,8 +4,9 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/watchvideo.h"
-#include "battle/BattleFields.h"
-#include "content/GameNames.h"
+#include "common/BattleFields.h"
+#include "common/GameNames.h"
+#include "common/Stages.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
@@ -27,7 +28,7 @@ void GameManager::OnUpdate() {
     if (developerKeys && input().keyboard.Held(gh::KeyCode::Letter(ControlKeys::StageClear))) win = true;
     if (!bc) return;
     const int count = bc->counter;
-    if (!win || count < 0 || count > 3) return;
+    if (!win || !IsStage(count)) return;
     gh::Log(std::to_string(count));
     win = false;
     switch (count) {

@@ -1,7 +1,7 @@
 #include "adverts/watchvideo.h"
 
 #include "adverts/AdvertSettings.h"
-#include "battle/BattleFields.h"
+#include "common/BattleFields.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Phone.h"
 

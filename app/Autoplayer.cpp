@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -153,6 +153,7 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
                                  Path({instructionPannel, StartOk}),
                                  Path({skipPannel, skipLevel}),
                                  Path({successPannel, gmRestart}),
+                                 Path({championPannel, chooseFighter}),
                                  Path({failPannel, gmRestart}),
                                  Path({pausePannel, resume})};
     for (const std::string& want : order) {
@@ -165,8 +166,8 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
 }
 
 void Autoplayer::Press(const std::string& path) {
-    std::string error;
-    if (!PressButton(engine_, path, error)) gh::Log("autoplay: " + error);
+    if (const gh::Status pressed = PressButton(engine_, path); !pressed)
+        gh::Log("autoplay: " + pressed.reason());
 }
 
 void Autoplayer::LookAround(gh::Scene& scene) {

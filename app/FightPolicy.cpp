@@ -1,6 +1,6 @@
 #include "app/FightPolicy.h"
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 namespace {
 
 // Distances along the arena, in world units, between the two fighters' positions.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/Commands.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 namespace {
 
@@ -61,6 +61,11 @@ void RunTally::Observe(const gh::TraceEvent& ev) {
         if (PathNames(*path, ObjectNames::Player1Text) && !text->empty()) fighterName_ = *text;
     } else if (ev.kind == "active" && path && On(ev) && scene_ == SceneNames::Battle) {
         if (PathNames(*path, ObjectNames::successPannel)) clearedSinceArena_ = true;
+        // The champion's panel: the run's last stage is cleared, and no arena follows it.
+        if (PathNames(*path, ObjectNames::championPannel)) {
+            ++stagesCleared_;
+            ++stageInVisit_;
+        }
         // A new arena coming up is the next stage: cleared if the stage-cleared panel came first.
         if (path->starts_with("Stages[") && path->find('/') == std::string::npos) {
             ++(clearedSinceArena_ ? stagesCleared_ : stagesSkipped_);

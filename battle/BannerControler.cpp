@@ -1,7 +1,7 @@
 #include "battle/BannerControler.h"
 
 #include "combat/GameUtilities.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 void BannerControler::OnCreate() {
     animator = GetComponent<gh::Animator>();
@@ -27,10 +27,16 @@ void BannerControler::PlayVoice(const gh::ClipPtr& clip) {
     if (audioPlayer && clip) GameUtilities::playSound(clip, *audioPlayer);
 }
 
+void BannerControler::PlaySting(const gh::ClipPtr& clip) {
+    if (audioPlayer && clip) audioPlayer->PlayOneShot(clip);
+}
+
 void BannerControler::OnMessage(std::string_view name, const gh::MessageArg& arg) {
     if (name == BannerNames::animationEnded) {
         animationEnded();
     } else if (name == BannerNames::PlayVoice) {
         PlayVoice(std::static_pointer_cast<const gh::SoundClip>(arg.asset));
+    } else if (name == BannerNames::PlaySting) {
+        PlaySting(std::static_pointer_cast<const gh::SoundClip>(arg.asset));
     }
 }

@@ -1,5 +1,6 @@
 // The animated banner of the battle: "FIGHT" before a bout, "YOU WIN" and "YOU LOSE" after one.
-// Each animation ends with an event that calls animationEnded; voice cues call PlayVoice.
+// Each animation ends with an event that calls animationEnded; voice cues call PlayVoice, musical
+// cues PlaySting.
 #pragma once
 
 #include "platform/animation/Animation.h"
@@ -18,6 +19,8 @@ class BannerControler : public gh::Behaviour {
     void showYouLoose();
     void animationEnded() { animating = false; }
     void PlayVoice(const gh::ClipPtr& clip);
+    /// A musical cue under the word: a one-shot that cuts nothing, not even the voice.
+    void PlaySting(const gh::ClipPtr& clip);
 
     void OnCreate() override;
     void OnMessage(std::string_view name, const gh::MessageArg& arg) override;

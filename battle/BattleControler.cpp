@@ -1,16 +1,18 @@
 #include "battle/BattleControler.h"
 
-#include <array>
 #include <string>
 
 #include "adverts/GameManager.h"
 #include "battle/BannerControler.h"
 #include "combat/Fighter.h"
 #include "combat/GameUtilities.h"
-#include "content/GameNames.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
+#include "common/SettingsKeys.h"
+#include "common/Stages.h"
 #include "frontend/Manager.h"
 #include "frontend/RunRecord.h"
-#include "frontend/SettingsKeys.h"
+#include "frontend/RunSummary.h"
 #include "frontend/Tutorials.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
@@ -20,14 +22,8 @@
 
 namespace {
 
-constexpr int kStageCount = 4;
 constexpr int kWinsPerStage = 2;
-constexpr float kPlaySpeed = 1.5f; // after the instruction panel and after a pause
-
-// Where a refight puts the opponent back, by stage (world units).
-const std::array<gh::Vec3, kStageCount> kOpponentResetPositions = {
-    gh::Vec3{60.6f, 100.6f, -315.1f}, gh::Vec3{112.95f, -71.25f, 13.92f},
-    gh::Vec3{62.38f, -0.6500001f, 11.44f}, gh::Vec3{104.5f, -0.57f, 32.51f}};
+constexpr float kPlaySpeed = BattleFields::PlaySpeed; // after the instruction panel and after a pause
 
 void SetActive(const gh::Ref<gh::Object>& object, bool on) {
     if (object) object->SetActive(on);
@@ -79,8 +75,8 @@ void BattleControler::ShowOnlyStage(int stage) {
 }
 
 void BattleControler::OnCreate() {
-    const int c = Manager::CharacterIndex;
-    StageIndex = c == 3 ? 0 : c + 1;
+    PlayerCharacter = Manager::CharacterIndex;
+    StageIndex = FirstStageOf(PlayerCharacter);
     ShowOnlyStage(StageIndex);
     SpawnPlayer(StageIndex);
     RunRecord::Begin(Player1->FighterName);
@@ -95,11 +91,11 @@ void BattleControler::BoutSetUp(bool refight) {
     palayer2Instance = Enemies[s];
     Player2 = palayer2Instance->GetComponent<Fighter>();
     if (refight) {
-        Player2->health = 100;
-        Enemies[s]->transform().SetPosition(kOpponentResetPositions[s]);
+        Player2->health = kFullHealth;
+        Enemies[s]->transform().SetPosition(kStages[s].opponentReset);
     }
     Enemies[s]->SetActive(true);
-    RoundTime = 100;
+    RoundTime = kBoutSeconds;
     showInstruction();
     banner->showFight();
     battleStarted = true;
@@ -113,7 +109,7 @@ void BattleControler::StageAdvance() {
     if (palayer1Instance) palayer1Instance->Destroy();
     palayer2Instance = nullptr;
     LoadNextStage = false;
-    StageIndex = StageIndex == 3 ? 0 : StageIndex + 1;
+    StageIndex = NextStage(StageIndex);
     ShowOnlyStage(StageIndex);
     BoutSetUp(false);
 }
@@ -204,6 +200,7 @@ void BattleControler::WinOutcome() {
     } else {
         wincounter = 0;
         RunRecord::StageCleared();
+        if (OnLastStageOfRun()) SetActive(winsNeeded, false);
         if (gm) gm->win = true;
         LoadNextStage = true;
     }
@@ -212,6 +209,10 @@ void BattleControler::WinOutcome() {
 void BattleControler::ExpireTime() {
     if (Player1->HealthPercent() > Player2->HealthPercent()) Player2->health = 0;
     if (Player2->HealthPercent() >= Player1->HealthPercent()) Player1->health = 0;
+}
+
+bool BattleControler::OnLastStageOfRun() const {
+    return counter == kStageCount - 1;
 }
 
 void BattleControler::SetWinText(int value) {
@@ -273,7 +274,10 @@ gh::Routine BattleControler::loadNext() {
     co_await gh::WaitSeconds{3};
     CelebrateWinner();
     co_await gh::WaitSeconds{5};
-    showSuccess();
+    if (OnLastStageOfRun())
+        showChampion();
+    else
+        showSuccess();
     co_await gh::WaitSeconds{0.1f};
     SetWinText(kWinsPerStage);
     SetKinematic(palayer2Instance, false);
@@ -302,6 +306,16 @@ void BattleControler::showSuccess() {
     SetActive(cfpp, false);
 }
 
+void BattleControler::showChampion() {
+    time().SetTimeScale(0);
+    // The champion's panel sums the run up; the character selection then has nothing more to tell.
+    RunRecord::End();
+    if (const auto run = RunRecord::TakeEnded(); run && championSummary) championSummary->Show(*run);
+    SetActive(championPannel, true);
+    SetActive(cfpp, false);
+    if (banner) banner->PlaySting(ChampionSting);
+}
+
 void BattleControler::showFail() {
     time().SetTimeScale(0);
     SetActive(failPannel, true);
@@ -325,6 +339,11 @@ void BattleControler::OfferAWayOn() {
         RefightSetUp();
 }
 
+bool BattleControler::TutorialHolds() const {
+    const Tutorials* tutorials = gm ? gm->GetComponent<Tutorials>() : nullptr;
+    return tutorials && tutorials->IsShowing();
+}
+
 void BattleControler::ReleaseFight(float timeScale) {
     time().SetTimeScale(timeScale);
     SetOpponentAnimation(true);
@@ -332,10 +351,20 @@ void BattleControler::ReleaseFight(float timeScale) {
     SetActive(cfpp, true);
 }
 
-void BattleControler::resume() {
+void BattleControler::BackToFight() {
     Player2->pause = false;
+    // A pause raised over a tutorial page goes back to that page: only its last page lets the
+    // fight go, as it does when nothing paused it.
+    if (TutorialHolds()) {
+        HideAllFour();
+        return;
+    }
     ReleaseFight(kPlaySpeed);
     OfferAWayOn();
+}
+
+void BattleControler::resume() {
+    BackToFight();
 }
 
 void BattleControler::StartOk() {
@@ -357,9 +386,9 @@ void BattleControler::restart() {
 
 void BattleControler::gmRestart() {
     if (gm) gm->restart();
-    Player2->pause = false;
-    ReleaseFight(1);
-    OfferAWayOn();
+    // At the same speed as every other way back into a fight: a bout resumed after its advert at 1
+    // would run slower than the rest of it.
+    BackToFight();
 }
 
 void BattleControler::home() {
@@ -384,6 +413,11 @@ void BattleControler::skipNo() {
 void BattleControler::Rateus() {
     SetActive(RateusCanvas, true);
     if (gm) gm->rateUs();
+}
+
+void BattleControler::chooseFighter() {
+    time().SetTimeScale(1);
+    engine().scenes().LoadNow(SceneNames::CharacterSelection);
 }
 
 void BattleControler::HideRateus() {

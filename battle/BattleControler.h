@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "battle/BattleFields.h"
+#include "common/BattleFields.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"
@@ -13,6 +13,7 @@
 class Fighter;
 class BannerControler;
 class GameManager;
+class RunSummary;
 
 // RoundTime, Player1, Player2, palayer1Instance, palayer2Instance, StageIndex, counter and
 // failPannel are in BattleFields, which the other subsystems see.
@@ -37,6 +38,8 @@ class BattleControler : public BattleFields {
   public:
     gh::Ref<gh::AudioPlayer> MusicPlayer;
     gh::ClipPtr BGMusic;
+    /// The champion's fanfare, played by the banner as the champion's panel comes up.
+    gh::ClipPtr ChampionSting;
 
   private:
     bool LoadNextStage = false;
@@ -57,6 +60,11 @@ class BattleControler : public BattleFields {
     gh::Ref<gh::Object> cfpp;
     gh::Ref<GameManager> gm;
     gh::Ref<gh::Object> RateusCanvas;
+    /// The run's last stage is cleared: the champion's panel and the run's summary on it, in place
+    /// of the stage-cleared panel; the HUD's wins count is put away.
+    gh::Ref<gh::Object> championPannel;
+    gh::Ref<RunSummary> championSummary;
+    gh::Ref<gh::Object> winsNeeded;
     bool ifwin = true;
 
     // Bout loop and panels raised by it.
@@ -72,6 +80,7 @@ class BattleControler : public BattleFields {
     void videoFun() override;
     void showSuccess();
     void showFail();
+    void showChampion();
 
     // Panel buttons.
     void resume();
@@ -83,6 +92,8 @@ class BattleControler : public BattleFields {
     void skipNo();
     void Rateus();
     void HideRateus();
+    /// From the champion's panel: on to the character selection for the next run.
+    void chooseFighter();
 
     void OnCreate() override;
     void OnStart() override;
@@ -95,6 +106,9 @@ class BattleControler : public BattleFields {
     void ShowOnlyStage(int stage);
     /// Back to the fight from a panel: the time scale, the opponent's animation, the panels, the controls.
     void ReleaseFight(float timeScale);
+    /// `resume` and `gmRestart`: back to the fight at play speed, or to the tutorial page it paused.
+    void BackToFight();
+    bool TutorialHolds() const;
     void BoutSetUp(bool refight);
     void StageAdvance();
     void RefightSetUp();
@@ -107,6 +121,8 @@ class BattleControler : public BattleFields {
     void HideAllFour();
     void OfferAWayOn();
     void SetWinText(int value);
+    /// Every other stage of the run is passed: clearing this one wins the run.
+    bool OnLastStageOfRun() const;
 
     // Routines between bouts now running; a bout that is over with none running (after a
     // video that was not watched) waits for the player to fight on.

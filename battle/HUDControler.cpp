@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "battle/BattleFields.h"
 #include "combat/Fighter.h"
+#include "common/BattleFields.h"
 
 namespace {
 // Counted in frames, not time: a full bar empties in 100 frames, also behind a panel.

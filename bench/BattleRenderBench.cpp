@@ -19,7 +19,7 @@
 
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
@@ -27,6 +27,7 @@
 #include "platform/render/GfxDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/shell/ScenePicture.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ using Setup = std::function<std::string(gh::Engine&)>;
 std::string IntoTheBout(gh::Engine& engine) {
     engine.scenes().StartWith(SceneNames::Battle);
     Frames(engine, 1);
-    std::string error;
-    if (!PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}),
-                     error))
-        return error;
+    if (const gh::Status pressed =
+            PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}));
+        !pressed)
+        return pressed.reason();
     // The fighters close in, so both are in the shot with their shadows.
     auto& touch = engine.input().touch;
     touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 1);
@@ -74,10 +75,10 @@ std::string PrivacyScreen(gh::Engine& engine) {
 
 std::string MainMenu(gh::Engine& engine) {
     PrivacyScreen(engine);
-    std::string error;
-    if (!PressButton(engine, ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::AcceptPolicy}),
-                     error))
-        return error;
+    if (const gh::Status pressed =
+            PressButton(engine, ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::AcceptPolicy}));
+        !pressed)
+        return pressed.reason();
     Frames(engine, 5 * 60); // the loading canvas goes
     return {};
 }
@@ -95,6 +96,7 @@ struct Gpu {
     BenchDataDir dataRoot{"gh-render-bench"};
     gh::Window window;
     gh::SceneRenderer renderer;
+    gh::ScenePicture picture;
     gh::Framebuffer target;
     std::map<std::string, std::unique_ptr<gh::Engine>> screens;
     std::string failure;
@@ -157,7 +159,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         if (redraw == Redraw::EachFrame) gpu.renderer.RedrawNext();
-        if (gpu.renderer.Draw(scene, adverts, kWidth, kHeight)) gpu.window.Present();
+        if (gpu.picture.Draw(gpu.renderer, scene, adverts, kWidth, kHeight)) gpu.window.Present();
         benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
     }
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());

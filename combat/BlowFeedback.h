@@ -1,9 +1,10 @@
 // How a blow reads on the fighter it reaches, beyond the damage rule: a short hit-stop of both
 // fighters' poses, a camera shake scaled to the health the blow took, a spark that tells a
-// damaging blow from a guarded one, and a launcher's lift. It listens to its fighter's Hurt
-// (Fighter::onBlow) and changes no health, state, time or routine: the hit-stop and the shake
-// are for the eye only (PoseHold, CameraShake) and the lift is asked of the fighter's animation
-// controller ("Launched"), whose state's hook gives the push.
+// damaging blow from a guarded one, a rumble of the player's gamepad or phone for a blow the
+// player took or dealt, and a launcher's lift. It listens to its fighter's Hurt (Fighter::onBlow)
+// and changes no health, state, time or routine: the hit-stop, the shake and the rumble are for
+// the senses only (PoseHold, CameraShake, the engine's Rumble) and the lift is asked of the
+// fighter's animation controller ("Launched"), whose state's hook gives the push.
 #pragma once
 
 #include "combat/Fighter.h"
@@ -20,6 +21,11 @@ class BlowFeedback : public gh::Behaviour {
     /// Camera shake per health point taken, and for a guarded blow.
     float ShakePerDamage = 0.02f;
     float GuardShake = 0.06f;
+    /// Rumble strength (0..1) per health point the player took, the share of it for a blow the
+    /// player dealt, and the strength of a guarded blow either way.
+    float RumblePerDamage = 0.04f;
+    float DealtRumbleShare = 0.6f;
+    float GuardRumble = 0.1f;
 
     void OnStart() override;
 
@@ -28,7 +34,8 @@ class BlowFeedback : public gh::Behaviour {
     void Hold(Fighter& who, float seconds);
     void Shake(float amplitude);
     void Spark(const gh::TemplateRef& spark);
+    void Rumble(float taken, bool guarded);
 
     gh::Ref<Fighter> fighter;
-    gh::Signal<float, float>::Connection blows;
+    gh::Signal<float, float>::Connection blow_;
 };

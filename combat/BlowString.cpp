@@ -1,6 +1,6 @@
 #include "combat/BlowString.h"
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Clock.h"
 
 void BlowString::OnStart() {

@@ -20,6 +20,8 @@ class Fighter : public gh::Behaviour {
 
     static float MaxHealth;
     float health = MaxHealth;
+    /// The computer opponent walks in while it stands farther than this from its opponent along X.
+    static constexpr float ApproachDistance = 5;
 
   private:
     float CapsuleHeight = 0;
@@ -61,6 +63,8 @@ class Fighter : public gh::Behaviour {
         return currentState == ATTACK || currentState == CROUCHSLASH || currentState == SPECIAL ||
                currentState == LAUNCHER;
     }
+    /// On guard, or taking a blow on it.
+    bool Guarding() const { return currentState == DEFEND || currentState == DEFENDHIT; }
     bool NoEffect() const {
         return currentState == DEFEND || currentState == HURT || currentState == DEFENDHIT;
     }
@@ -73,7 +77,7 @@ class Fighter : public gh::Behaviour {
     virtual void Hurt(float damage);
     /// Told of every call of Hurt, after the damage rule has run: the damage dealt and the health
     /// it took (0 when guarded or staggered). The blows' presentation (BlowFeedback), the string of
-    /// blows (BlowString) and the special meter (SpecialMeter) listen.
+    /// blows (BlowString), the special meter (SpecialMeter) and the practice yard's readout listen.
     gh::Signal<float, float> onBlow;
     void HumanInput();
     void AIInput();

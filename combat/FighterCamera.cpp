@@ -1,23 +1,10 @@
 #include "combat/FighterCamera.h"
 
-#include <array>
-#include <optional>
-
-#include "battle/BattleFields.h"
-#include "frontend/Manager.h"
+#include "common/BattleFields.h"
+#include "common/Fighters.h"
+#include "common/Stages.h"
 
 namespace {
-
-struct Framing {
-    float yOffset, minDistance, distanceOffset;
-};
-
-// The first bout of a battle scene is framed by the selected character (character 2 keeps the
-// authored values); later bouts by the current stage.
-constexpr std::array<std::optional<Framing>, 4> kByCharacter = {
-    Framing{5.11f, 4.4f, 5.47f}, Framing{4.85f, 7.3f, 7.4f}, std::nullopt, Framing{5, 2.08f, -326.62f}};
-constexpr std::array<Framing, 4> kByStage = {Framing{5.11f, 571.3f, 239.46f}, Framing{5.11f, 4.4f, 5.47f},
-                                             Framing{4.85f, 7.3f, 7.4f}, Framing{4.85f, -7.2f, 23.95f}};
 
 gh::Transform* TransformOf(const gh::Ref<gh::Object>& object) {
     return object ? &object->transform() : nullptr;
@@ -30,14 +17,18 @@ void FighterCamera::FindFighters() {
     Player2 = TransformOf(bc->palayer2Instance);
 }
 
+void FighterCamera::Frame(const CameraFraming& f) {
+    yOffset = f.yOffset;
+    minDistance = f.minDistance;
+    distanceOffset = f.distanceOffset;
+}
+
+// The first bout is framed by the selected character, later ones by the current stage.
 void FighterCamera::OnStart() {
     FindFighters();
-    const int c = Manager::CharacterIndex;
-    if (c >= 0 && c < 4 && kByCharacter[static_cast<std::size_t>(c)]) {
-        const Framing& f = *kByCharacter[static_cast<std::size_t>(c)];
-        yOffset = f.yOffset;
-        minDistance = f.minDistance;
-        distanceOffset = f.distanceOffset;
+    const int c = bc->PlayerCharacter;
+    if (IsFighter(c)) {
+        if (const auto& opening = kFighterLooks[static_cast<std::size_t>(c)].openingFraming) Frame(*opening);
     }
 }
 
@@ -45,12 +36,7 @@ void FighterCamera::OnLateUpdate() {
     if (!Player1 || !Player2) {
         FindFighters();
         const int s = BattleFields::StageIndex;
-        if (s >= 0 && s < 4) {
-            const Framing& f = kByStage[static_cast<std::size_t>(s)];
-            yOffset = f.yOffset;
-            minDistance = f.minDistance;
-            distanceOffset = f.distanceOffset;
-        }
+        if (IsStage(s)) Frame(kStages[static_cast<std::size_t>(s)].framing);
         return;
     }
     const gh::Vec3 a = Player1->position();

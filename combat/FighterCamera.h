@@ -1,5 +1,6 @@
 // The battle camera: after all other per-frame work it frames both fighters, centred between
-// them and pulled back along Z as they move apart. Framing values are tuned per arena.
+// them and pulled back along Z as they move apart. Its framing values come from the fighter and
+// stage tables (common/Fighters.h, common/Stages.h).
 #pragma once
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/core/Behaviour.h"
 
 class BattleFields;
+struct CameraFraming;
 
 class FighterCamera : public gh::Behaviour {
     gh::Ref<gh::Transform> Player1;
@@ -30,4 +32,5 @@ class FighterCamera : public gh::Behaviour {
 
   private:
     void FindFighters();
+    void Frame(const CameraFraming& framing);
 };

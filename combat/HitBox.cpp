@@ -1,7 +1,7 @@
 #include "combat/HitBox.h"
 
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/physics/Physics.h"
 
 namespace {

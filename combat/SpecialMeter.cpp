@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combat/SpecialAttack.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Scene.h"
 
 void SpecialMeter::OnStart() {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
 

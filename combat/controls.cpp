@@ -1,6 +1,6 @@
 #include "combat/controls.h"
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 

@@ -1,6 +1,6 @@
 #include "combat/ss.h"
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 
 void BannerLook::OnLateUpdate() {

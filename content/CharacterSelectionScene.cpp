@@ -1,14 +1,19 @@
 // "CharacterSelection": the four fighters on the stones of the hollow, one shown at a time,
 // a button per fighter along the bottom and the fight button.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "adverts/AdvertSettings.h"
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
+#include "content/ChosenPlate.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
+#include "content/GameSounds.h"
 #include "content/UiKit.h"
+#include "frontend/DifficultyChoice.h"
 #include "frontend/Manager.h"
 #include "frontend/RunSummary.h"
 #include "platform/core/SceneManager.h"
@@ -23,6 +28,7 @@ using ui::anchors::kBottom;
 using ui::anchors::kBottomRight;
 using ui::anchors::kLeft;
 using ui::anchors::kTop;
+using ui::anchors::kTopRight;
 
 // How the last run went, on a card at the left that leaves the fighters' buttons free: picking
 // one dismisses it as well as its own button does.
@@ -32,24 +38,7 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     card.GetComponent<gh::Image>()->gradient = true;
     ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
               ui::colors::Gold);
-    struct Row {
-        const char* name;
-        const char* caption;
-        gh::Ref<gh::Text> RunSummary::*value;
-    };
-    static constexpr Row rows[] = {{"Fighter", "Fighter", &RunSummary::fighterText},
-                                   {"StagesCleared", "Stages cleared", &RunSummary::stagesClearedText},
-                                   {"StagesSkipped", "Stages skipped", &RunSummary::stagesSkippedText},
-                                   {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
-                                   {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const float y = 82 + 40 * static_cast<float>(i);
-        ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
-                  UILayout::Anchored(kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim, gh::TextAlign::Left);
-        summary.*rows[i].value =
-            &ui::Label(card, rows[i].name, "", UILayout::Anchored(kTop, {120, y}, {120, 38}), 30,
-                       ui::colors::Text, gh::TextAlign::Right);
-    }
+    frontlook::RunSummaryRows(card, summary, 82);
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
         UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
@@ -62,10 +51,12 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
 void BuildCharacterSelection(gh::Scene& scene) {
     frontlook::MakeCamera(scene, "Main Camera", {0, 3.4f, -10}, 6, 0, 42);
     frontlook::BuildHollow(scene, "Hollow");
+    frontlook::AddScreenMusic(scene);
 
     gh::Object& managerObject = scene.CreateObject("Manager");
     auto& manager = managerObject.AddComponent<Manager>();
     auto& summary = managerObject.AddComponent<RunSummary>();
+    auto& marker = managerObject.AddComponent<ChosenPlate>();
     for (std::size_t i = 0; i < kFighterLooks.size(); ++i) {
         gh::Object& model = scene.CreateObject("Characters[" + std::to_string(i) + "]");
         BuildFighterFigure(model, kFighterLooks[i]);
@@ -90,15 +81,55 @@ void BuildCharacterSelection(gh::Scene& scene) {
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });
         manager.btns.emplace_back(&button);
-        // What the fighter brings to a bout, on a card above its button.
-        gh::Object& card = ui::Box(buttons, "Stats[" + std::to_string(i) + "]",
-                                   UILayout::Anchored({0.5f, 0.5f}, {x, -86}, {230, 70}), &ui::colors::Panel);
-        ui::Label(card, "Text", FighterStatsText(look), UILayout::Stretch(), 20, ui::colors::Text);
+        // The chosen fighter's plate lies over its button: gold-edged and bright, where the button
+        // beneath it, locked, would look put out of play.
+        gh::Object& chosen = ui::Box(buttons, "Chosen[" + std::to_string(i) + "]",
+                                     UILayout::Anchored({0.5f, 0.5f}, {x, 0}, {242, 96}), &ui::colors::Gold);
+        chosen.GetComponent<gh::Image>()->blocksPointer = false;
+        gh::Object& plate = ui::Box(chosen, "Plate", UILayout::Stretch(5, 5, 5, 5), &look.body);
+        plate.GetComponent<gh::Image>()->blocksPointer = false;
+        plate.GetComponent<gh::Image>()->gradient = true;
+        ui::Label(plate, "Label", std::string(look.name), UILayout::Stretch(), 32, ui::colors::Gold);
+        chosen.SetActive(false);
+        marker.plates.emplace_back(&chosen);
+        // What the fighter brings to a bout, on a card above its button: each figure as a bar against
+        // the best of the four.
+        gh::Object& card =
+            ui::Box(buttons, "Stats[" + std::to_string(i) + "]",
+                    UILayout::Anchored({0.5f, 0.5f}, {x, -104}, {230, 104}), &ui::colors::Panel);
+        struct Stat {
+            const char* name;
+            float FighterLook::*value;
+        };
+        static constexpr Stat stats[] = {{"Blade", &FighterLook::slashDamage},
+                                         {Controls::Kick, &FighterLook::kickDamage},
+                                         {"Bolt", &FighterLook::specialDamage},
+                                         {"Speed", &FighterLook::walkForce}};
+        for (std::size_t k = 0; k < std::size(stats); ++k) {
+            float best = 0;
+            for (const FighterLook& other : kFighterLooks)
+                best = std::max(best, other.*stats[k].value);
+            const float y = 8 + 23 * static_cast<float>(k);
+            ui::Label(card, stats[k].name, stats[k].name, UILayout::Anchored({0, 0}, {10, y}, {62, 22}), 18,
+                      ui::colors::Text, gh::TextAlign::Left);
+            ui::Label(
+                card, std::string(stats[k].name) + "Value", std::to_string(std::lround(look.*stats[k].value)),
+                UILayout::Anchored({0, 0}, {70, y}, {36, 22}), 18, ui::colors::Gold, gh::TextAlign::Right);
+            gh::Object& track =
+                ui::Box(card, std::string(stats[k].name) + "Bar",
+                        UILayout::Anchored({0, 0}, {114, y + 5}, {106, 12}), &ui::colors::BarFrame);
+            track.AddComponent<gh::Bar>(best > 0 ? look.*stats[k].value / best : 0, ui::colors::BarFill);
+        }
     }
     ui::MakeButton(
         canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),
         [&manager] { manager.LoadLevel(); }, ui::colors::Button, 44)
         .isMain = true;
+    auto& difficulty = canvas.AddComponent<DifficultyChoice>();
+    gh::Button& next = ui::MakeButton(
+        canvas, ObjectNames::NextDifficulty, "", UILayout::Anchored(kTopRight, {-40, 140}, {300, 60}),
+        [&difficulty] { difficulty.NextDifficulty(); }, ui::colors::ButtonQuiet, 26);
+    difficulty.label = next.object().FindChild("Label")->GetComponent<gh::Text>();
     ui::Label(canvas, "Back", "Back: Esc", UILayout::Anchored({0, 0}, {30, 30}, {240, 36}), 24,
               ui::colors::Dim, gh::TextAlign::Left);
     BuildRunSummary(canvas, summary);
@@ -110,5 +141,5 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection);
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection, sounds::FrontEndPreparation());
 }

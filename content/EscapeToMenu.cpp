@@ -1,6 +1,6 @@
 #include "content/EscapeToMenu.h"
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 #include "platform/core/Input.h"
 #include "platform/engine/Engine.h"

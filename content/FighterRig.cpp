@@ -6,7 +6,6 @@
 #include <string>
 #include <tuple>
 
-#include "battle/BattleControler.h"
 #include "combat/BlowFeedback.h"
 #include "combat/BlowString.h"
 #include "combat/Destroy.h"
@@ -16,8 +15,9 @@
 #include "combat/SpecialMeter.h"
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
+#include "common/BattleFields.h"
+#include "common/GameNames.h"
 #include "content/AbsorbTrigger.h"
-#include "content/GameNames.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
@@ -557,7 +557,7 @@ std::shared_ptr<const gh::AnimatorController> FighterController(const OpponentTi
 }
 
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
-                        BattleControler* bc, const OpponentTier& tier) {
+                        BattleFields* bc, const OpponentTier& tier) {
     BuildFighterFigure(root, look);
     gh::Object& anchor = root.AddChild(ObjectNames::SlashAnchor);
     anchor.transform().SetLocalPosition({0, 2.8f, 1.6f});

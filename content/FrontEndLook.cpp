@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "content/GameSounds.h"
+#include "content/ScreenMusic.h"
+#include "content/UiKit.h"
+#include "frontend/RunSummary.h"
 #include "platform/visuals/Visuals.h"
 
 namespace frontlook {
@@ -13,17 +17,45 @@ gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color) {
 }
 
 gh::Image& FullScreenVeil(gh::Object& canvasObject) {
-    return canvasObject.AddComponent<gh::Image>(colors::Veil);
+    return canvasObject.AddComponent<gh::Image>(ui::colors::Veil);
+}
+
+void AddScreenMusic(gh::Scene& scene) {
+    gh::Object& music = scene.CreateObject("Music");
+    music.AddComponent<gh::AudioPlayer>().SetVolume(0.5f);
+    music.AddComponent<ScreenMusic>().music = sounds::MenuMusic();
+}
+
+void RunSummaryRows(gh::Object& card, RunSummary& summary, float top) {
+    struct Row {
+        const char* name;
+        const char* caption;
+        gh::Ref<gh::Text> RunSummary::*value;
+    };
+    static constexpr Row rows[] = {{"Fighter", "Fighter", &RunSummary::fighterText},
+                                   {"StagesCleared", "Stages cleared", &RunSummary::stagesClearedText},
+                                   {"StagesSkipped", "Stages skipped", &RunSummary::stagesSkippedText},
+                                   {"BoutsWon", "Bouts won", &RunSummary::boutsWonText},
+                                   {"BoutsLost", "Bouts lost", &RunSummary::boutsLostText}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const float y = top + 40 * static_cast<float>(i);
+        ui::Label(card, std::string(rows[i].name) + "Caption", rows[i].caption,
+                  gh::UILayout::Anchored(ui::anchors::kTop, {-60, y}, {240, 38}), 28, ui::colors::Dim,
+                  gh::TextAlign::Left);
+        summary.*rows[i].value =
+            &ui::Label(card, rows[i].name, "", gh::UILayout::Anchored(ui::anchors::kTop, {120, y}, {120, 38}),
+                       30, ui::colors::Text, gh::TextAlign::Right);
+    }
 }
 
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,
                           float initial) {
     gh::Object& frame = parent.AddChild(fillerName + "Frame");
     frame.AddComponent<gh::UIRect>(layout);
-    frame.AddComponent<gh::Image>(colors::BarFrame).rounded = true;
+    frame.AddComponent<gh::Image>(ui::colors::BarFrame).rounded = true;
     gh::Object& filler = frame.AddChild(fillerName);
     filler.AddComponent<gh::UIRect>(gh::UILayout::Stretch(6, 6, 6, 6));
-    auto& fill = filler.AddComponent<gh::FillImage>(colors::BarFill, initial);
+    auto& fill = filler.AddComponent<gh::FillImage>(ui::colors::BarFill, initial);
     fill.rounded = true;
     fill.gradient = true;
     return fill;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 
 gh::ControlMap GameControls() {
@@ -17,4 +17,8 @@ gh::ControlMap GameControls() {
                       {GamepadControl::RightShoulder, Controls::Defend}};
     map.padKeys = {{GamepadControl::South, gh::KeyCode::Letter(ControlKeys::Jump)}};
     return map;
+}
+
+std::string_view OnScreenLabel(std::string_view control) {
+    return control == Controls::Launcher ? "Launch" : control;
 }

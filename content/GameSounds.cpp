@@ -79,11 +79,47 @@ gh::ClipPtr BattleMusic() {
     });
 }
 
+gh::ClipPtr MenuMusic() {
+    return Cached("menuMusic", [] {
+        return gh::synth::MusicLoop({84, 38, {{0, true}, {8, false}, {5, true}, {7, false}}, 0.5f, 24});
+    });
+}
+gh::ClipPtr Press() {
+    return Cached("press", [] { return gh::synth::Click({0.07f, 1300, 0.6f, 25}); });
+}
+// Rising to the fifth for the call to arms, up to the octave for a win, falling for a loss; the
+// champion's fanfare climbs a major arpeggio and rings.
+gh::ClipPtr StingFight() {
+    return Cached("stingFight", [] {
+        return gh::synth::Sting({{50, 57, 62}, 0.07f, 0.5f, 2600, 1.2f, 0.8f, 26});
+    });
+}
+gh::ClipPtr StingWin() {
+    return Cached("stingWin", [] {
+        return gh::synth::Sting({{57, 61, 64, 69}, 0.09f, 0.9f, 3400, 0.8f, 0.8f, 27});
+    });
+}
+gh::ClipPtr StingLose() {
+    return Cached("stingLose", [] {
+        return gh::synth::Sting({{57, 53, 50, 45}, 0.16f, 1.0f, 900, 0.9f, 0.8f, 28});
+    });
+}
+gh::ClipPtr StingChampion() {
+    return Cached("stingChampion", [] {
+        return gh::synth::Sting({{48, 55, 60, 64, 67, 72}, 0.11f, 1.8f, 4200, 1.0f, 0.85f, 29});
+    });
+}
+
+std::vector<gh::SceneManager::PrepareStep> FrontEndPreparation() {
+    return {[] { MenuMusic(); }, [] { Press(); }, [] { Click(); }};
+}
+
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation() {
-    return {[] { BattleMusic(); }, [] { Slash(); },      [] { HeavySlash(); },  [] { Kick(); },
-            [] { Special(); },     [] { Hurt(); },       [] { Block(); },       [] { Jump(); },
-            [] { Fall(); },        [] { VoiceFight(); }, [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
-            [] { Click(); }};
+    return {[] { BattleMusic(); }, [] { Slash(); },        [] { HeavySlash(); },  [] { Kick(); },
+            [] { Special(); },     [] { Hurt(); },         [] { Block(); },       [] { Jump(); },
+            [] { Fall(); },        [] { VoiceFight(); },   [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
+            [] { Click(); },       [] { Press(); },        [] { StingFight(); },  [] { StingWin(); },
+            [] { StingLose(); },   [] { StingChampion(); }};
 }
 
 } // namespace sounds

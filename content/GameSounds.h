@@ -21,6 +21,18 @@ gh::ClipPtr VoiceFight();
 gh::ClipPtr VoiceYouWin();
 gh::ClipPtr VoiceYouLose();
 gh::ClipPtr BattleMusic();
+/// The front end's music: the logo, the menu, the selection and the loading screen.
+gh::ClipPtr MenuMusic();
+/// A button of any screen pressed.
+gh::ClipPtr Press();
+/// The banner's musical cues beside its voice, and the champion's fanfare.
+gh::ClipPtr StingFight();
+gh::ClipPtr StingWin();
+gh::ClipPtr StingLose();
+gh::ClipPtr StingChampion();
+
+/// One preparation step per front-end sound, for the front end's scenes.
+std::vector<gh::SceneManager::PrepareStep> FrontEndPreparation();
 
 /// One preparation step per battle sound, for a background load of the battle scene.
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation();

@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
+#include "common/GameNames.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "frontend/loadingscene.h"
 #include "platform/core/SceneManager.h"
@@ -18,7 +18,7 @@ using ui::anchors::kCentre;
 
 void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::Object& root = ui::MakeCanvas(scene, "LoadingScreen", 0);
-    frontlook::FullScreenBackdrop(root, frontlook::colors::Backdrop);
+    frontlook::FullScreenBackdrop(root, ui::colors::Backdrop);
     ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -150}, {1000, 130}), 104,
               ui::colors::Gold);
     ui::Label(root, "Tip", "Tip: a blocked blow does no harm; strike when the guard drops.",
@@ -30,6 +30,7 @@ void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::FillImage& bar = frontlook::LoadingBar(loadobj, ObjectNames::loadingBarFiller,
                                                UILayout::Anchored(kBottom, {0, 0}, {760, 36}), 0);
 
+    frontlook::AddScreenMusic(scene);
     auto& loader = scene.CreateObject("Loader").AddComponent<loadingscene>();
     loader.levelName = nextScene;
     loader.loadobj = &loadobj;

@@ -3,26 +3,30 @@
 // and the rate-us dialog, over a view of the hollow.
 //
 // Screens, back to front: mainCanvas (0), RateusCanvas (20), the logo (25), LoadingCanvas (30),
-// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60). The privacy screen and the loading canvas
+// PrivacyPolicy (40), SettingsCanvas (55), ExitCanvas (60), and the word that stored settings were
+// reset (70), in front of all of them. The privacy screen and the loading canvas
 // sit in "StartScreens", which the intro switch shows after the intro; the privacy screen thus reads
 // the stored acceptance when it first shows. They come up while the logo still waits to hand over to
 // the menu, so they stand in front of it.
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "adverts/AdsScript.h"
 #include "adverts/AdvertSettings.h"
+#include "common/GameNames.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
 #include "content/GameSounds.h"
+#include "content/RatingDialog.h"
+#include "content/SettingsResetStrip.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/LoadingCanvasMenu.h"
 #include "frontend/LogoPresetation.h"
-#include "frontend/MainMenu.h"
+#include "frontend/MainMenuAds.h"
 #include "frontend/PrivacyPolicy.h"
-#include "frontend/RateUsStarManager.h"
 #include "frontend/SettingsPanel.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
@@ -49,10 +53,20 @@ struct MenuButton {
     Handler handler;
 };
 
+// The handlers that click by themselves; every other button sounds the UI's own press.
+bool ClicksItself(Handler h) {
+    static constexpr Handler clicking[] = {&mainmenu::PlayLevel,  &mainmenu::Reset, &mainmenu::Exiitscreen,
+                                           &mainmenu::noexit,     &mainmenu::Exit,  &mainmenu::Rateus,
+                                           &mainmenu::HideRateus, &mainmenu::more,  &mainmenu::cargame,
+                                           &mainmenu::promo,      &mainmenu::fb,    &mainmenu::twitter};
+    return std::find(std::begin(clicking), std::end(clicking), h) != std::end(clicking);
+}
+
 gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const UILayout& layout,
                  gh::Color color, float fontSize) {
     return ui::MakeButton(
-        parent, b.name, b.label, layout, [&menu, h = b.handler] { (menu.*h)(); }, color, fontSize);
+        parent, b.name, b.label, layout, [&menu, h = b.handler] { (menu.*h)(); }, color, fontSize,
+        !ClicksItself(b.handler));
 }
 
 // The menu itself. Returns its canvas.
@@ -92,21 +106,19 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
                                                {"startGame", "PRACTICE YARD", &mainmenu::startGame}}};
     for (std::size_t i = 0; i < promos.size(); ++i) {
         const float x = -460 + 230 * static_cast<float>(i);
-        Bind(root, menu, promos[i], UILayout::Anchored(kBottom, {x, -48}, {210, 58}), frontlook::colors::Link,
-             22);
+        Bind(root, menu, promos[i], UILayout::Anchored(kBottom, {x, -48}, {210, 58}), ui::colors::Link, 22);
     }
 
     const std::array<MenuButton, 3> social = {
         {{"fb", "FB", &mainmenu::fb}, {"twitter", "TW", &mainmenu::twitter}, {"yt", "YT", &mainmenu::yt}}};
     for (std::size_t i = 0; i < social.size(); ++i) {
         const float x = -328 + 66 * static_cast<float>(i);
-        Bind(root, menu, social[i], UILayout::Anchored(kTopRight, {x, 30}, {56, 56}), frontlook::colors::Link,
-             22);
+        Bind(root, menu, social[i], UILayout::Anchored(kTopRight, {x, 30}, {56, 56}), ui::colors::Link, 22);
     }
     auto& share = menu.object().AddComponent<sharetext>();
     gh::Button& shareButton = ui::MakeButton(
         root, "shareText", "SHARE", UILayout::Anchored(kTopRight, {-30, 30}, {150, 56}),
-        [&share] { share.shareText(); }, frontlook::colors::Link, 24);
+        [&share] { share.shareText(); }, ui::colors::Link, 24);
     menu.ShareButton = &shareButton;
     return *root.GetComponent<gh::Canvas>();
 }
@@ -116,7 +128,7 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::ExitCanvas, 60);
     gh::Object& screen = ui::ModalPanel(root, ObjectNames::exitScreen, {640, 330});
     auto& canvas = screen.AddComponent<gh::Canvas>();
-    screen.FindChild("Frame")->GetComponent<gh::Image>()->color = frontlook::colors::Dialog;
+    screen.FindChild("Frame")->GetComponent<gh::Image>()->color = ui::colors::Dialog;
     ui::Label(screen, "Question", "Leave Grimhollow?", UILayout::Anchored(kCentre, {0, -80}, {560, 60}), 44,
               ui::colors::Gold);
     ui::Label(screen, "Note", "The hollow will wait for you.",
@@ -124,51 +136,17 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     Bind(screen, menu, {ObjectNames::Exit, "QUIT", &mainmenu::Exit},
          UILayout::Anchored(kCentre, {-140, 80}, {240, 76}), ui::colors::Button, 32);
     // Staying is the safe answer to a stray Enter.
-    Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
-         UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32)
-        .isMain = true;
+    gh::Button& stay = Bind(screen, menu, {ObjectNames::noexit, "STAY", &mainmenu::noexit},
+                            UILayout::Anchored(kCentre, {140, 80}, {240, 76}), ui::colors::ButtonQuiet, 32);
+    stay.isMain = true;
+    stay.isBack = true;
     return canvas;
 }
 
-// The rate-us dialog (hidden until the menu's Rateus): ten half-star entries would fit as
-// well; five keep the taps large.
+// The rate-us dialog, hidden until the menu's Rateus.
 gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::RateusCanvas, 20);
-    root.AddComponent<gh::Image>(ui::colors::Shade);
-    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &frontlook::colors::Dialog);
-    ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
-              ui::colors::Gold);
-    ui::Label(root, "Hint", "Tap a star to rate the game", UILayout::Anchored(kCentre, {0, -118}, {700, 40}),
-              26, ui::colors::Dim);
-
-    auto& rating = root.AddComponent<RateUsStarManager>();
-    rating.mailto = "support@vornak.games";
-    rating.subject = "Grimhollow feedback";
-    rating.body = "Hello Vornak team, here is what I think of Grimhollow: ";
-    constexpr int kStars = 5;
-    for (int i = 0; i < kStars; ++i) {
-        const std::string name = "stars[" + std::to_string(i) + "]";
-        const float x = -240 + 120 * static_cast<float>(i);
-        // A dim slot behind each star keeps the row in sight while the stars are dark.
-        const UILayout at = UILayout::Anchored(kCentre, {x, -20}, {100, 100});
-        ui::Box(root, "Slot" + std::to_string(i), at, &frontlook::colors::StarSlot);
-        gh::Button& star = ui::MakeButton(
-            root, name, "\u2605", at, [&rating, i] { rating.OnClicked(i); }, frontlook::colors::StarLit, 64);
-        rating.stars.emplace_back(&star.object());
-    }
-    rating.buttonRateUs =
-        &ui::MakeButton(root, ObjectNames::Rateus, "RATE ON THE STORE",
-                        UILayout::Anchored(kCentre, {0, 110}, {420, 76}), [&rating] { rating.Rateus(); })
-             .object();
-    rating.buttonWriteUs =
-        &ui::MakeButton(
-             root, "SendEmail", "WRITE TO US", UILayout::Anchored(kCentre, {0, 110}, {420, 76}),
-             [&rating] { rating.SendEmail(); }, ui::colors::ButtonQuiet)
-             .object();
-    Bind(root, menu, {ObjectNames::HideRateus, "CLOSE", &mainmenu::HideRateus},
-         UILayout::Anchored(kCentre, {0, 190}, {220, 56}), ui::colors::ButtonQuiet, 24)
-        .isMain = true;
-    root.SetActive(false);
+    BuildRatingDialog(root, [&menu] { menu.HideRateus(); });
     return root;
 }
 
@@ -201,7 +179,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 
     gh::Object& loading = group.AddChild(ObjectNames::LoadingCanvas);
     loading.AddComponent<gh::Canvas>(30);
-    frontlook::FullScreenBackdrop(loading, frontlook::colors::Backdrop);
+    frontlook::FullScreenBackdrop(loading, ui::colors::Backdrop);
     ui::Label(loading, "Caption", "Sharpening the blades...",
               UILayout::Anchored(kCentre, {0, -40}, {900, 50}), 36, ui::colors::Text);
     auto& loader = loading.AddComponent<LoadingCanvasMenu>();
@@ -213,8 +191,8 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 
     gh::Object& privacy = group.AddChild(ObjectNames::PrivacyPolicy);
     privacy.AddComponent<gh::Canvas>(40);
-    frontlook::FullScreenBackdrop(privacy, frontlook::colors::Backdrop);
-    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &frontlook::colors::Dialog);
+    frontlook::FullScreenBackdrop(privacy, ui::colors::Backdrop);
+    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &ui::colors::Dialog);
     ui::Label(privacy, "Heading", "Privacy Policy", UILayout::Anchored(kCentre, {0, -200}, {800, 60}), 48,
               ui::colors::Gold);
     const std::array<const char*, 4> lines = {
@@ -247,6 +225,7 @@ void BuildMainMenu(gh::Scene& scene) {
     introCamera.SetActive(false);
     frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
     frontlook::BuildHollow(scene, "Hollow");
+    frontlook::AddScreenMusic(scene);
 
     gh::Object& menuObject = scene.CreateObject("Menu");
     auto& menu = menuObject.AddComponent<mainmenu>();
@@ -258,14 +237,15 @@ void BuildMainMenu(gh::Scene& scene) {
     gh::Canvas& exitScreen = BuildExitCanvas(scene, menu);
     menu.exitScreen = &exitScreen;
     menu.RateusCanvas = &BuildRateusCanvas(scene, menu);
-    SettingsPanel& settings = BuildSettingsPanel(scene, 55);
+    SettingsPanel& settings = BuildSettingsPanel(scene, 55, false);
     ui::MakeButton(
         mainCanvas.object(), ObjectNames::OpenSettings, "SETTINGS",
         UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
-        frontlook::colors::Link, 24);
+        ui::colors::Link, 24);
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
     menu.loadingGameCanvas = startScreens.FindChild(ObjectNames::LoadingCanvas);
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());
+    BuildSettingsResetStrip(scene, 70);
 
     auto& intro = scene.CreateObject(ObjectNames::Intro).AddComponent<vidmngr>();
     intro.loadingCanvas = &startScreens;
@@ -279,5 +259,5 @@ void BuildMainMenu(gh::Scene& scene) {
 } // namespace
 
 void RegisterMainMenuScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::MainMenu, BuildMainMenu, {[] { sounds::Click(); }});
+    scenes.Register(SceneNames::MainMenu, BuildMainMenu, sounds::FrontEndPreparation());
 }

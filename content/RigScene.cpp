@@ -3,10 +3,10 @@
 #include "combat/DelayOn.h"
 #include "combat/controls.h"
 #include "combat/ss.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
 #include "content/EscapeToMenu.h"
-#include "content/FighterLooks.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
 #include "content/UiKit.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Trace.h"
@@ -91,7 +91,7 @@ void BuildRigScene(gh::Scene& scene) {
     floor.AddComponent<gh::BoxCollider>().SetSize({80, 1, 30});
 
     gh::Object& rig = scene.CreateObject("Rig");
-    BuildFighterFigure(rig, kFighterLooks[1]);
+    BuildFighterFigure(rig, kFighterLooks[kAlternativeRigFighter]);
     rig.transform().SetRotation(gh::Quat::FromEuler(0, 90, 0));
     auto& animator = rig.AddComponent<gh::Animator>(RigController());
     auto* moving = animator.AddHook<ss>(RigPoses::MoveForward);
@@ -106,7 +106,7 @@ void BuildRigScene(gh::Scene& scene) {
     spark.transform().SetLocalPosition({0, 2.8f, 1.5f});
     auto& fx = spark.AddComponent<gh::ParticleEffect>();
     fx.playOnAwake = false;
-    fx.color = kFighterLooks[1].effect;
+    fx.color = kFighterLooks[kAlternativeRigFighter].effect;
     spark.AddComponent<DelayOn>();
 
     gh::Object& camera = scene.CreateObject("Main Camera");
@@ -131,5 +131,5 @@ void BuildRigScene(gh::Scene& scene) {
 } // namespace
 
 void RegisterRigScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CrazylevelScene, BuildRigScene);
+    scenes.Register(SceneNames::RigYard, BuildRigScene);
 }

@@ -1,8 +1,9 @@
 #include "content/Scenes.h"
 
+#include "common/GameNames.h"
 #include "content/BattleScene.h"
 #include "content/FrontEndScenes.h"
-#include "content/GameNames.h"
+#include "content/PracticeYardScene.h"
 #include "content/RigScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -12,5 +13,6 @@ void RegisterGameScenes(gh::SceneManager& scenes) {
     RegisterCharacterSelectionScene(scenes);
     RegisterLoadingScene(scenes, SceneNames::Battle);
     RegisterBattleScene(scenes);
+    RegisterPracticeYardScene(scenes);
     RegisterRigScene(scenes);
 }

@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include "content/GameSounds.h"
+
 namespace ui {
 
 gh::Object& MakeCanvas(gh::Scene& scene, const std::string& name, int order) {
@@ -21,6 +23,7 @@ gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout&
 
 namespace {
 constexpr char kModalFrame[] = "Frame";
+constexpr char kUiSounds[] = "UISounds";
 } // namespace
 
 gh::Object& ModalPanel(gh::Object& parent, const std::string& name, gh::Vec2 size) {
@@ -45,13 +48,27 @@ gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& 
 
 gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::string& label,
                        const gh::UILayout& layout, std::function<void()> onPress, gh::Color color,
-                       float fontSize) {
+                       float fontSize, bool pressSound) {
     gh::Object& box = Box(parent, name, layout, &color);
     box.GetComponent<gh::Image>()->gradient = true;
     auto& button = box.AddComponent<gh::Button>();
+    if (pressSound) {
+        // On a player of the scene's own, which no panel closing under the press can cut short.
+        gh::Ref<gh::AudioPlayer> player = &UiSoundPlayer(parent.scene());
+        button.AddListener([player] {
+            if (player) player->PlayOneShot(sounds::Press());
+        });
+    }
     button.AddListener(std::move(onPress));
     Label(box, "Label", label, gh::UILayout::Stretch(), fontSize);
     return button;
+}
+
+gh::AudioPlayer& UiSoundPlayer(gh::Scene& scene) {
+    for (const auto& root : scene.roots())
+        if (root->name() == kUiSounds)
+            if (auto* player = root->GetComponent<gh::AudioPlayer>()) return *player;
+    return scene.CreateObject(kUiSounds).AddComponent<gh::AudioPlayer>();
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "frontend/LogoPresetation.h"
 
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/SettingsStore.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"

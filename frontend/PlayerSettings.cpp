@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/SettingsStore.h"
 
@@ -18,6 +18,8 @@ constexpr std::array<Range, PlayerSettings::kCount> kRanges = {{
     {SettingsKeys::ControlsSize, 60, 140, 100, 10},
     {SettingsKeys::ControlsOpacity, 20, 100, 60, 10},
     {SettingsKeys::LeftHanded, 0, 1, 0, 1},
+    {SettingsKeys::Difficulty, 0, kDifficultyCount - 1, static_cast<int>(Difficulty::Normal), 1},
+    {SettingsKeys::Rumble, 0, 1, 1, 1},
 }};
 
 std::array<int, PlayerSettings::kCount> values = [] {
@@ -27,7 +29,8 @@ std::array<int, PlayerSettings::kCount> values = [] {
     return defaults;
 }();
 
-void ApplySound(gh::Engine& engine) {
+void Apply(gh::Engine& engine) {
+    engine.rumble().SetEnabled(values[PlayerSettings::Rumble] != 0);
     engine.audio().SetBusVolume(gh::SoundBus::Music,
                                 static_cast<float>(values[PlayerSettings::MusicVolume]) / 100);
     engine.audio().SetBusVolume(gh::SoundBus::Effects,
@@ -35,6 +38,17 @@ void ApplySound(gh::Engine& engine) {
 }
 
 } // namespace
+
+std::string_view DifficultyName(Difficulty difficulty) {
+    switch (difficulty) {
+    case Difficulty::Easy:
+        return "Easy";
+    case Difficulty::Hard:
+        return "Hard";
+    default:
+        return "Normal";
+    }
+}
 
 const Range& PlayerSettings::RangeOf(Setting setting) {
     return kRanges[static_cast<std::size_t>(setting)];
@@ -47,7 +61,7 @@ void PlayerSettings::Load(gh::Engine& engine) {
         const std::optional<int> stored = store.FindInt(range.key);
         values[i] = stored && *stored >= range.min && *stored <= range.max ? *stored : range.fallback;
     }
-    ApplySound(engine);
+    Apply(engine);
 }
 
 int PlayerSettings::Get(Setting setting) {
@@ -61,7 +75,7 @@ void PlayerSettings::Set(gh::Engine& engine, Setting setting, int value) {
     if (value == current) return;
     current = value;
     engine.settings().WriteInt(range.key, value);
-    ApplySound(engine);
+    Apply(engine);
 }
 
 void PlayerSettings::Step(gh::Engine& engine, Setting setting, int steps) {
@@ -71,4 +85,8 @@ void PlayerSettings::Step(gh::Engine& engine, Setting setting, int steps) {
 void PlayerSettings::ResetControls(gh::Engine& engine) {
     for (Setting setting : {ControlsSize, ControlsOpacity, LeftHanded})
         Set(engine, setting, RangeOf(setting).fallback);
+}
+
+Difficulty PlayerSettings::CurrentDifficulty() {
+    return static_cast<::Difficulty>(Get(PlayerSettings::Difficulty));
 }

@@ -1,6 +1,6 @@
 #include "frontend/PrivacyPolicy.h"
 
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/SettingsStore.h"
 

@@ -5,18 +5,18 @@
 namespace {
 
 RunRecord current;
-bool ended = false;
+bool runEnded = false;
 bool summaryDue = false;
 
 void Add(int RunRecord::*figure) {
-    if (!ended) ++(current.*figure);
+    if (!runEnded) ++(current.*figure);
 }
 
 } // namespace
 
 void RunRecord::Begin(std::string fighterName) {
     current = RunRecord{.fighter = std::move(fighterName)};
-    ended = false;
+    runEnded = false;
     summaryDue = false;
 }
 
@@ -37,10 +37,16 @@ void RunRecord::StageSkipped() {
 }
 
 void RunRecord::End() {
-    if (!std::exchange(ended, true)) summaryDue = true;
+    if (!std::exchange(runEnded, true)) summaryDue = true;
 }
 
 std::optional<RunRecord> RunRecord::TakeEnded() {
     if (!std::exchange(summaryDue, false)) return std::nullopt;
     return current;
+}
+
+void RunRecord::Forget() {
+    current = RunRecord{};
+    runEnded = false;
+    summaryDue = false;
 }

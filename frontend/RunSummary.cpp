@@ -5,7 +5,7 @@
 #include "frontend/RunRecord.h"
 
 namespace {
-void Show(const gh::Ref<gh::Text>& label, std::string text) {
+void SetSummaryLabel(const gh::Ref<gh::Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
 }
 } // namespace
@@ -13,14 +13,17 @@ void Show(const gh::Ref<gh::Text>& label, std::string text) {
 void RunSummary::OnCreate() {
     // At creation rather than on the first frame, so that the very first picture of the screen
     // already carries it.
-    const auto ended = RunRecord::TakeEnded();
-    if (!ended || !runSummary) return;
-    Show(fighterText, ended->fighter);
-    Show(stagesClearedText, std::to_string(ended->stagesCleared));
-    Show(stagesSkippedText, std::to_string(ended->stagesSkipped));
-    Show(boutsWonText, std::to_string(ended->boutsWon));
-    Show(boutsLostText, std::to_string(ended->boutsLost));
-    runSummary->SetActive(true);
+    if (!runSummary) return;
+    if (const auto run = RunRecord::TakeEnded()) Show(*run);
+}
+
+void RunSummary::Show(const RunRecord& run) {
+    SetSummaryLabel(fighterText, run.fighter);
+    SetSummaryLabel(stagesClearedText, std::to_string(run.stagesCleared));
+    SetSummaryLabel(stagesSkippedText, std::to_string(run.stagesSkipped));
+    SetSummaryLabel(boutsWonText, std::to_string(run.boutsWon));
+    SetSummaryLabel(boutsLostText, std::to_string(run.boutsLost));
+    if (runSummary) runSummary->SetActive(true);
 }
 
 void RunSummary::CloseSummary() {

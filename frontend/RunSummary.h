@@ -3,6 +3,7 @@
 // until the player closes it or picks a fighter.
 #pragma once
 
+#include "frontend/RunRecord.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/UI.h"
 
@@ -17,6 +18,8 @@ class RunSummary : public gh::Behaviour {
     gh::Ref<gh::Text> boutsLostText;
 
     void CloseSummary();
+    /// Fills the labels from `run` and shows the panel.
+    void Show(const RunRecord& run);
 
     void OnCreate() override;
 };

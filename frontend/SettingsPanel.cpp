@@ -2,24 +2,29 @@
 
 #include <string>
 
-#include "platform/core/Input.h"
 #include "platform/engine/Engine.h"
 
 void SettingsPanel::OnCreate() {
     ShowValues();
 }
 
-void SettingsPanel::OnUpdate() {
-    if (IsOpen() && input().keyboard.Pressed(gh::KeyCode::Escape)) CloseSettings();
-}
-
 void SettingsPanel::ShowValues() {
     for (int i = 0; i < PlayerSettings::kCount; ++i) {
         const auto setting = static_cast<PlayerSettings::Setting>(i);
         const int value = PlayerSettings::Get(setting);
-        if (auto& label = values[static_cast<std::size_t>(i)])
-            label->SetText(setting == PlayerSettings::LeftHanded ? (value ? "On" : "Off")
-                                                                 : std::to_string(value) + "%");
+        auto& label = values[static_cast<std::size_t>(i)];
+        if (!label) continue;
+        switch (setting) {
+        case PlayerSettings::LeftHanded:
+        case PlayerSettings::Rumble:
+            label->SetText(value ? "On" : "Off");
+            break;
+        case PlayerSettings::Difficulty:
+            label->SetText(std::string(DifficultyName(static_cast<::Difficulty>(value))));
+            break;
+        default:
+            label->SetText(std::to_string(value) + "%");
+        }
     }
 }
 
@@ -37,9 +42,8 @@ void SettingsPanel::Change(PlayerSettings::Setting setting, int steps) {
     ShowValues();
 }
 
-void SettingsPanel::ToggleLeftHanded() {
-    PlayerSettings::Set(engine(), PlayerSettings::LeftHanded,
-                        PlayerSettings::Get(PlayerSettings::LeftHanded) ? 0 : 1);
+void SettingsPanel::Toggle(PlayerSettings::Setting setting) {
+    PlayerSettings::Set(engine(), setting, PlayerSettings::Get(setting) ? 0 : 1);
     ShowValues();
 }
 

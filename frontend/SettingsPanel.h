@@ -1,7 +1,8 @@
 // The settings panel, opened from the main menu and from the battle's pause panel: the music's
-// and the effects' volume, and the size, opacity and hand of the on-screen controls, each shown
-// with its value and changed in steps; a button puts the controls back as they were. Closed by its
-// button or Escape. It leaves the time scale alone, so a fight paused behind it stays frozen.
+// and the effects' volume, the size, opacity and hand of the on-screen controls, the difficulty
+// and the rumble switch, each shown with its value and changed in steps or toggled; a button puts
+// the controls back as they were. Closed by its Done, which Back (Escape) presses too. It leaves the
+// time scale alone, so a fight paused behind it stays frozen.
 #pragma once
 
 #include <array>
@@ -21,11 +22,11 @@ class SettingsPanel : public gh::Behaviour {
     bool IsOpen() const { return settingsPanel && settingsPanel->activeSelf(); }
     /// Moves a setting by `steps` of its step (the panel's - and + buttons).
     void Change(PlayerSettings::Setting setting, int steps);
-    void ToggleLeftHanded();
+    /// Flips an on/off setting (the left-handed layout, rumble).
+    void Toggle(PlayerSettings::Setting setting);
     void ResetControls();
 
     void OnCreate() override;
-    void OnUpdate() override;
 
   private:
     void ShowValues();

@@ -14,3 +14,7 @@ void Tutorials::tutorialOk() {
     if (progress >= 1) panel.Child(static_cast<std::size_t>(progress - 1))->SetActive(false);
     ++progress;
 }
+
+bool Tutorials::IsShowing() const {
+    return tutorialPanel && tutorialPanel->object().activeSelf();
+}

@@ -15,4 +15,6 @@ class Tutorials : public gh::Behaviour {
     int progress = 0;
 
     void tutorialOk();
+    /// A page is up: the fight stays frozen until the last page hands it over.
+    bool IsShowing() const;
 };

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "content/GameNames.h"
-#include "frontend/SettingsKeys.h"
-#include "frontend/SettingsPanel.h"
+#include "common/GameNames.h"
+#include "common/SettingsKeys.h"
 #include "frontend/StoreLinks.h"
 #include "frontend/Trendids.h"
 #include "platform/core/Input.h"
@@ -26,20 +25,26 @@ void mainmenu::OnStart() {
     engine().time().SetTimeScale(1);
     placementAds = scene().FindObjectOfType<gh::PlacementInterstitial>();
     if (placementAds) engine().adverts().placementNetwork().preload(*placementAds);
-    settings = scene().FindObjectOfType<SettingsPanel>();
 }
 
 void mainmenu::OnUpdate() {
-    const bool escape = input().keyboard.Held(gh::KeyCode::Escape);
-    // An Escape that reached the open settings panel closes that panel; held on, it is not also a
-    // wish to leave the game.
-    if (settings && settings->IsOpen()) {
-        escapeClosesSettings_ = escape;
-    } else if (!escape) {
-        escapeClosesSettings_ = false;
-    }
     // The held state, not the press: holding the key reopens the confirmation whenever it closes.
-    if (escape && !escapeClosesSettings_ && exitScreen && !exitScreen->IsEnabled()) Exiitscreen();
+    // Only over the menu itself: a dialog in front takes Back for itself, and neither the logo nor the
+    // privacy screen is the place to ask the player to leave (or to show an advert).
+    if (input().keyboard.Held(gh::KeyCode::Escape) && exitScreen && !exitScreen->IsEnabled() && MenuInFront())
+        Exiitscreen();
+}
+
+bool mainmenu::MenuInFront() const {
+    const gh::Button* front = scene().System<gh::UISystem>().MainButton();
+    for (const gh::Object* o = front ? &front->object() : nullptr; o; o = o->parent())
+        if (o == startGameCanvas.get()) return true;
+    return false;
+}
+
+bool mainmenu::AdvertsAllowed() {
+    // The advertising partners use a device identifier: no advert before the policy is accepted.
+    return SettingsKeys::IsYes(engine().settings().ReadInt(SettingsKeys::PrivacyPolicy));
 }
 
 void mainmenu::Click() {
@@ -52,7 +57,7 @@ void mainmenu::Open(std::string_view link) {
 
 void mainmenu::PlayLevel() {
     Click();
-    engine().adverts().autoNetwork().showSplash(std::nullopt);
+    if (AdvertsAllowed()) engine().adverts().autoNetwork().showSplash(std::nullopt);
     engine().scenes().LoadNow(SceneNames::CharacterSelection);
 }
 
@@ -66,7 +71,7 @@ void mainmenu::Reset() {
 
 void mainmenu::Exiitscreen() {
     Click();
-    if (placementAds) engine().adverts().placementNetwork().showIfLoaded(*placementAds);
+    if (placementAds && AdvertsAllowed()) engine().adverts().placementNetwork().showIfLoaded(*placementAds);
     if (exitScreen) {
         exitScreen->object().SetActive(true);
         exitScreen->SetEnabled(true);

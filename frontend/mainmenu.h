@@ -12,22 +12,20 @@ class Button;
 class Canvas;
 class PlacementInterstitial;
 } // namespace gh
-class SettingsPanel;
 
 class mainmenu : public gh::Behaviour {
   public:
     /// Found by type on the first frame; empty when the scene has none.
     gh::Ref<gh::PlacementInterstitial> placementAds;
-    /// The settings panel over the menu, found by type on the first frame.
-    gh::Ref<SettingsPanel> settings;
     /// The exit confirmation: visible only while both its object is active and its canvas enabled.
     gh::Ref<gh::Canvas> exitScreen;
     /// The button click.
     gh::ClipPtr sound_touch;
     /// The rate-us dialog.
     gh::Ref<gh::Object> RateusCanvas;
-    // The menu's layout, for tools and content; no handler reads these.
+    /// The menu's own screen: Escape asks to leave only while nothing stands in front of it.
     gh::Ref<gh::Object> startGameCanvas;
+    // The menu's layout, for tools and content; no handler reads these.
     gh::Ref<gh::Object> selectLevelCanvas;
     gh::Ref<gh::Object> loadingGameCanvas;
     gh::Ref<gh::Button> RateusButton;
@@ -60,7 +58,8 @@ class mainmenu : public gh::Behaviour {
     void fb();
     void twitter();
     void yt();
-    // The exit bar has no animation of its own: these stay bound but do nothing.
+    // Handlers of an exit-bar animation the menu does not have: no button of the layout calls them,
+    // and they do nothing.
     void ExitBarOpen();
     void ExitBarClose();
     /// Loads the side game's scene "CrazylevelScene".
@@ -69,6 +68,7 @@ class mainmenu : public gh::Behaviour {
   private:
     void Click();
     void Open(std::string_view link);
-    /// The Escape held now went down while the settings panel was open.
-    bool escapeClosesSettings_ = false;
+    /// The menu's own main button is the one the keys would press: no screen or dialog stands in front.
+    bool MenuInFront() const;
+    bool AdvertsAllowed();
 };

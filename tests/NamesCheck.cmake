@@ -1,5 +1,5 @@
-# Holds the one vocabulary: no source spells a name of content/GameNames.h or a stored-settings key
-# of frontend/SettingsKeys.h as a literal of its own, neither alone ("Slash", "Tutorial") nor as a
+# Holds the one vocabulary: no source spells a name of common/GameNames.h or a stored-settings key
+# of common/SettingsKeys.h as a literal of its own, neither alone ("Slash", "Tutorial") nor as a
 # step of an object path ("failPannel/gmRestart").
 #
 #   cmake -DSOURCE_DIR=<repo> -P tests/NamesCheck.cmake
@@ -11,7 +11,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Each header, and the fewest names it must yield (fewer means its form has changed).
-set(vocabulary_headers content/GameNames.h frontend/SettingsKeys.h)
+set(vocabulary_headers common/GameNames.h common/SettingsKeys.h)
 set(least_names 50 15)
 set(names "")
 foreach(header least IN ZIP_LISTS vocabulary_headers least_names)
@@ -32,7 +32,7 @@ list(REMOVE_DUPLICATES names)
 list(REMOVE_ITEM names health)
 list(LENGTH names count)
 
-set(game_folders combat battle frontend adverts content app)
+set(game_folders common combat battle frontend adverts content app)
 set(sources "")
 foreach(folder IN LISTS game_folders ITEMS platform tests bench fuzz)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)

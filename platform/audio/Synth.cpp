@@ -463,4 +463,30 @@ SoundClip MusicLoop(const MusicParams& p) {
     return std::move(track).Finish(p.peak, "music");
 }
 
+SoundClip Sting(const StingParams& p) {
+    std::vector<int> notes = p.notes.empty() ? std::vector<int>{69} : p.notes;
+    if (notes.size() > 16) notes.resize(16);
+    const float step = Clamp(p.step, 0.02f, 2), hold = Clamp(p.hold, 0.05f, 5);
+    const float bright = Clamp(p.brightHz, 200, 16000), drum = Clamp(p.drum, 0, 4);
+    const float release = std::min(0.25f, hold * 0.6f);
+    const float last = step * static_cast<float>(notes.size() - 1);
+    Track track(Samples(last + hold + 0.05f), false);
+    Noise noise(p.seed);
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        const float start = step * static_cast<float>(k);
+        // Every note rings on to the end, so the phrase lands on a chord.
+        const float length = last + hold - start;
+        AddSaws(track, Samples(start), Samples(length), MidiHz(std::clamp(notes[k], 24, 108)), 7, 0.9f,
+                [&](float t) {
+                    return SawShape{0.3f * Gate(t, length, 0.006f, release),
+                                    bright * (0.45f + 0.55f * std::exp(-t / 0.25f))};
+                });
+    }
+    if (drum > 0) {
+        AddThump(track, 0, 140, 48, 0.04f, 0.18f, drum);
+        AddNoiseBurst(track, 0, Band::Pass, 1800, 0.7f, 0.06f, 0.4f * drum, noise);
+    }
+    return std::move(track).Finish(p.peak, "sting");
+}
+
 } // namespace gh::synth

@@ -7,6 +7,8 @@
 //   Click     - a UI click
 //   Whoosh    - a travelling blast: a long, low swoosh over a fluttering rumble
 //   MusicLoop - a few bars of bass, chords, arpeggio and drums that repeat without a seam
+//   Sting     - a short musical phrase (a fanfare, a fall): notes one after another, the last held, over a
+//               drum hit
 //
 // Every function is deterministic: the same parameters, seed included, give the same samples. The
 // clip's loudest sample is scaled to `peak`. Values outside their documented range are clamped.
@@ -124,5 +126,21 @@ struct MusicParams {
 };
 /// Its `loop` hint is set: the last sample leads into the first as any two neighbours do.
 SoundClip MusicLoop(const MusicParams& p = {});
+
+struct StingParams {
+    /// MIDI notes, one after another; each keeps sounding under the ones after it (1..16 notes; empty
+    /// means a single A4).
+    std::vector<int> notes = {57, 64, 69};
+    /// Seconds from one note to the next (0.02..2) and how long the last one rings (0.05..5).
+    float step = 0.09f;
+    float hold = 0.6f;
+    /// The filter's brightness (200..16000 Hz): low is soft and dark, high is brassy.
+    float brightHz = 3000;
+    /// The drum hit under the first note, beside the notes (0..4; 0 for none).
+    float drum = 0.8f;
+    float peak = 0.85f;
+    std::uint32_t seed = 1;
+};
+SoundClip Sting(const StingParams& p = {});
 
 } // namespace gh::synth

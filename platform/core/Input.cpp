@@ -1,6 +1,7 @@
 #include "platform/core/Input.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace gh {
 
@@ -14,11 +15,21 @@ void Keyboard::Set(InputSource source, int code, bool down) {
     }
 }
 
+void Keyboard::Consume(int code) {
+    consumed_.insert(code);
+    held_.erase(code);
+    pressed_.erase(code);
+}
+
 void Keyboard::Sample() {
     std::set<int> now = std::move(wentDown_);
     wentDown_.clear();
     for (auto& [code, holders] : holders_)
         if (!holders.empty()) now.insert(code);
+    for (auto it = consumed_.begin(); it != consumed_.end();) {
+        const bool stillDown = now.erase(*it) != 0 && !holders_[*it].empty();
+        it = stillDown ? std::next(it) : consumed_.erase(it);
+    }
     pressed_.clear();
     for (int code : now)
         if (!held_.count(code)) pressed_.insert(code);

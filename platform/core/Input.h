@@ -42,6 +42,9 @@ class Keyboard {
     /// went down and up again between two samples (a quick tap on a slow frame) reads as pressed and
     /// held for one frame.
     void Set(InputSource source, int code, bool down);
+    /// The key has been dealt with before the game saw it (Back closed a dialog): it reads as neither
+    /// held nor pressed from now until every source has let it go.
+    void Consume(int code);
     void Sample();
     void ReleaseAll();
 
@@ -50,6 +53,7 @@ class Keyboard {
     std::set<int> wentDown_; // since the last sample
     std::set<int> held_;
     std::set<int> pressed_;
+    std::set<int> consumed_;
 };
 
 class TouchControls {

@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
-#include "platform/services/AppFiles.h"
+#include "platform/files/AppFiles.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/UI.h"
 
 namespace gh {
 
 Engine::Engine(EngineConfig config)
     : Runtime(config.headless, config.seed), config_(std::move(config)),
-      adverts_(trace(), time(), frameCounter(), config_.headless) {
+      adverts_(trace(), time(), frameCounter(), config_.headless),
+      clipAudience_(ClipCache::Shared(), !config_.headless) {
     AttachMixer(mixer_);
     advertHold_ = adverts_.coverChanged.Connect(
         [this](bool covering) { covering ? Hold(HoldReason::Advert) : Release(HoldReason::Advert); });
-    // Nobody hears a headless run: its scenes get silent clips and no time goes into making sound.
-    ClipCache::Shared().SetSynthesising(!config_.headless);
 }
 
 Engine::~Engine() {
@@ -32,6 +32,11 @@ Scene* Engine::Update(float unscaledSeconds) {
 
     input().Sample();
     Scene* scene = scenes_.current();
+    // Back closes the dialog in front before the game sees the key; where there is none, the key is
+    // the game's (a pause in a fight, the exit prompt on a menu).
+    if (scene && playing() && input().keyboard.Pressed(KeyCode::Escape) &&
+        scene->System<UISystem>().PressBack())
+        input().keyboard.Consume(KeyCode::Escape);
     if (scene && playing()) scene->RunStarts();
     if (scene && playing()) scene->StepPhysics(time().deltaTime());
     if (scene && playing()) scene->RunUpdates();
@@ -47,6 +52,8 @@ void Engine::EndFrame() {
     // Held, the sound stands still with the game, to go on where it stood.
     if (!frameHeld_ && !held()) mixer_.Advance(time().unscaledDeltaTime());
     scenes_.SwapIfRequested();
+    // Settings another program's lock held back are saved as soon as it lets go.
+    if (settings_) settings_->SaveHeldWrites();
 }
 
 void Engine::RunFrame(float unscaledSeconds) {

@@ -6,7 +6,7 @@
 //
 // A frame is Update (steps 1-7), the caller's drawing of the scene it returns (8), then EndFrame (9):
 //
-//     if (Scene* scene = engine.Update(seconds)) renderer.Draw(*scene);
+//     if (Scene* scene = engine.Update(seconds)) picture.Draw(renderer, *scene, &engine.adverts(), w, h);
 //     engine.EndFrame();
 //
 // Holding: the game stands still while something covers it, as a phone app does when it leaves
@@ -27,6 +27,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/Phone.h"
+#include "platform/services/Rumble.h"
 
 namespace gh {
 
@@ -58,7 +59,13 @@ class Engine : public Runtime {
     /// Stored settings, opened on first use from config().dataDir, else DefaultDataDir().
     SettingsStore& settings();
     Phone& phone() { return phone_; }
+    Rumble& rumble() { return rumble_; }
     AdvertService& adverts() { return adverts_; }
+    /// Whether the clips this engine's scenes take from the shared cache are synthesised: only where
+    /// they are heard (not headless, and off where the sound output cannot be opened), so that no
+    /// time goes into making sound that nobody hears.
+    bool synthesisesSound() const { return clipAudience_.hears(); }
+    void SetSynthesisesSound(bool on) { clipAudience_.SetHears(on); }
     Scene* scene() const { return scenes_.current(); }
 
     /// Steps 1-7 of a frame of `unscaledSeconds`; the scene to draw, or nullptr when none is loaded.
@@ -77,8 +84,10 @@ class Engine : public Runtime {
     EngineConfig config_;
     AdvertService adverts_;
     AudioMixer mixer_; // declared before the scenes so that it outlives their sound players
+    ClipCache::Audience clipAudience_;
     SceneManager scenes_{*this, *this};
     Phone phone_{*this};
+    Rumble rumble_{*this};
     std::unique_ptr<SettingsStore> settings_;
     std::array<int, 2> holds_{}; // by HoldReason
     bool frameHeld_ = false;     // the current frame began held

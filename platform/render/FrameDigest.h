@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
-#include "platform/render/GfxMath.h"
 
 namespace gh {
 

@@ -175,6 +175,10 @@ void Framebuffer::Release() {
 
 Status Framebuffer::Create(int width, int height) {
     if (auto s = colour_.Create(width, height, {}); !s) return s;
+    // Made in the middle of a frame (the world's target at a lower scale): the draws that follow
+    // still go where they went.
+    const unsigned int bound = BoundFramebuffer();
+    const bool remade = fbo_ != 0 && bound == fbo_;
     if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
     if (depth_) gl.DeleteRenderbuffers(1, &depth_);
     gl.GenRenderbuffers(1, &depth_);
@@ -185,7 +189,7 @@ Status Framebuffer::Create(int width, int height) {
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_.id(), 0);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, remade ? fbo_ : bound);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Release();
         return Status::Fail("the GL driver cannot render into a " + std::to_string(width) + "x" +

@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #include "platform/core/Trace.h"
+#include "platform/files/AppFiles.h"
 #include "platform/render/GfxGl.h"
-#include "platform/services/AppFiles.h"
 
 namespace gh {
 namespace {
@@ -111,13 +111,6 @@ std::string TextKey(std::string_view text, int pixels, FontWeight weight, TextSh
 }
 
 } // namespace
-
-Color Over(const Color& top, const Color& under) {
-    const float a = top.a + under.a * (1 - top.a);
-    if (a <= 0) return top;
-    auto channel = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
-    return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), a};
-}
 
 struct Renderer2D::Fonts {
     bool ttfStarted = false;

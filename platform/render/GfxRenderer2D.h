@@ -1,6 +1,7 @@
 // Renderer2D: the UI layer drawn over the world — rectangles, images, fills and text.
 //
 //   Begin / End          - one frame into the bound target; End draws everything in order
+//   Draw                 - a resolved UIDrawList, as it stands
 //   Discard              - ends the frame drawing nothing
 //   AddTo                - folds what the frame would draw into a FrameDigest
 //   FillRect             - a solid rectangle
@@ -38,30 +39,12 @@
 #include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/LabelAtlas.h"
+#include "platform/ui/UIDrawList.h"
 
 namespace gh {
 
-enum class FontWeight { Regular, Bold };
-/// A drop shadow falls below and a little right of the text, so that it reads over the fight.
-enum class TextShadow { None, Drop };
-
-/// `top` laid over `under`, as blending lays them (colours not premultiplied).
-Color Over(const Color& top, const Color& under);
-
-/// A panel's look: its fill, with round corners and a gradient, the rim round it and the shadow
-/// dropped below it. Sizes in UI units.
-struct PanelStyle {
-    float radius = 0;
-    Color top{1, 1, 1, 1}, bottom{1, 1, 1, 1};
-    Color rim{0, 0, 0, 0};
-    /// How far the rim reaches out from the fill; 0 for none.
-    float rimWidth = 0;
-    /// How far down the shadow falls, and how dark it is (0 for none).
-    float shadowDrop = 0;
-    float shadowAlpha = 0;
-};
-
-class Renderer2D {
+/// Its MeasureText is the UI layout's TextMetrics (at Begin's scale).
+class Renderer2D final : public TextMetrics {
   public:
     static constexpr int kTextEvictFrames = 180;
 
@@ -93,6 +76,9 @@ class Renderer2D {
                   FontWeight weight = FontWeight::Regular, TextShadow shadow = TextShadow::None);
     /// Width and height of the line in UI units.
     Vec2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular);
+    Vec2 Measure(std::string_view text, float pixels, FontWeight weight) override {
+        return MeasureText(text, pixels, weight);
+    }
     void End();
     /// Ends the frame without drawing it (it would show what the target shows already).
     void Discard();

@@ -21,11 +21,11 @@
 
 #include <vector>
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
 #include "platform/core/Status.h"
 #include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
-#include "platform/render/GfxMath.h"
 
 namespace gh {
 

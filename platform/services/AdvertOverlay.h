@@ -5,6 +5,7 @@
 //   LayOutAdvertOverlay   - that layout on a screen of a given size
 //   AdvertOverlayText     - what the overlay says about the advert that covers the screen
 //   DescribeAdvertOverlay - the texts for an advert
+//   AddAdvertCard         - the overlay as it is drawn: a dark cover and the card, over a draw list
 //
 // The adverts are simulations, so the overlay says so plainly: a test advert, its network and
 // placement, and for a video the seconds still to play. Closing a video early skips it.
@@ -14,6 +15,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/services/Adverts.h"
+#include "platform/ui/UIDrawList.h"
 
 namespace gh {
 
@@ -39,5 +41,10 @@ struct AdvertOverlayText {
 };
 
 AdvertOverlayText DescribeAdvertOverlay(const AdOverlay& overlay);
+
+/// Adds the overlay of the advert that covers the screen, if one does, on top of `out` for a
+/// screen of `width` x `height` pixels.
+void AddAdvertCard(const AdvertService& adverts, float width, float height, TextMetrics& metrics,
+                   UIDrawList& out);
 
 } // namespace gh

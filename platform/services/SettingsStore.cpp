@@ -1,7 +1,10 @@
 #include "platform/services/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,8 +22,8 @@ namespace {
 // Marks a database as ours, so that any other SQLite file in its place counts as foreign.
 constexpr int kApplicationId = 0x47484254; // "GHBT"
 constexpr int kSchemaVersion = 1;
-// Another copy of the game on the same data directory holds the lock only for one short write.
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyTimeoutMs = SettingsStore::kBusyTimeoutMs;
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
 
 struct OpenError {
     std::string reason;
@@ -28,11 +31,30 @@ struct OpenError {
     /// integrity check, or it is some other program's. Anything else (no space, read-only, no
     /// permission, an I/O error, a newer version of the game) says nothing against the file.
     bool damaged = false;
+    /// Another connection holds a lock this one could not wait out.
+    bool busy = false;
 };
 
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+/// Runs `statement` until it stops reporting a lock or `waitMs` have passed. For the statements
+/// that return SQLITE_BUSY without calling the busy handler, such as a journal mode switch.
+int WaitOutLocks(int waitMs, const std::function<int()>& statement) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    int rc = statement();
+    while (IsBusy(rc) && std::chrono::steady_clock::now() < deadline) {
+        sqlite3_sleep(2);
+        rc = statement();
+    }
+    return rc;
 }
 
 /// `file` as an SQLite URI path: the characters a URI gives a meaning to are escaped.
@@ -83,6 +105,60 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
     return !ec;
 }
 
+/// Which of the file and its journal files exist, to know afterwards what an attempt made.
+struct Found {
+    bool file = false;
+    bool companion[std::size(kCompanions)] = {};
+};
+
+Found Look(const std::string& file) {
+    Found found{.file = Present(file)};
+    for (std::size_t i = 0; i < std::size(kCompanions); ++i)
+        found.companion[i] = Present(file + kCompanions[i]);
+    return found;
+}
+
+/// Removes what a failed opening of `file` made beside it (journal files, or a new empty file),
+/// so that a file the game cannot use is left as it was found: nothing in them is data, since a
+/// journal made just now is empty and shared memory only mirrors it.
+void RemoveLeftovers(const std::string& file, const Found& before) {
+    std::error_code ec;
+    const std::string wal = file + kCompanions[0];
+    if (!before.companion[0] && Present(wal) && fs::file_size(wal, ec) == 0 && !ec) fs::remove(wal, ec);
+    const std::string shm = file + kCompanions[1];
+    if (!before.companion[1] && !Present(wal)) fs::remove(shm, ec);
+    if (!before.file && Present(file) && fs::file_size(file, ec) == 0 && !ec) fs::remove(file, ec);
+}
+
+/// Journal files that a reader of a read-only file once made keep that file's mode, and so
+/// refuse every write once the file itself is writable again: they get the file's own mode.
+void MatchCompanionModes(const std::string& file) {
+    struct stat own {};
+    if (::stat(file.c_str(), &own) != 0 || !(own.st_mode & S_IWUSR)) return;
+    for (const char* companion : kCompanions) {
+        struct stat st {};
+        const std::string name = file + companion;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+            ::chmod(name.c_str(), own.st_mode & 07777);
+    }
+}
+
+/// The file that keeps `file` from taking writes: the first of the file and its journal files
+/// that cannot be written, else its folder when that cannot be, else the file itself.
+std::string InTheWay(const std::string& file) {
+    std::vector<std::string> names = {file};
+    for (const char* companion : kCompanions)
+        names.push_back(file + companion);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && (::access(name.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR)))
+            return name;
+    }
+    const std::string folder = fs::path(file).parent_path().string();
+    if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0) return folder;
+    return file;
+}
+
 } // namespace
 
 struct SettingsStore::Connection {
@@ -92,6 +168,8 @@ struct SettingsStore::Connection {
     sqlite3_stmt* erase = nullptr;
     /// The journal mode SQLite settled on: "wal" unless the file system cannot share memory.
     std::string journal;
+    /// How long a statement waits for another connection's lock.
+    int waitMs = kBusyTimeoutMs;
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -102,7 +180,9 @@ struct SettingsStore::Connection {
         sqlite3_close(db);
     }
 
-    OpenError Failure(int rc) const { return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), IsDamage(rc)}; }
+    OpenError Failure(int rc) const {
+        return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), IsDamage(rc), IsBusy(rc)};
+    }
 
     /// Runs a statement that yields one row: its first column as text, or its columns as ints.
     int QueryOne(const char* sql, std::string* text, std::span<sqlite3_int64> ints = {}) const {
@@ -130,7 +210,7 @@ struct SettingsStore::Connection {
         // Until the file has passed its checks, closing must not fold its journal into it or
         // delete the journal: a file that fails is kept as it was found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, waitMs);
         return std::nullopt;
     }
 
@@ -187,8 +267,15 @@ struct SettingsStore::Connection {
         // Changing nothing in a file of a newer game: its format may mean more than this one knows.
         if (kind == Kind::Newer) return OpenError{"it was written by a newer version of the game"};
 
+        // A file of ours whose table is not of our shape is left as it is: known before anything
+        // (the journal mode included) is changed in it.
+        if (kind == Kind::Ours)
+            if (auto error = Prepare()) return error;
+
         int rc = SQLITE_OK;
-        if (!inMemory && (rc = QueryOne("PRAGMA journal_mode = WAL", &journal)) != SQLITE_OK)
+        if (!inMemory && (rc = WaitOutLocks(waitMs, [&] {
+                              return QueryOne("PRAGMA journal_mode = WAL", &journal);
+                          })) != SQLITE_OK)
             return Failure(rc);
         // Not persistent: every connection must set it, or writes wait for the disk.
         if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
@@ -201,27 +288,41 @@ struct SettingsStore::Connection {
                 "PRAGMA application_id = " +
                 std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
                 ";COMMIT;";
-            if ((rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
-                return Failure(rc);
+            rc = WaitOutLocks(waitMs, [&] {
+                if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+            });
+            if (rc != SQLITE_OK) {
+                const OpenError error = Failure(rc);
+                if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return error;
+            }
+            if (auto error = Prepare()) return error;
         }
-        if (auto error = Prepare()) return error;
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return std::nullopt;
     }
 
-    /// A copy in memory of the entries of `file`, which is only read: as an ordinary reader first,
-    /// then, where not even a reader's lock can be taken (a read-only folder, a full disk), as a
-    /// file that nothing changes.
+    /// A copy in memory of the entries of `file`, which is only read and nothing is made beside:
+    /// as a file that nothing changes while its journal holds nothing, else as an ordinary reader
+    /// of file and journal, and where not even a reader's lock can be taken (a read-only folder, a
+    /// full disk) as a file that nothing changes after all.
     std::optional<OpenError> OpenCopyOf(const std::string& file) {
-        Kind kind = Kind::Ours;
-        auto source = std::make_unique<Connection>();
-        std::optional<OpenError> error = source->Connect(file, SQLITE_OPEN_READONLY);
-        if (!error) error = source->Inspect(kind);
-        if (error && !error->damaged) {
-            source = std::make_unique<Connection>();
-            error = source->Connect(UriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        std::error_code ec;
+        const std::string journalFile = file + kCompanions[0];
+        const bool journalled = Present(journalFile) && fs::file_size(journalFile, ec) > 0 && !ec;
+        const auto read = [&](bool unchanging, Kind& kind) {
+            auto source = std::make_unique<Connection>();
+            std::optional<OpenError> error =
+                unchanging
+                    ? source->Connect(UriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
+                    : source->Connect(file, SQLITE_OPEN_READONLY);
             if (!error) error = source->Inspect(kind);
-        }
+            return std::make_pair(std::move(source), error);
+        };
+        Kind kind = Kind::Ours;
+        auto [source, error] = read(!journalled, kind);
+        if (journalled && error && !error->damaged) std::tie(source, error) = read(true, kind);
         if (error) return error;
         if (kind == Kind::Blank) return Open({}); // nothing stored yet
         return CopyOf(source->db);
@@ -260,7 +361,11 @@ SettingsStore::SettingsStore(const std::string& dataDir, Trace* trace) : trace_(
         OpenFile(dataDir);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    if (SaveHeld(kBusyTimeoutMs)) return;
+    Warn("Stored settings: settings cannot be saved, " + path_ +
+         " is still locked by another program; the changes of this run since it was locked are lost");
+}
 
 void SettingsStore::Report(const std::string& text) {
     if (trace_)
@@ -281,15 +386,25 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
     fs::create_directories(dataDir, ec);
     if (ec) return OpenInMemory("cannot create the data directory " + dataDir + " (" + ec.message() + ")");
     const std::string file = (fs::path(dataDir) / kFileName).string();
-    const bool existed = Present(file);
+    const Found before = Look(file);
+    const bool existed = before.file;
 
     auto connection = std::make_unique<Connection>();
     std::optional<OpenError> error;
     // A directory or other non-file in its place can hold no settings.
-    if (existed && !fs::is_regular_file(file, ec))
+    if (existed && !fs::is_regular_file(file, ec)) {
         error = OpenError{"it is not a file", true};
-    else
-        error = connection->Open(file);
+    } else {
+        MatchCompanionModes(file);
+        // Each statement waits out a lock, but a lock met where SQLite does not wait (the journal
+        // mode switch of a copy starting beside another) fails the opening, which starts again.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        while ((error = connection->Open(file)) && error->busy &&
+               std::chrono::steady_clock::now() < deadline) {
+            connection = std::make_unique<Connection>();
+            sqlite3_sleep(2);
+        }
+    }
     if (error && existed && error->damaged) {
         connection.reset(); // closed before its file is renamed
         std::string aside;
@@ -298,24 +413,45 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
             return OpenInMemory(file + " is damaged (" + error->reason + ") and cannot be moved aside (" +
                                 moveError + ")");
         }
-        Report("Stored settings: " + file + " is damaged (" + error->reason + "); moved it to " + aside +
-               " and starting with defaults");
+        Warn("Stored settings: " + file + " is damaged (" + error->reason + "); moved it to " + aside +
+             " and starting with defaults");
+        resetNotice_ = "Your settings could not be read and were reset; the old file is kept as " + aside;
         connection = std::make_unique<Connection>();
         error = connection->Open(file);
     } else if (error && existed) {
         // A sound file that cannot be written here: its values still count, and it is left as it is.
+        // (What stands beside a locked file is the other program's.)
+        connection.reset();
+        const bool busy = error->busy;
+        if (!busy) RemoveLeftovers(file, before);
         connection = std::make_unique<Connection>();
         const std::string why = error->reason;
-        if (std::optional<OpenError> copyError = connection->OpenCopyOf(file)) {
+        std::optional<OpenError> copyError = connection->OpenCopyOf(file);
+        if (!busy) RemoveLeftovers(file, before);
+        // Locked even for readers: nothing to read until it is free.
+        if (copyError && busy) copyError = connection->Open({});
+        if (copyError) {
             return OpenInMemory("cannot open " + file + " (" + why + "; reading it: " + copyError->reason +
                                 "); the file is left as it is");
         }
-        Warn("Stored settings: settings cannot be saved, " + file + " cannot be written (" + why +
-             "); playing on with its stored values, changes last until the game ends");
         db_ = std::move(connection);
+        if (busy) {
+            // Locked all through opening: read as it stands, opened and written once it is free.
+            path_ = file;
+            openHeld_ = true;
+            Report("Stored settings: " + file + " is locked by another program (" + why +
+                   "); changes are kept until it is free");
+            return;
+        }
+        Warn("Stored settings: settings cannot be saved, " + InTheWay(file) + " cannot be written (" + why +
+             "); playing on with its stored values, changes last until the game ends");
         return;
     }
-    if (error) return OpenInMemory("cannot open " + file + " (" + error->reason + ")");
+    if (error) {
+        connection.reset();
+        if (!error->busy) RemoveLeftovers(file, before);
+        return OpenInMemory("cannot open " + file + " (" + error->reason + ")");
+    }
     // Writes still survive a crash of the process; worth knowing when they stall.
     if (connection->journal != "wal")
         Report("Stored settings: " + file + " keeps a \"" + connection->journal + "\" journal, not WAL");
@@ -336,6 +472,13 @@ void SettingsStore::OpenInMemory(const std::string& why) {
 }
 
 int SettingsStore::Lookup(std::string_view key, long long& number) {
+    if (auto held = held_.find(key); held != held_.end()) {
+        if (const auto* n = std::get_if<std::int64_t>(&held->second)) {
+            number = *n;
+            return SQLITE_INTEGER;
+        }
+        return std::holds_alternative<std::string>(held->second) ? SQLITE_TEXT : 0;
+    }
     if (!db_) return 0;
     sqlite3_stmt* stmt = db_->select;
     BindText(stmt, 1, key);
@@ -380,17 +523,34 @@ void SettingsStore::Delete(std::string_view key) {
     Write("delete", key, nullptr);
 }
 
-std::string SettingsStore::Apply(std::string_view key, const TraceValue& value) {
+std::string SettingsStore::Apply(std::string_view key, const TraceValue& value, int& rc) {
     // One statement in autocommit mode: its own transaction, in the journal when step returns.
     sqlite3_stmt* stmt = std::holds_alternative<std::nullptr_t>(value) ? db_->erase : db_->upsert;
     BindText(stmt, 1, key);
     if (const auto* number = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, 2, *number);
     if (const auto* text = std::get_if<std::string>(&value)) BindText(stmt, 2, *text);
     std::string error;
-    if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(db_->db);
+    rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_->db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return error;
+}
+
+bool SettingsStore::MoveToMemory(const std::string& error) {
+    auto copy = std::make_unique<Connection>();
+    if (copy->CopyOf(db_->db)) return false;
+    Warn("Stored settings: settings cannot be saved, " + InTheWay(path_) + " no longer takes writes (" +
+         error + "); changes last until the game ends");
+    path_.clear();
+    openHeld_ = false;
+    db_ = std::move(copy);
+    for (const auto& [key, value] : std::exchange(held_, {})) {
+        int rc = SQLITE_OK;
+        if (std::string failed = Apply(key, value, rc); !failed.empty())
+            Report("Stored settings: cannot write \"" + key + "\" (" + failed + ")");
+    }
+    return true;
 }
 
 void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue value) {
@@ -400,22 +560,65 @@ void SettingsStore::Write(std::string_view op, std::string_view key, TraceValue 
         Report("Stored settings: \"" + std::string(key) + "\" not stored (no store)");
         return;
     }
-    std::string error = Apply(key, value);
+    // Behind writes already held, a write waits its turn: saved in order, with them.
+    if (holdsWrites()) {
+        held_.insert_or_assign(std::string(key), std::move(value));
+        SaveHeld(0);
+        return;
+    }
+    int rc = SQLITE_OK;
+    std::string error = Apply(key, value, rc);
     if (error.empty()) return;
+    if (!path_.empty() && IsBusy(rc)) {
+        Report("Stored settings: " + path_ + " is locked by another program (" + error +
+               "); changes are kept until it is free");
+        held_.insert_or_assign(std::string(key), std::move(value));
+        return;
+    }
     // A file that stops taking writes (the disk filled up, its format is only readable to this
     // game) still serves the run: its entries move to memory, where this write and later ones land.
-    if (!path_.empty()) {
-        auto copy = std::make_unique<Connection>();
-        if (!copy->CopyOf(db_->db)) {
-            Warn("Stored settings: settings cannot be saved, " + path_ + " no longer takes writes (" + error +
-                 "); changes last until the game ends");
-            path_.clear();
-            db_ = std::move(copy);
-            error = Apply(key, value);
-            if (error.empty()) return;
-        }
+    if (!path_.empty() && MoveToMemory(error)) {
+        error = Apply(key, value, rc);
+        if (error.empty()) return;
     }
     Report("Stored settings: cannot write \"" + std::string(key) + "\" (" + error + ")");
+}
+
+void SettingsStore::SaveHeldWrites() {
+    if (holdsWrites()) SaveHeld(0);
+}
+
+bool SettingsStore::SaveHeld(int waitMs) {
+    if (!holdsWrites()) return true;
+    if (openHeld_) {
+        auto connection = std::make_unique<Connection>();
+        connection->waitMs = waitMs;
+        std::optional<OpenError> error = connection->Open(path_);
+        if (error && error->busy) return false;
+        if (error) return MoveToMemory(error->reason);
+        connection->waitMs = kBusyTimeoutMs;
+        sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
+        db_ = std::move(connection);
+        openHeld_ = false;
+    }
+    sqlite3* db = db_->db;
+    sqlite3_busy_timeout(db, waitMs);
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::string error;
+    for (auto at = held_.begin(); rc == SQLITE_OK && at != held_.end(); ++at) {
+        error = Apply(at->first, at->second, rc);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && error.empty()) error = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (IsBusy(rc)) return false;
+    if (rc != SQLITE_OK) return MoveToMemory(error);
+    Report("Stored settings: " + path_ + " is free again; the " + std::to_string(held_.size()) +
+           " changes kept meanwhile are saved");
+    held_.clear();
+    return true;
 }
 
 } // namespace gh

@@ -2,7 +2,9 @@
 //
 //   SettingsStore(dir, trace)      opens or creates `settings.db` in `dir`
 //   Has / ReadInt / FindInt        reads
-//   WriteInt / WriteString / Delete  writes, each durable when it returns
+//   WriteInt / WriteString / Delete  writes, each durable when it returns (or held, below)
+//   SaveHeldWrites                 saves writes another program's lock held back (once a frame)
+//   TakeResetNotice                what to tell the player once after a damaged file was reset
 //
 // The entries live in SQLite (WAL journal, synchronous=NORMAL): each write is its own
 // transaction, so a crash of the process never loses a write that has returned. Keys are exact,
@@ -11,29 +13,40 @@
 // The store never fails its caller, and never throws away a sound file. Only a file that is bad
 // in itself (SQLite does not take it for a database, it fails its integrity check, it belongs to
 // another program, or a directory stands in its place) is moved aside, kept under
-// `settings.db.damaged-<unix time>` and never deleted, and the store starts empty. A sound file
-// that cannot be written (a full disk, a read-only file or folder, no permission, an I/O error,
-// a file of a newer version of the game) is left exactly as it is: its entries are read into
-// memory and the game plays on with them, changes lasting for the run; a file that stops taking
-// writes during the run is treated the same from then on. When there is nothing to
-// read either, the store keeps its entries in memory. Settings that will not be saved are said
-// once on standard error whatever the log settings; the other cases, and a write that SQLite
-// refuses, write a log line.
+// `settings.db.damaged-<unix time>` and never deleted, and the store starts empty; that is said
+// on standard error and, through TakeResetNotice, once to the player. A sound file that cannot be
+// written (a full disk, a read-only file or folder, no permission, an I/O error, a file of a newer
+// version of the game, a table not of our shape) is left exactly as it is, and nothing is left
+// beside it: its entries are read into memory and the game plays on with them, changes lasting
+// for the run; a file that stops taking writes during the run is treated the same from then on.
+// When there is nothing to read either, the store keeps its entries in memory. Settings that
+// will not be saved are said once on standard error whatever the log settings, naming the file
+// in the way; the other cases, and a write that SQLite refuses, write a log line.
+//
+// Another copy of the game, or any program, may hold the file's lock for a while. Opening waits
+// for it as every statement does (kBusyTimeoutMs); a write that still finds it locked is held in
+// memory, where reads see it, and saved by SaveHeldWrites once the lock is gone (a file locked
+// through all of start-up is read as it stands and opened then too). Closing the store waits for
+// held writes once more, and says so when they are lost.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Trace.h"
+#include "platform/files/AppFiles.h"
 
 namespace gh {
 
 class SettingsStore {
   public:
     /// The store's file in its data directory.
-    static constexpr const char* kFileName = "settings.db";
+    static constexpr const char* kFileName = kSettingsFileName;
 
     /// Opens `dataDir/settings.db`, creating the directory (and its parents) when missing. An
     /// empty `dataDir` keeps the entries in memory. Writes are traced as `store` events and log
@@ -57,8 +70,20 @@ class SettingsStore {
     /// Removes the entry; an absent key is left as it is.
     void Delete(std::string_view key);
 
+    /// Tries at once, without waiting, to save the writes another program's lock held back; does
+    /// nothing when none are held. The engine calls it at the end of every frame.
+    void SaveHeldWrites();
+    /// After a damaged file was moved aside, the first call returns what to tell the player;
+    /// empty otherwise and on every later call.
+    std::string TakeResetNotice() { return std::exchange(resetNotice_, {}); }
+
     /// The file the entries live in; empty when they are kept in memory.
     const std::string& path() const { return path_; }
+    /// Writes held back by another program's lock, not yet saved.
+    bool holdsWrites() const { return !held_.empty() || openHeld_; }
+
+    /// How long opening and every statement wait for another program's lock.
+    static constexpr int kBusyTimeoutMs = 2000;
 
   private:
     struct Connection;
@@ -72,12 +97,23 @@ class SettingsStore {
     int Lookup(std::string_view key, long long& number);
     /// Stores `value` (an int or a text) under `key`, or deletes the entry when it is null.
     void Write(std::string_view op, std::string_view key, TraceValue value);
-    /// Write's statement; SQLite's message when it fails, else empty.
-    std::string Apply(std::string_view key, const TraceValue& value);
+    /// Write's statement; SQLite's message when it fails, else empty, and its result code in `rc`.
+    std::string Apply(std::string_view key, const TraceValue& value, int& rc);
+    /// The file has stopped taking writes (`error`): its entries and the held writes move to
+    /// memory, where the run goes on.
+    bool MoveToMemory(const std::string& error);
+    /// Saves the held writes in one transaction, waiting up to `waitMs` for a lock; true when
+    /// nothing is held any more.
+    bool SaveHeld(int waitMs);
 
     Trace* trace_;
     std::string path_;
     std::unique_ptr<Connection> db_;
+    /// Writes another program's lock held back, by key (null: a delete), in memory until saved.
+    std::map<std::string, TraceValue, std::less<>> held_;
+    /// The file was locked all through opening: db_ holds its entries as read then.
+    bool openHeld_ = false;
+    std::string resetNotice_;
 };
 
 } // namespace gh

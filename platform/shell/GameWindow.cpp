@@ -96,8 +96,31 @@ struct GameWindow::Devices {
     bool started = false;
     std::vector<SDL_GameController*> pads;
     float stickX = 0, stickY = 0;
+    // The phone's own motor (SDL's haptic device 0 on Android), used when no controller is there.
+    bool hapticStarted = false;
+    SDL_Haptic* motor = nullptr;
+
+    void OpenMotor() {
+        hapticStarted = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+        if (!hapticStarted || SDL_NumHaptics() < 1) return;
+        motor = SDL_HapticOpen(0);
+        if (motor && SDL_HapticRumbleInit(motor) != 0) {
+            SDL_HapticClose(motor);
+            motor = nullptr;
+        }
+    }
+    void Rumble(float strength, float seconds) {
+        const auto ms = static_cast<Uint32>(seconds * 1000);
+        const auto level = static_cast<Uint16>(strength * 0xFFFF);
+        bool padRumbled = false;
+        for (SDL_GameController* pad : pads)
+            padRumbled |= SDL_GameControllerRumble(pad, level, level, ms) == 0;
+        if (!padRumbled && motor) SDL_HapticRumblePlay(motor, strength, ms);
+    }
 
     ~Devices() {
+        if (motor) SDL_HapticClose(motor);
+        if (hapticStarted) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         for (SDL_GameController* pad : pads)
             SDL_GameControllerClose(pad);
         if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -107,19 +130,22 @@ struct GameWindow::Devices {
 GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls)
     : engine_(engine), window_(window), renderer_(renderer), input_(engine, std::move(controls)),
       devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
-    input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
-                         static_cast<float>(window_.drawableHeight()));
+    FollowScreenSize();
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
-        ClipCache::Shared().SetSynthesising(false);
+        engine_.SetSynthesisesSound(false);
     }
     // Controllers plugged in now arrive as "device added" events, like those plugged in later.
     devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!devices_->started) Log(std::string("no game controllers: ") + SDL_GetError());
+    devices_->OpenMotor();
+    engine_.rumble().SetDevice(
+        [devices = devices_.get()](float strength, float seconds) { devices->Rumble(strength, seconds); });
     frameStart_ = SDL_GetPerformanceCounter();
 }
 
 GameWindow::~GameWindow() {
+    engine_.rumble().SetDevice(nullptr);
     audio_.Close();
 }
 
@@ -132,8 +158,20 @@ bool GameWindow::BeginFrame() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     frameSeconds_ = std::clamp(Seconds(now - frameStart_), 0.0f, kMaxFrameSeconds);
     frameStart_ = now;
+    // Every frame, not only on a size event: leaving or entering fullscreen may resize the drawable
+    // before (or without) telling, and the screens must lay out for the size they are drawn at.
+    FollowScreenSize();
     input_.Update();
     return true;
+}
+
+void GameWindow::FollowScreenSize() {
+    const int width = window_.drawableWidth(), height = window_.drawableHeight();
+    if (width == screenWidth_ && height == screenHeight_) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    input_.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    renderer_.RedrawNext();
 }
 
 void GameWindow::WaitInBackground() {
@@ -180,6 +218,7 @@ void GameWindow::Handle(const void* sdlEvent) {
     case SDL_APP_LOWMEMORY:
         Log("the system is short of memory: the label textures are let go");
         renderer_.DropCaches();
+        picture_.DropCaches();
         break;
     case SDL_RENDER_DEVICE_RESET:
         RebuildGpuObjects();
@@ -188,9 +227,7 @@ void GameWindow::Handle(const void* sdlEvent) {
         if (e.window.windowID != window_.id()) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
-                                 static_cast<float>(window_.drawableHeight()));
-            renderer_.RedrawNext();
+            FollowScreenSize();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             renderer_.RedrawNext();
@@ -303,12 +340,14 @@ void GameWindow::RebuildGpuObjects() {
 
 void GameWindow::ToggleFullscreen() {
     if (auto s = window_.SetFullscreen(!window_.fullscreen()); !s) Log(s.reason());
+    FollowScreenSize();
 }
 
 void GameWindow::Draw(Scene& scene) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
-    drawn_ = renderer_.Draw(scene, &engine_.adverts(), window_.drawableWidth(), window_.drawableHeight());
+    drawn_ = picture_.Draw(renderer_, scene, &engine_.adverts(), window_.drawableWidth(),
+                           window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }
 

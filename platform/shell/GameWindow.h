@@ -32,6 +32,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/DynamicResolution.h"
 #include "platform/shell/InputRouter.h"
+#include "platform/shell/ScenePicture.h"
 
 namespace gh {
 
@@ -61,16 +62,20 @@ class GameWindow {
     void Handle(const void* sdlEvent);
     void WaitInBackground();
     void ToggleFullscreen();
+    /// Lays the screens out for the size the window draws at now, when it has changed.
+    void FollowScreenSize();
     void RebuildGpuObjects();
     bool away() const { return !focused_ || minimised_ || background_; }
 
     Engine& engine_;
     Window& window_;
     SceneRenderer& renderer_;
+    ScenePicture picture_;
     InputRouter input_;
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
     bool closed_ = false;
+    int screenWidth_ = -1, screenHeight_ = -1; // the drawable size the screens are laid out for
     bool focused_ = true;
     bool minimised_ = false;
     bool background_ = false; // the phone's app is in the background

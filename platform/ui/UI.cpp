@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
@@ -196,8 +197,7 @@ Rect UILayout::Place(const Rect& parent, float scale) const {
 }
 
 void UIRect::OnActivationChanged(bool activeInHierarchy) {
-    static std::uint64_t shown = 0; // main thread only, like all of the UI
-    if (activeInHierarchy) shownOrder_ = ++shown;
+    if (activeInHierarchy) shownOrder_ = ++shownCount_;
 }
 
 Rect UIRect::ComputeRect(float screenW, float screenH) const {
@@ -346,12 +346,10 @@ bool UISystem::MoveFocus(Vec2 direction) {
     // are left to the pointers, and the d-pad to the fighter.
     if (!MainOf(reach)) return false;
     Button* from = FocusOf(reach, focus_.get());
-    focusShown_ = true;
-    if (from != focus_.get()) {
-        // The focus is only now being shown: it stays where it is for this first step.
-        focus_ = from;
-        return true;
-    }
+    focus_ = from;
+    // While the focus is hidden the first step only shows where it is; once it is seen, every step
+    // moves it, also when it has just passed to a panel that came in front.
+    if (!std::exchange(focusShown_, true)) return true;
     const ReachableButton& at =
         *std::find_if(reach.begin(), reach.end(), [&](const auto& r) { return r.button == from; });
     // A button in line ahead (their edges overlap across the way) first, the nearest; failing that,
@@ -376,6 +374,18 @@ bool UISystem::MoveFocus(Vec2 direction) {
     }
     if (best) focus_ = best;
     return true;
+}
+
+bool UISystem::PressBack() {
+    std::vector<UIDrawItem> items;
+    LayOut(scene_, screenW_, screenH_, items);
+    const std::vector<ReachableButton> reach = Reachable(items);
+    for (auto it = reach.rbegin(); it != reach.rend(); ++it) {
+        if (!it->button->isBack) continue;
+        it->button->Press();
+        return true;
+    }
+    return false;
 }
 
 bool UISystem::PressFocused() {

@@ -107,11 +107,14 @@ class UIRect final : public UIElement {
     Rect ComputeRect(float screenW, float screenH) const;
     /// Rises each time an object comes into view (process-wide); 0 for one shown since it was made.
     std::uint64_t shownOrder() const { return shownOrder_; }
+    /// Starts the count of shown objects again, as a new process does.
+    static void ResetShownCount() { shownCount_ = 0; }
 
   protected:
     void OnActivationChanged(bool activeInHierarchy) override;
 
   private:
+    static inline std::uint64_t shownCount_ = 0; // main thread only, like all of the UI
     std::uint64_t shownOrder_ = 0;
 };
 
@@ -233,6 +236,9 @@ class Button final : public UIElement {
     /// The main button of its panel: what Enter, Space and a gamepad's A press while the panel is
     /// in front (UISystem::MainButton).
     bool isMain = false;
+    /// The button that closes its dialog: what Back (Escape, the phone's back button) presses while
+    /// the dialog is in front (UISystem::PressBack).
+    bool isBack = false;
     /// When interactable: traces "press", then calls the handlers. Otherwise does nothing.
     void Press();
     /// Interactable, switched on and shown (see the top of this file): a player could press it.
@@ -304,6 +310,9 @@ class UISystem final : public SceneSystem {
     bool MoveFocus(Vec2 direction);
     /// Presses the focused button; false when no button has the focus.
     bool PressFocused();
+    /// Back: presses the closing button (Button::isBack) of the dialog in front, the topmost reachable
+    /// one. False when the screen in front is no dialog: Back is then the scene's own to handle.
+    bool PressBack();
     bool focusShown() const { return focusShown_; }
 
     /// A pointer went down. True when it landed on a button (even a non-interactable one): the

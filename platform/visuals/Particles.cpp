@@ -4,6 +4,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
+#include "platform/visuals/WorldList.h"
 
 namespace gh {
 
@@ -56,6 +57,17 @@ void ParticleEffect::OnUpdate() {
         p.size = startSize + (endSize - startSize) * t;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void ParticleEffect::AddTo(WorldList& list, const Mat4& /*world*/) const {
+    int index = 0;
+    for (const Particle& p : particles()) {
+        const float fade = 1 - std::clamp(p.life > 0 ? p.age / p.life : 1.0f, 0.0f, 1.0f);
+        Color c = color;
+        c.a *= fade;
+        // Each glint turned its own way, so that a burst does not look like a stamp.
+        list.particles.push_back({p.position, p.size, c, static_cast<float>((index++ * 47) % 180)});
+    }
 }
 
 } // namespace gh

@@ -9,6 +9,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/visuals/Visuals.h"
 
 namespace gh {
 
@@ -20,7 +21,7 @@ struct Particle {
     float size = 0.5f;
 };
 
-class ParticleEffect final : public Behaviour {
+class ParticleEffect final : public Behaviour, public WorldElement {
   public:
     // Authored look and motion.
     float duration = 0.6f; // seconds of emission
@@ -40,6 +41,9 @@ class ParticleEffect final : public Behaviour {
     void SetStartRotation(const Vec3& radians) { startRotation_ = radians; }
     Vec3 startRotation() const { return startRotation_; }
     const std::vector<Particle>& particles() const { return particles_; }
+
+    /// Each particle a glint that fades with its age.
+    void AddTo(WorldList& list, const Mat4& world) const override;
 
     void OnCreate() override;
     void OnUpdate() override;

@@ -4,14 +4,30 @@
 //   Camera       - the viewpoint; the renderer uses the first active one
 //   Environment  - the scene's sky, light, ambient and fog
 //   BlobShadow   - a soft dark disc on the ground under its object
+//   WorldElement - what a component that shows in the world adds to the world list (WorldList.h)
 //
 // Hidden objects (inactive) are not drawn; a MeshRenderer can also be switched off.
 #pragma once
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace gh {
+
+class WorldList;
+
+/// A component that shows in the world: the world list asks each one switched on, on an active
+/// object, what it shows.
+class WorldElement {
+  public:
+    /// Adds what it shows to `list`; `world` is its object's world matrix as drawn (a pose hold
+    /// included).
+    virtual void AddTo(WorldList& list, const Mat4& world) const = 0;
+
+  protected:
+    ~WorldElement() = default;
+};
 
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
 
@@ -25,10 +41,11 @@ struct Material {
     Color rim{0, 0, 0, 1};
 };
 
-class MeshRenderer final : public Component {
+class MeshRenderer final : public Component, public WorldElement {
   public:
     MeshRenderer() = default;
     MeshRenderer(MeshShape s, const Vec3& sz, const Material& m) : shape(s), size(sz), material(m) {}
+    void AddTo(WorldList& list, const Mat4& world) const override;
 
     MeshShape shape = MeshShape::Box;
     /// Box: full extents. Sphere: diameter in x. Capsule/Cylinder: diameter in x, height in y. Plane: x by z.
@@ -58,8 +75,12 @@ class Environment final : public Component {
     float fogDensity = 0.004f;
 };
 
-class BlobShadow final : public Component {
+/// Lies on the first solid ground below its object's origin, or at the origin's height where there
+/// is none.
+class BlobShadow final : public Component, public WorldElement {
   public:
+    void AddTo(WorldList& list, const Mat4& world) const override;
+
     float radius = 1.2f;
     float opacity = 0.45f;
 };

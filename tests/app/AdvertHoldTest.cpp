@@ -13,7 +13,7 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Window.h"

@@ -2,7 +2,7 @@
 // to the return to the character selection.
 #include <gtest/gtest.h>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/support/TestFiles.h"
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -116,7 +117,12 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/skipPannel/skipLevel\""), stages[1]);
     EXPECT_EQ(Count(p, "\"ev\":\"adshow\",\"role\":\"VideoNetwork\",\"placement\":\"rewardedVideo\""),
               stages[1]);
-    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/successPannel/gmRestart\""), stages[0]);
+    // A run whose last stage is cleared ends on the champion's panel instead of the stage-cleared one.
+    const bool champion = Count(p, "\"path\":\"Panels/championPannel\",\"on\":true") == 1;
+    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/successPannel/gmRestart\""),
+              stages[0] - (champion ? 1 : 0));
+    EXPECT_EQ(Count(p, "\"ev\":\"press\",\"path\":\"Panels/championPannel/chooseFighter\""),
+              champion ? 1 : 0);
     EXPECT_EQ(Count(p, "\"path\":\"Players[" + std::to_string(character) + "]\""),
               Count(p, "\"path\":\"Players["))
         << "every bout is fought with the chosen fighter";
@@ -159,19 +165,22 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     ASSERT_FALSE(p.lines.empty());
     EXPECT_NE(p.lines.back().find("\"ev\":\"quit\""), std::string::npos);
 
-    // The selection opens with the game's own summary of the run, which agrees with the player's.
+    // The champion's panel, or else the selection, sums the run up once, and agrees with the player.
+    const std::string summaryAt =
+        champion ? ObjectNames::Path({ObjectNames::Panels, ObjectNames::championPannel, "Frame", ""})
+                 : ObjectNames::Path({"SelectionCanvas", ObjectNames::runSummary, ""});
     auto summaryShows = [&](const std::string& field, int value) {
-        return Count(p, "\"path\":\"SelectionCanvas/runSummary/" + field + "\",\"text\":\"" +
-                            std::to_string(value) + "\"");
+        return Count(p, "\"path\":\"" + summaryAt + field + "\",\"text\":\"" + std::to_string(value) + "\"");
     };
-    EXPECT_EQ(Count(p, "\"path\":\"SelectionCanvas/runSummary\",\"on\":true"), 1);
+    EXPECT_EQ(Count(p, "\"path\":\"SelectionCanvas/runSummary\",\"on\":true"), champion ? 0 : 1);
     EXPECT_EQ(summaryShows("StagesCleared", stages[0]), 1);
     EXPECT_EQ(summaryShows("StagesSkipped", stages[1]), 1);
     EXPECT_EQ(summaryShows("BoutsWon", bouts[0]), 1);
     EXPECT_EQ(summaryShows("BoutsLost", bouts[2]), 1);
 
     // Every panel that came up was closed again by its button; only the instruction panel of
-    // the bout set up after the last stage is still up when the battle gives way.
+    // the bout set up after a skipped last stage is still up when the battle gives way (the
+    // champion's panel leaves it at once).
     // (The panels are built hidden, before the battle scene comes up.)
     std::map<std::string, int> open;
     const std::regex panel("\"ev\":\"active\",\"path\":\"Panels/([A-Za-z]+)\",\"on\":(true|false)");
@@ -181,11 +190,39 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
         if (std::smatch m; inBattle && std::regex_search(line, m, panel))
             open[m[1]] += m[2] == "true" ? 1 : -1;
     }
-    EXPECT_EQ(open[ObjectNames::instructionPannel], 1);
+    EXPECT_EQ(open[ObjectNames::instructionPannel], champion ? 0 : 1);
+    EXPECT_EQ(open[ObjectNames::championPannel], champion ? 1 : 0);
     for (const char* name : {ObjectNames::tutorialPanel, ObjectNames::successPannel, ObjectNames::failPannel,
                              ObjectNames::skipPannel, ObjectNames::pausePannel})
         EXPECT_EQ(open[name], 0) << name;
     EXPECT_EQ(Count(p, "\"ev\":\"active\",\"path\":\"Panels/tutorialPanel\",\"on\":true"), 1);
+
+    // Sound on every screen: its music on the music bus, a sound in the frame of every press, the
+    // banner's stings beside its words.
+    const std::regex frameOf("^\\{\"f\":([0-9]+),");
+    const std::regex sound(
+        "\"ev\":\"sound\",\"path\":\"[^\"]*\",\"clip\":\"([A-Za-z]+)\",\"bus\":\"([a-z]+)\"");
+    std::map<std::string, std::set<std::string>> heard; // by scene: "clip bus"
+    std::set<std::string> framesWithSound, framesWithPress;
+    std::string current;
+    for (const std::string& line : p.lines) {
+        std::smatch m, f;
+        if (std::regex_search(line, m, scene)) current = m[1];
+        if (!std::regex_search(line, f, frameOf)) continue;
+        if (std::regex_search(line, m, sound)) {
+            heard[current].insert(std::string(m[1]) + " " + std::string(m[2]));
+            framesWithSound.insert(f[1]);
+        }
+        if (line.find("\"ev\":\"press\"") != std::string::npos) framesWithPress.insert(f[1]);
+    }
+    for (const char* screen : {SceneNames::MainMenu, SceneNames::CharacterSelection, SceneNames::Loading})
+        EXPECT_TRUE(heard[screen].count("menuMusic music")) << screen;
+    for (const char* clip : {"battleMusic music", "stingFight effects", "stingWin effects",
+                             "stingLose effects", "voiceFight effects", "slash effects", "hurt effects"})
+        EXPECT_TRUE(heard[SceneNames::Battle].count(clip)) << clip;
+    EXPECT_EQ(heard[SceneNames::Battle].count("stingChampion effects"), champion ? 1u : 0u);
+    for (const std::string& f : framesWithPress)
+        EXPECT_TRUE(framesWithSound.count(f)) << "a press without a sound in frame " << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fighters, EveryFighter, ::testing::Values(0, 1, 2, 3));

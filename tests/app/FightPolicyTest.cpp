@@ -5,7 +5,7 @@
 
 #include "app/FightPolicy.h"
 #include "app/RunPlan.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 
 namespace {
 

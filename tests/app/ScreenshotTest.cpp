@@ -14,7 +14,7 @@
 
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "platform/image/Png.h"
 #include "platform/ui/UI.h"
 #include "tests/support/GameHarness.h"

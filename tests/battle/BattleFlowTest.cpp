@@ -5,8 +5,8 @@
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
-#include "content/GameNames.h"
-#include "frontend/SettingsKeys.h"
+#include "common/GameNames.h"
+#include "common/SettingsKeys.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
@@ -36,6 +36,16 @@ class Battle : public ::testing::Test {
         ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
         ASSERT_TRUE(
             game->RunUntil([&] { return p1().enabled && p2().enabled && !bc().banner->isAnimating(); }));
+    }
+    void TapEscape() {
+        game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, true);
+        game->Frames(1);
+        game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
+        game->Frames(1);
+    }
+    std::string Focused() {
+        const gh::Button* b = game->scene().System<gh::UISystem>().FocusedButton();
+        return b ? b->object().name() : "none";
     }
     int BannerTriggers(const char* name) {
         int n = 0;
@@ -279,6 +289,34 @@ TEST_F(Battle, FirstStageByCharacter) {
     }
 }
 
+// A refight puts the opponent back on its stage's fixed place, with full health; stage 2's y is
+// the single-precision -0.6500001, not -0.65.
+TEST_F(Battle, ARefightPutsTheOpponentBackOnItsStagesPlace) {
+    struct Case {
+        int character; // whose run opens on the stage
+        int stage;
+        gh::Vec3 reset;
+    };
+    static constexpr Case cases[] = {{3, 0, {60.6f, 100.6f, -315.1f}},
+                                     {0, 1, {112.95f, -71.25f, 13.92f}},
+                                     {1, 2, {62.38f, -0.6500001f, 11.44f}},
+                                     {2, 3, {104.5f, -0.57f, 32.51f}}};
+    for (const Case& c : cases) {
+        Open(c.character);
+        ASSERT_EQ(BattleControler::StageIndex, c.stage);
+        Fight();
+        EndBout(0, 40);
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
+        WaitForInstruction();
+        const gh::Vec3 at = bc().Enemies[static_cast<std::size_t>(c.stage)]->transform().position();
+        EXPECT_EQ(at.x, c.reset.x) << c.stage;
+        EXPECT_EQ(at.y, c.reset.y) << c.stage;
+        EXPECT_EQ(at.z, c.reset.z) << c.stage;
+        EXPECT_EQ(p2().health, 100) << c.stage;
+    }
+}
+
 TEST_F(Battle, RewardedVideoOutcomes) {
     struct Case {
         const char* ads;
@@ -479,6 +517,142 @@ TEST_F(Battle, FourPassedStagesReturnToCharacterSelection) {
     ASSERT_TRUE(game->RunUntil([&] { return game->scene().name() == SceneNames::CharacterSelection; }, 600));
     EXPECT_EQ(stages, (std::vector<int>{3, 0, 1, 2}));
     EXPECT_FLOAT_EQ(timeScale(), 1);
+}
+
+// A pause over a tutorial page goes back to that page, by either way back: no game time passes and
+// the opponent stays still until the last page lets the fight go. Over the instruction panel, the
+// pause's Resume starts the fight at once.
+TEST_F(Battle, ResumeOverTheTutorialKeepsTheFightFrozen) {
+    for (const char* back : {ObjectNames::resume, ObjectNames::gmRestart}) {
+        for (int page = 0; page < 4; ++page) {
+            Open();
+            game->engine().settings().WriteInt(SettingsKeys::Tutorial, 1);
+            ASSERT_TRUE(
+                game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
+            for (int i = 0; i < page; ++i)
+                ASSERT_TRUE(game->Press(ObjectNames::tutorialOk));
+            const double before = game->engine().time().time();
+            TapEscape();
+            ASSERT_TRUE(Shown(bc().pausePannel));
+            ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, back})));
+            game->Frames(300);
+            EXPECT_FALSE(Shown(bc().pausePannel)) << back << " page " << page;
+            EXPECT_FLOAT_EQ(timeScale(), 0) << back << " page " << page;
+            EXPECT_EQ(game->engine().time().time(), before) << back << " page " << page;
+            EXPECT_EQ(bc().RoundTime, 100) << back << " page " << page;
+            EXPECT_FALSE(gh::IsShownOnCanvas(*bc().cfpp)) << back << " page " << page;
+            EXPECT_EQ(Focused(), ObjectNames::tutorialOk) << back << " page " << page;
+            int presses = 0;
+            while (game->Press(ObjectNames::tutorialOk))
+                ++presses;
+            EXPECT_EQ(presses, 4 - page);
+            EXPECT_FLOAT_EQ(timeScale(), 1.5f) << "the last page lets the fight go";
+        }
+    }
+    Open();
+    TapEscape();
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::resume})));
+    EXPECT_FALSE(Shown(bc().instructionPannel));
+    EXPECT_FLOAT_EQ(timeScale(), 1.5f);
+}
+
+// The pause's advert-then-resume goes back to the fight at the speed of every other resume.
+TEST_F(Battle, ResumeAfterTheAdvertRunsAtPlaySpeed) {
+    Open(0, "all-ready");
+    Fight();
+    TapEscape();
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::gmRestart})));
+    EXPECT_FLOAT_EQ(timeScale(), 1.5f);
+    EXPECT_FALSE(p2().pause);
+}
+
+// With the focus ring in sight, the first arrow press on a panel that comes up moves it.
+TEST_F(Battle, WithTheRingShownEveryArrowPressMovesIt) {
+    Open();
+    auto& ui = game->scene().System<gh::UISystem>();
+    ASSERT_TRUE(ui.MoveFocus({1, 0})); // shows the ring on the instruction panel's one button
+    ASSERT_TRUE(ui.focusShown());
+    Fight();
+    struct Case {
+        const char* panel;
+        void (BattleControler::*show)();
+        const gh::Ref<gh::Object> BattleControler::*field;
+        std::string mainButton, afterRight;
+    };
+    using namespace ObjectNames;
+    for (const Case& c :
+         {Case{pausePannel, &BattleControler::showPause, &BattleControler::pausePannel, resume, gmRestart},
+          Case{successPannel, &BattleControler::showSuccess, &BattleControler::successPannel, gmRestart,
+               restart},
+          Case{failPannel, &BattleControler::showFail, &BattleControler::failPannel, gmRestart, restart},
+          Case{skipPannel, &BattleControler::showSkip, &BattleControler::skipPannel, skipLevel, skipNo},
+          Case{championPannel, &BattleControler::showChampion, &BattleControler::championPannel, restart,
+               chooseFighter}}) {
+        (bc().*c.show)();
+        EXPECT_EQ(Focused(), c.mainButton) << c.panel;
+        ui.MoveFocus({1, 0});
+        EXPECT_EQ(Focused(), c.afterRight) << c.panel;
+        (bc().*c.field)->SetActive(false);
+    }
+}
+
+// Back closes the battle's rating dialog and the settings panel over the pause, and nothing else:
+// the fight's own Escape still pauses it.
+TEST_F(Battle, BackClosesTheDialogInFrontAndEscapeStillPauses) {
+    Open();
+    Fight();
+    bc().Rateus();
+    TapEscape();
+    EXPECT_FALSE(Shown(bc().RateusCanvas));
+    EXPECT_FALSE(Shown(bc().pausePannel)) << "Back went to the dialog";
+    TapEscape();
+    EXPECT_TRUE(Shown(bc().pausePannel));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::OpenSettings})));
+    ASSERT_TRUE(game->scene().FindByPathSuffix(ObjectNames::settingsPanel).at(0)->activeSelf());
+    TapEscape();
+    EXPECT_FALSE(game->scene().FindByPathSuffix(ObjectNames::settingsPanel).at(0)->activeSelf());
+    EXPECT_TRUE(Shown(bc().pausePannel));
+    EXPECT_FLOAT_EQ(timeScale(), 0) << "the pause holds behind the settings";
+}
+
+// Clearing the run's last stage ends it as a champion: the champion's panel, with the run's summary,
+// in place of the stage-cleared panel; the HUD stops counting wins; the selection has nothing more to tell.
+TEST_F(Battle, TheRunsLastClearedStageEndsItAsAChampion) {
+    for (const char* way : {ObjectNames::chooseFighter, ObjectNames::restart}) {
+        Open(3, "all-ready");
+        for (int stage = 0; stage < 3; ++stage)
+            ClearStage();
+        WinBout();
+        Fight();
+        EndBout(100, 0);
+        EXPECT_FALSE(bc().winsNeeded->activeInHierarchy()) << "no more wins are needed";
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().championPannel); }));
+        EXPECT_FALSE(Shown(bc().successPannel));
+        EXPECT_FLOAT_EQ(timeScale(), 0);
+        auto text = [&](const char* name) {
+            return game->scene()
+                .FindByPathSuffix(ObjectNames::Path({ObjectNames::championPannel, "Frame", name}))
+                .at(0)
+                ->GetComponent<gh::Text>()
+                ->text();
+        };
+        EXPECT_EQ(text("StagesCleared"), "4");
+        EXPECT_EQ(text("BoutsWon"), "8");
+        EXPECT_EQ(text("BoutsLost"), "0");
+        game->ClearEvents();
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::championPannel, way})));
+        game->Frames(2);
+        if (way == std::string_view(ObjectNames::restart)) {
+            // Play again: the same fighter's run anew, through the loading screen.
+            auto scenes = game->EventsOf("scene");
+            ASSERT_FALSE(scenes.empty());
+            EXPECT_EQ(scenes.front().FieldText("name"), SceneNames::Loading);
+            continue;
+        }
+        ASSERT_EQ(game->scene().name(), SceneNames::CharacterSelection);
+        EXPECT_FLOAT_EQ(timeScale(), 1);
+        EXPECT_FALSE(game->scene().FindByPathSuffix(ObjectNames::runSummary).at(0)->activeSelf());
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>

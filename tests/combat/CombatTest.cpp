@@ -13,9 +13,9 @@
 #include "combat/SpecialAttack.h"
 #include "combat/StateBehaviour.h"
 #include "combat/Teleportation.h"
-#include "content/FighterLooks.h"
+#include "common/Fighters.h"
+#include "common/GameNames.h"
 #include "content/FighterRig.h"
-#include "content/GameNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -611,7 +611,7 @@ TEST_F(Combat, ScriptedPlayerKnocksOutTheOpponentWithRealBlows) {
 
 TEST(RigScene, ControlsThresholdsAndMovementByFrameTime) {
     GameHarness game;
-    game.Start(SceneNames::CrazylevelScene);
+    game.Start(SceneNames::RigYard);
     game.Frames(1);
     gh::Object* rig = game.scene().FindByPathSuffix("Rig").front();
     auto* animator = rig->GetComponent<gh::Animator>();

@@ -1,7 +1,7 @@
 // The front end through the real executable, as a player with a fresh installation meets it.
 #include <gtest/gtest.h>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/loadingscene.h"

@@ -1,11 +1,11 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/MainMenu.h"
-#include "frontend/SettingsKeys.h"
+#include "common/SettingsKeys.h"
+#include "frontend/MainMenuAds.h"
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "platform/audio/Audio.h"
@@ -55,7 +55,8 @@ TEST_F(Menu, FirstFrameWritesTheTutorialFlagOnlyWhenAbsent) {
 TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
     OpenMenu();
     ASSERT_TRUE(RunUntil([&] {
-        return ShowIfLoaded() == 0 && Count("log", "text", "HandleInterstitialLoaded event received") > 0;
+        return ShowIfLoaded() == 0 && Count("log", "text", "HandleInterstitialLoaded event received") > 0 &&
+               !Active(ObjectNames::LoadingCanvas);
     }));
     HoldEscape(true);
     Frames(1);
@@ -85,6 +86,7 @@ TEST_F(Menu, HeldEscapeReopensTheConfirmationAfterNoexit) {
 // next Escape asks to leave as before.
 TEST_F(Menu, EscapeThatClosesTheSettingsDoesNotAlsoAskToLeave) {
     OpenMenu();
+    ASSERT_TRUE(RunUntil([&] { return !Active(ObjectNames::LoadingCanvas); }));
     Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings}));
     ASSERT_TRUE(Find(ObjectNames::settingsPanel).activeSelf());
     HoldEscape(true);
@@ -122,12 +124,12 @@ TEST_F(Menu, ResetClearsItsListOnly) {
 
 // Which handlers click, and what else each does.
 // A headless engine makes silent clips; the tests that listen ask for real ones.
-void Listen() {
-    gh::ClipCache::Shared().SetSynthesising(true);
+void Listen(gh::Engine& engine) {
+    engine.SetSynthesisesSound(true);
 }
 
 TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
-    Listen();
+    Listen(engine());
     struct Case {
         const char* name;
         void (mainmenu::*handler)();
@@ -172,7 +174,7 @@ TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
 
 // The click plays at 0.7 of the player's volume: compare its mix with the clip played at full volume.
 TEST_F(Menu, ClickPlaysAtSevenTenths) {
-    Listen();
+    Listen(engine());
     OpenMenu();
     engine().audio().StopAll();
     const auto peak = [](gh::AudioMixer& mixer) {
@@ -183,6 +185,7 @@ TEST_F(Menu, ClickPlaysAtSevenTenths) {
             top = std::max(top, std::abs(v));
         return top;
     };
+    peak(engine().audio()); // the menu's music, stopped, fades out
     gh::AudioMixer reference;
     reference.Play(menu().sound_touch, {});
     const float full = peak(reference);

@@ -1,10 +1,10 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 #include <optional>
 
+#include "common/SettingsKeys.h"
 #include "frontend/PrivacyPolicy.h"
-#include "frontend/SettingsKeys.h"
 
 namespace {
 

@@ -1,66 +1,95 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
+#include "battle/BattleControler.h"
+#include "common/SettingsKeys.h"
 #include "frontend/RateUsStarManager.h"
-#include "frontend/SettingsKeys.h"
 #include "platform/ui/UI.h"
 
 namespace {
 
-// The dialog of the real menu (five entries).
+using ObjectNames::Path;
+
+// The dialog of the real scenes (five entries): the main menu's, opened from its menu, and the
+// battle's, opened from the stage-cleared panel. Both are the same dialog under the same names.
 class Rating : public FrontEndTest {
-  protected:
-    void OpenDialog() {
+  public:
+    struct Host {
+        const char* scene;
+        void (Rating::*enter)();
+        std::string opener; // the button that opens the dialog
+    };
+    void EnterMenu() {
         LogoPresetation::firstLaunch = false;
         vidmngr::vid = true;
         store().WriteInt(SettingsKeys::PrivacyPolicy, 1);
         Open(SceneNames::MainMenu);
         Frames(1);
-        Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Rateus}));
     }
+    void EnterStageCleared() {
+        Open(SceneNames::Battle);
+        Frames(1);
+        Component<BattleControler>().showSuccess();
+    }
+
+  protected:
     std::string Lit() {
         std::string lit;
         for (const auto& star : Component<RateUsStarManager>().stars)
             lit += star->GetComponent<gh::Image>()->color.a == 1 ? '*' : '.';
         return lit;
     }
+    bool StoreShown() { return Active(Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})); }
+    bool EmailShown() { return Active(Path({ObjectNames::RateusCanvas, ObjectNames::SendEmail})); }
 };
 
-TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStore) {
-    OpenDialog();
-    EXPECT_EQ(Lit(), ".....");
-    EXPECT_FALSE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})));
-    EXPECT_FALSE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"})));
+TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStoreInBothScenes) {
+    const Host hosts[] = {
+        {SceneNames::MainMenu, &Rating::EnterMenu, Path({ObjectNames::mainCanvas, ObjectNames::Rateus})},
+        {SceneNames::Battle, &Rating::EnterStageCleared,
+         Path({ObjectNames::successPannel, ObjectNames::Rateus})}};
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.scene);
+        (this->*host.enter)();
+        Press(host.opener);
+        ASSERT_TRUE(Active(ObjectNames::RateusCanvas));
+        EXPECT_EQ(Lit(), ".....");
+        EXPECT_FALSE(StoreShown());
+        EXPECT_FALSE(EmailShown());
 
-    const char* lit[] = {"*....", "**...", "***..", "****.", "*****"};
-    for (int i = 0; i < 5; ++i) {
-        Press("stars[" + std::to_string(i) + "]");
-        EXPECT_EQ(Lit(), lit[i]);
-        EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})), i == 4) << i;
-        EXPECT_EQ(Active(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"})), i != 4) << i;
+        const char* lit[] = {"*....", "**...", "***..", "****.", "*****"};
+        for (int i = 0; i < 5; ++i) {
+            Press(ObjectNames::Entry(ObjectNames::stars, i));
+            EXPECT_EQ(Lit(), lit[i]);
+            EXPECT_EQ(StoreShown(), i == 4) << i;
+            EXPECT_EQ(EmailShown(), i != 4) << i;
+        }
+        // Down again: the fourth and fifth go dark and the buttons swap.
+        Press(ObjectNames::Entry(ObjectNames::stars, 2));
+        EXPECT_EQ(Lit(), "***..");
+        EXPECT_FALSE(StoreShown());
+        EXPECT_TRUE(EmailShown());
+
+        // Hidden and shown again in the same scene, the dialog keeps its state.
+        Press(Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
+        EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
+        Press(host.opener);
+        EXPECT_EQ(Lit(), "***..");
+
+        ClearEvents();
+        Press(Path({ObjectNames::RateusCanvas, ObjectNames::SendEmail}));
+        ASSERT_EQ(Count("link"), 1u);
+        EXPECT_EQ(Events("link")[0].FieldText("url"), "mailto:support@vornak.games?subject=Grimhollow "
+                                                      "feedback&body=Hello Vornak team, here is what I think "
+                                                      "of Grimhollow: ");
+        Press(ObjectNames::Entry(ObjectNames::stars, 4));
+        ClearEvents();
+        Press(Path({ObjectNames::RateusCanvas, ObjectNames::Rateus}));
+        ASSERT_EQ(Count("link"), 1u);
+        EXPECT_EQ(Events("link")[0].FieldText("url"), "market://details?id=com.vornak.grimhollow");
+        Press(Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
+        EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
     }
-    // Down again: the fourth and fifth go dark and the buttons swap.
-    Press("stars[2]");
-    EXPECT_EQ(Lit(), "***..");
-    EXPECT_FALSE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus})));
-    EXPECT_TRUE(Active(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"})));
-
-    // Hidden and shown again in the same scene, the dialog keeps its state.
-    Press(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
-    Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::Rateus}));
-    EXPECT_EQ(Lit(), "***..");
-
-    ClearEvents();
-    Press(ObjectNames::Path({ObjectNames::RateusCanvas, "SendEmail"}));
-    ASSERT_EQ(Count("link"), 1u);
-    EXPECT_EQ(Events("link")[0].FieldText("url"), "mailto:support@vornak.games?subject=Grimhollow "
-                                                  "feedback&body=Hello Vornak team, here is what I think "
-                                                  "of Grimhollow: ");
-    Press("stars[4]");
-    ClearEvents();
-    Press(ObjectNames::Path({ObjectNames::RateusCanvas, ObjectNames::Rateus}));
-    ASSERT_EQ(Count("link"), 1u);
-    EXPECT_EQ(Events("link")[0].FieldText("url"), "market://details?id=com.vornak.grimhollow");
 }
 
 // A dialog of our own making: any number of entries, any texts.
@@ -73,12 +102,12 @@ class RatingDialog : public FrontEndTest {
             gh::Object& root = s.CreateObject("Dialog");
             auto& d = root.AddComponent<RateUsStarManager>();
             for (int i = 0; i < entries; ++i) {
-                gh::Object& star = root.AddChild("stars[" + std::to_string(i) + "]");
+                gh::Object& star = root.AddChild(ObjectNames::Entry(ObjectNames::stars, i));
                 star.AddComponent<gh::Image>(gh::Color{0.9f, 0.7f, 0.2f, 1});
                 d.stars.emplace_back(&star);
             }
             d.buttonRateUs = &root.AddChild(ObjectNames::Rateus);
-            d.buttonWriteUs = &root.AddChild("SendEmail");
+            d.buttonWriteUs = &root.AddChild(ObjectNames::SendEmail);
             d.mailto = "makers@example.org";
             d.subject = subject;
             d.body = body;

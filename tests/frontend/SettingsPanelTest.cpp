@@ -8,14 +8,15 @@
 #include <string>
 #include <unistd.h>
 
-#include "content/GameNames.h"
+#include "common/GameNames.h"
+#include "common/SettingsKeys.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/PlayerSettings.h"
-#include "frontend/SettingsKeys.h"
 #include "frontend/vidmngr.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UI.h"
 #include "tests/support/GameHarness.h"
@@ -60,6 +61,15 @@ class Settings : public ::testing::Test {
         game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
         game->Frames(1);
     }
+    /// The main menu's settings panel, past the start-up screens.
+    void OpenFromTheMenu() {
+        LogoPresetation::firstLaunch = false;
+        vidmngr::vid = true;
+        game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
+        game->Start(SceneNames::MainMenu);
+        game->Frames(2);
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    }
     /// The battle behind its pause panel.
     void PauseAFight() {
         game->Start(SceneNames::Battle);
@@ -92,6 +102,14 @@ TEST_F(Settings, EachStoredValueOrItsDefaultWhenMissingWrongTypedOrOutOfRange) {
         {PlayerSettings::ControlsOpacity, SettingsKeys::ControlsOpacity, 60, 20, 20},
         {PlayerSettings::LeftHanded, SettingsKeys::LeftHanded, 0, 1, 1},
         {PlayerSettings::LeftHanded, SettingsKeys::LeftHanded, 0, 2, 0},
+        {PlayerSettings::Difficulty, SettingsKeys::Difficulty, 1, 0, 0},
+        {PlayerSettings::Difficulty, SettingsKeys::Difficulty, 1, 2, 2},
+        {PlayerSettings::Difficulty, SettingsKeys::Difficulty, 1, 3, 1},
+        {PlayerSettings::Difficulty, SettingsKeys::Difficulty, 1, -1, 1},
+        {PlayerSettings::Difficulty, SettingsKeys::Difficulty, 1, std::nullopt, 1},
+        {PlayerSettings::Rumble, SettingsKeys::Rumble, 1, 0, 0},
+        {PlayerSettings::Rumble, SettingsKeys::Rumble, 1, 7, 1},
+        {PlayerSettings::Rumble, SettingsKeys::Rumble, 1, std::nullopt, 1},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir);
@@ -108,15 +126,21 @@ TEST_F(Settings, EachStoredValueOrItsDefaultWhenMissingWrongTypedOrOutOfRange) {
         Launch();
         EXPECT_EQ(PlayerSettings::Get(c.setting), c.expected) << c.key << " " << c.stored.value_or(-999);
     }
-    // The volumes reach the mixer at launch.
+    // The difficulty the battle is built at is the stored one, or Normal.
+    EXPECT_EQ(PlayerSettings::CurrentDifficulty(), Difficulty::Normal);
+    // The volumes reach the mixer, and the rumble switch the rumble service, at launch.
     {
         gh::SettingsStore store(dir.string());
         store.WriteInt(SettingsKeys::MusicVolume, 40);
         store.WriteInt(SettingsKeys::EffectsVolume, 0);
+        store.WriteInt(SettingsKeys::Rumble, 0);
+        store.WriteInt(SettingsKeys::Difficulty, 2);
     }
     Launch();
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.4f);
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Effects), 0);
+    EXPECT_FALSE(game->engine().rumble().enabled());
+    EXPECT_EQ(PlayerSettings::CurrentDifficulty(), Difficulty::Hard);
 }
 
 TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutliveARestart) {
@@ -158,12 +182,7 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.7f);
 
     // From the main menu; the reset puts the controls back and leaves the volumes.
-    LogoPresetation::firstLaunch = false;
-    vidmngr::vid = true;
-    game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
-    game->Start(SceneNames::MainMenu);
-    game->Frames(2);
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    OpenFromTheMenu();
     EXPECT_EQ(Value(SettingsKeys::ControlsSize), "120%");
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ResetControls"})));
     EXPECT_EQ(Value(SettingsKeys::ControlsSize), "100%");
@@ -175,6 +194,50 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     Launch();
     EXPECT_EQ(PlayerSettings::Get(PlayerSettings::ControlsSize), 100);
     EXPECT_EQ(PlayerSettings::Get(PlayerSettings::LeftHanded), 0);
+}
+
+// The difficulty is chosen in the main menu's panel or on the character selection, shown but
+// not changed within a run; rumble is switched in either panel.
+TEST_F(Settings, DifficultyIsChosenOutsideARunAndRumbleAnywhere) {
+    Launch();
+    OpenFromTheMenu();
+    EXPECT_EQ(Value(SettingsKeys::Difficulty), "Normal");
+    ASSERT_TRUE(PressRow(SettingsKeys::Difficulty, "Up"));
+    EXPECT_EQ(Value(SettingsKeys::Difficulty), "Hard");
+    ASSERT_TRUE(PressRow(SettingsKeys::Difficulty, "Up"));
+    EXPECT_EQ(Value(SettingsKeys::Difficulty), "Hard") << "the last one stays";
+    ASSERT_TRUE(PressRow(SettingsKeys::Rumble));
+    EXPECT_EQ(Value(ObjectNames::Path({SettingsKeys::Rumble, "Label"})), "Off");
+    EXPECT_FALSE(game->engine().rumble().enabled());
+
+    // The selection screen reads the choice and moves it on, Hard round to Easy.
+    game->Start(SceneNames::CharacterSelection);
+    game->Frames(1);
+    auto caption = [&] {
+        return game->scene()
+            .FindByPathSuffix(ObjectNames::Path({ObjectNames::NextDifficulty, "Label"}))
+            .at(0)
+            ->GetComponent<gh::Text>()
+            ->text();
+    };
+    EXPECT_EQ(caption(), "Difficulty: Hard");
+    const char* next[] = {"Difficulty: Easy", "Difficulty: Normal", "Difficulty: Hard", "Difficulty: Easy"};
+    for (const char* expected : next) {
+        ASSERT_TRUE(game->Press(ObjectNames::NextDifficulty));
+        EXPECT_EQ(caption(), expected);
+    }
+
+    // Within a run the panel shows it without a way to change it; rumble goes back on.
+    PauseAFight();
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::OpenSettings})));
+    EXPECT_EQ(Value(SettingsKeys::Difficulty), "Easy");
+    EXPECT_FALSE(PressRow(SettingsKeys::Difficulty, "Up"));
+    ASSERT_TRUE(PressRow(SettingsKeys::Rumble));
+    EXPECT_TRUE(game->engine().rumble().enabled());
+
+    Launch();
+    EXPECT_EQ(PlayerSettings::CurrentDifficulty(), Difficulty::Easy);
+    EXPECT_EQ(PlayerSettings::Get(PlayerSettings::Rumble), 1);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "content/GameNames.h"
+#include "common/GameNames.h"
 #include "tests/frontend/FrontEndFixture.h"
 
+#include "common/SettingsKeys.h"
 #include "frontend/PrivacyPolicy.h"
-#include "frontend/SettingsKeys.h"
 #include "platform/ui/UI.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/services/AppFiles.h"
+#include "platform/files/AppFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

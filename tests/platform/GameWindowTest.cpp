@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "common/GameNames.h"
 #include "content/GameControls.h"
-#include "content/GameNames.h"
 #include "platform/core/Input.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -66,16 +66,24 @@ class GameWindowTest : public ::testing::Test {
         const auto logs = game.Logs();
         return std::find(logs.begin(), logs.end(), text) != logs.end();
     }
-    gh::RgbaImage Capture() {
+    gh::RgbaImage Capture(float renderScale = 1) {
         gh::RgbaImage image;
-        EXPECT_TRUE(renderer.Capture(game.scene(), &game.engine().adverts(), 640, 360, &image));
+        EXPECT_TRUE(
+            picture.Capture(renderer, game.scene(), &game.engine().adverts(), 640, 360, &image, renderScale));
         return image;
+    }
+
+    static bool OneColour(const gh::RgbaImage& image) {
+        for (std::size_t i = 4; i < image.rgba.size(); ++i)
+            if (image.rgba[i] != image.rgba[i % 4]) return false;
+        return true;
     }
 
     // Destroyed in reverse: the loop, then the renderer's GPU objects, then the window and its context.
     GameHarness game;
     gh::Window window;
     gh::SceneRenderer renderer;
+    gh::ScenePicture picture;
     std::unique_ptr<gh::GameWindow> loop;
 };
 
@@ -147,18 +155,23 @@ TEST_F(GameWindowTest, ShortOfMemoryTheRendererLetsGoOfItsLabelTextures) {
     EXPECT_TRUE(Logged("the system is short of memory: the label textures are let go"));
 }
 
-TEST_F(GameWindowTest, AfterTheContextIsLostTheNextFrameLooksTheSame) {
-    const gh::RgbaImage before = Capture();
-    // What a phone's driver does in the background: the context is gone, SDL makes a new one.
-    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.id());
-    SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
-    ASSERT_NE(SDL_GL_CreateContext(sdlWindow), nullptr) << SDL_GetError();
-    PushType(SDL_RENDER_DEVICE_RESET);
-    ASSERT_TRUE(loop->BeginFrame()); // the events only: the scene stands as it was drawn
-    const gh::RgbaImage after = Capture();
-    ASSERT_EQ(after.rgba.size(), before.rgba.size());
-    EXPECT_TRUE(after.rgba == before.rgba) << "the frame after the device reset differs";
-    EXPECT_TRUE(Logged("the GL context was lost: making the GPU objects again"));
+TEST_F(GameWindowTest, AfterTheContextIsLostTheNextFrameLooksTheSameAtEveryRenderScale) {
+    // Below full scale the world is drawn into a target of its own, which must be made anew too.
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        const gh::RgbaImage before = Capture(scale);
+        ASSERT_FALSE(OneColour(before)) << "the scene was not drawn at all";
+        // What a phone's driver does in the background: the context is gone, SDL makes a new one.
+        SDL_Window* sdlWindow = SDL_GetWindowFromID(window.id());
+        SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
+        ASSERT_NE(SDL_GL_CreateContext(sdlWindow), nullptr) << SDL_GetError();
+        PushType(SDL_RENDER_DEVICE_RESET);
+        ASSERT_TRUE(loop->BeginFrame()); // the events only: the scene stands as it was drawn
+        const gh::RgbaImage after = Capture(scale);
+        ASSERT_EQ(after.rgba.size(), before.rgba.size());
+        EXPECT_TRUE(after.rgba == before.rgba) << "the frame after the device reset differs";
+        EXPECT_TRUE(Logged("the GL context was lost: making the GPU objects again"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "platform/core/Mat4.h"
 #include "platform/render/GfxDevice.h"
-#include "platform/render/GfxMath.h"
 #include "platform/render/GfxRenderer2D.h"
 #include "platform/render/GfxRenderer3D.h"
 #include "platform/render/Window.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/GfxMath.h"
 #include "platform/services/AdvertOverlay.h"
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
@@ -321,7 +321,10 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     ASSERT_EQ(half.width(), kViewW) << "stretched over the whole output";
 
     EXPECT_TRUE(Reddish(half.At(kViewW / 2, kViewH / 2 + 10))) << "the box is where it was";
-    EXPECT_EQ(half.Count({0, 0, kViewW, kViewH}, Reddish), full.Count({0, 0, kViewW, kViewH}, Reddish))
+    // A pixel of the world's half-size picture covers two of the output's: the edge may grow by two.
+    const int boxPixels = full.Count({0, 0, kViewW, kViewH}, Reddish);
+    const double side = std::sqrt(boxPixels);
+    EXPECT_NEAR(half.Count({0, 0, kViewW, kViewH}, Reddish), boxPixels, 8 * side + 16)
         << "and as large, give or take its edge";
     auto sky = [](Rgba p) { return p.b > 60 && p.r < 20; };
     EXPECT_EQ(half.Count({270, 0, 50, 10}, sky), 500) << "the world reaches the output's far corner";
@@ -497,7 +500,8 @@ TEST_F(SceneRendering, AFrameLikeTheLastOneIsNotDrawnAgainAndAnyChangeIsDrawn) {
     gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
     auto draw = [&] {
         gh::BindWindowFramebuffer();
-        return renderer.Draw(stage.scene(), &stage.engine().adverts(), kViewW, kViewH);
+        return OffscreenGpu::Get().picture().Draw(renderer, stage.scene(), &stage.engine().adverts(), kViewW,
+                                                  kViewH);
     };
     renderer.RedrawNext();
     ASSERT_TRUE(draw());

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -287,8 +288,17 @@ void MakeCorruptSettings(const fs::path& dir) {
 using gh::testing::StorageFault;
 
 /// What becomes of the stored values: kept and used (the file left exactly as it was), or the
-/// file moved aside as damaged and a fresh one made, or a fresh file where there was nothing.
-enum class Outcome { Kept, MovedAside, Fresh };
+/// file moved aside as damaged and a fresh one made, or a fresh file where there was nothing, or
+/// nothing usable read from a file that is still left exactly as it was.
+enum class Outcome { Kept, MovedAside, Fresh, LeftAlone };
+
+/// The names in `dir` with their sizes: what a run left beside the settings.
+std::map<std::string, std::uintmax_t> Listing(const fs::path& dir) {
+    std::map<std::string, std::uintmax_t> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names[entry.path().filename().string()] = entry.is_regular_file() ? entry.file_size() : 0;
+    return names;
+}
 
 // Every way the settings file or the storage under it can fail at start-up.
 TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamagedOne) {
@@ -326,6 +336,13 @@ TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamaged
         {"corrupt page", MakeCorruptSettings, std::nullopt, Outcome::MovedAside},
         {"another program's database", [](const fs::path& dir) { MakeForeignDatabase(dir / "settings.db"); },
          std::nullopt, Outcome::MovedAside},
+        {"ours, with a table of another shape",
+         [](const fs::path& dir) {
+             Execute(dir / "settings.db",
+                     "CREATE TABLE settings(name TEXT); PRAGMA application_id = 1195917908;"
+                     "PRAGMA user_version = 1;");
+         },
+         std::nullopt, Outcome::LeftAlone},
         {"0-byte", [](const fs::path& dir) { WriteBytes(dir / "settings.db", ""); }, std::nullopt,
          Outcome::Fresh},
         {"directory in its place", [](const fs::path& dir) { fs::create_directory(dir / "settings.db"); },
@@ -341,7 +358,9 @@ TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamaged
         const std::string before = isFile ? ReadBytes(file) : std::string();
         const std::string journalBefore =
             fs::exists(dir / "settings.db-wal") ? ReadBytes(dir / "settings.db-wal") : "";
+        const auto listingBefore = Listing(dir);
         events_.clear();
+        std::string notice, secondNotice;
         {
             std::optional<gh::testing::FaultyVfs> faulty;
             if (c.fault) faulty.emplace(*c.fault);
@@ -351,18 +370,25 @@ TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamaged
             // The run sees its own changes, saved or not.
             store.WriteInt("Tutorial", 1);
             EXPECT_EQ(store.ReadInt("Tutorial"), 1);
+            notice = store.TakeResetNotice();
+            secondNotice = store.TakeResetNotice();
         }
+        EXPECT_EQ(secondNotice, "") << "the player is told once";
+        const auto listingAfter = Listing(dir);
         const std::vector<std::string> logs = Logs();
         const std::vector<fs::path> aside = MovedAside(dir);
         gh::SettingsStore reopened(dir.string());
         switch (c.outcome) {
         case Outcome::Kept:
+        case Outcome::LeftAlone:
             EXPECT_TRUE(aside.empty());
-            EXPECT_FALSE(reopened.Has("Tutorial")) << "changes were kept for the run only";
             EXPECT_EQ(ReadBytes(file), before) << "a sound file is left exactly as it was";
+            EXPECT_EQ(listingAfter, listingBefore) << "and nothing is left beside it";
+            EXPECT_EQ(notice, "");
             ASSERT_EQ(logs.size(), 1u);
             EXPECT_NE(logs[0].find("settings cannot be saved"), std::string::npos) << logs[0];
-            EXPECT_EQ(reopened.ReadInt("PrivacyPolicy"), 1);
+            EXPECT_FALSE(reopened.Has("Tutorial")) << "changes were kept for the run only";
+            EXPECT_EQ(reopened.ReadInt("PrivacyPolicy"), c.outcome == Outcome::Kept ? 1 : 0);
             break;
         case Outcome::MovedAside:
             ASSERT_EQ(aside.size(), 1u);
@@ -375,12 +401,15 @@ TEST_F(SettingsStoreTest, FaultTableKeepsEverySoundFileAndMovesAsideOnlyADamaged
             ASSERT_EQ(logs.size(), 1u);
             EXPECT_NE(logs[0].find("damaged"), std::string::npos) << logs[0];
             EXPECT_NE(logs[0].find(aside[0].filename().string()), std::string::npos) << logs[0];
+            EXPECT_EQ(notice, "Your settings could not be read and were reset; the old file is kept as " +
+                                  aside[0].string());
             // The fresh file is sound: it keeps its entries and is not moved aside again.
             EXPECT_EQ(reopened.ReadInt("Tutorial"), 1);
             EXPECT_EQ(MovedAside(dir).size(), 1u);
             break;
         case Outcome::Fresh:
             EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(notice, "");
             EXPECT_TRUE(logs.empty()) << logs[0];
             EXPECT_EQ(reopened.ReadInt("Tutorial"), 1);
             break;
@@ -415,16 +444,44 @@ TEST_F(SettingsStoreTest, AFileThatStopsTakingWritesServesTheRunFromMemory) {
               1);
 }
 
-TEST_F(SettingsStoreTest, TheGameSaysOnStandardErrorThatSettingsCannotBeSaved) {
-    MakeSoundSettings(dir_);
-    Execute(File(), "PRAGMA user_version = 2");
-    const std::string before = ReadBytes(File());
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string cmd = std::string(GH_GAME_BINARY) + " --headless --max-frames 3 --data-dir '" +
-                            dir_.string() + "' 2>'" + err.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_NE(ReadBytes(err).find("settings cannot be saved"), std::string::npos) << ReadBytes(err);
-    EXPECT_EQ(ReadBytes(File()), before);
+TEST_F(SettingsStoreTest, TheGameSaysInOneLineOnStandardErrorWhatBecameOfTheSettings) {
+    struct StderrCase {
+        const char* name;
+        std::function<void(const fs::path& dir)> make;
+        const char* said;
+    };
+    const StderrCase cases[] = {
+        {"a file of a newer version",
+         [](const fs::path& dir) {
+             MakeSoundSettings(dir);
+             Execute(dir / "settings.db", "PRAGMA user_version = 2");
+         },
+         "settings cannot be saved"},
+        {"a damaged file",
+         [](const fs::path& dir) { WriteBytes(dir / "settings.db", std::string(8192, '\x07')); },
+         "is damaged (file is not a database); moved it to "},
+    };
+    for (const StderrCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / c.name;
+        fs::create_directories(dir);
+        c.make(dir);
+        const std::string before = ReadBytes(dir / "settings.db");
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string cmd = std::string(GH_GAME_BINARY) + " --headless --max-frames 3 --data-dir '" +
+                                dir.string() + "' 2>'" + err.string() + "' >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        const std::string said = ReadBytes(err);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        const bool moved = MovedAside(dir).size() == 1;
+        EXPECT_EQ(moved, std::string(c.name) == "a damaged file");
+        if (moved) {
+            EXPECT_EQ(ReadBytes(MovedAside(dir)[0]), before);
+        } else {
+            EXPECT_EQ(ReadBytes(dir / "settings.db"), before);
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, EachDamagedFileIsKeptUnderItsOwnName) {
@@ -490,6 +547,164 @@ TEST_F(SettingsStoreTest, EngineOpensItsStoreInTheConfiguredDirectoryOnFirstUse)
     EXPECT_EQ(engine.settings().path(), File().string());
     EXPECT_EQ(stored, std::vector<std::string>{"Tutorial"});
     EXPECT_EQ(Open().ReadInt("Tutorial"), 1);
+}
+
+} // namespace
+
+namespace {
+
+/// Runs `body` in a child process as a player would run the game: as root, it drops to an
+/// ordinary user first, since root writes through a file's read-only mode. Returns whether the
+/// child's expectations held (it prints those that did not).
+bool AsAPlayer(const fs::path& dir, const std::function<void()>& body) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::permissions(dir.parent_path(),
+                        fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+        if (chown(dir.c_str(), kNobody, kNobody) != 0) return false;
+    }
+    const pid_t child = Spawn([&] {
+        if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    });
+    const int status = WaitFor(child);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFileIsReadWithNothingLeftBesideAndSavesOnceWritableAgain) {
+    const fs::path dir = dir_ / "player";
+    fs::create_directory(dir);
+    const fs::path file = dir / "settings.db";
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    EXPECT_TRUE(AsAPlayer(dir, [&] {
+        MakeSoundSettings(dir);
+        fs::permissions(file, readOnly);
+        const std::string before = ReadBytes(file);
+        {
+            gh::Trace trace;
+            std::vector<std::string> warnings;
+            trace.AddListener([&](const gh::TraceEvent& e) { warnings.push_back(e.FieldText("text")); });
+            gh::SettingsStore store(dir.string(), &trace);
+            EXPECT_EQ(store.ReadInt("PrivacyPolicy"), 1);
+            store.WriteInt("Tutorial", 1);
+            EXPECT_EQ(store.ReadInt("Tutorial"), 1);
+            ASSERT_EQ(warnings.size(), 2u); // the warning, and the write's trace event
+            EXPECT_NE(warnings[0].find(file.string() + " cannot be written"), std::string::npos)
+                << warnings[0];
+        }
+        EXPECT_EQ(Listing(dir), (std::map<std::string, std::uintmax_t>{{"settings.db", before.size()}}));
+        EXPECT_EQ(ReadBytes(file), before);
+
+        // Journal files that an older game's read left, with the read-only file's mode.
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM settings", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(reader);
+        ASSERT_TRUE(fs::exists(dir / "settings.db-shm"));
+        ASSERT_EQ(fs::status(dir / "settings.db-shm").permissions() & fs::perms::owner_write,
+                  fs::perms::none);
+
+        // The player makes the file writable again: the next run saves.
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        {
+            gh::Trace trace;
+            std::vector<std::string> logs;
+            trace.AddListener([&](const gh::TraceEvent& e) {
+                if (e.kind == "log") logs.push_back(e.FieldText("text"));
+            });
+            gh::SettingsStore store(dir.string(), &trace);
+            store.WriteInt("Tutorial", 1);
+            EXPECT_TRUE(logs.empty()) << logs[0];
+            EXPECT_EQ(store.path(), file.string());
+        }
+        EXPECT_EQ(gh::SettingsStore(dir.string()).ReadInt("Tutorial"), 1);
+    })) << "as a player";
+}
+
+TEST_F(SettingsStoreTest, ALockHeldByAnotherProgramHoldsWritesBackUntilItIsGone) {
+    struct LockCase {
+        const char* name;
+        const char* lock; // what the other program runs and holds
+        bool beforeOpening;
+    };
+    const LockCase cases[] = {
+        {"a write transaction while the game runs", "BEGIN EXCLUSIVE", false},
+        {"an exclusive hold through the game's start-up",
+         "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings", true},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / c.name;
+        fs::create_directories(dir);
+        MakeSoundSettings(dir);
+        events_.clear();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &other), SQLITE_OK);
+        const auto lock = [&] {
+            ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        std::optional<gh::SettingsStore> store;
+        if (c.beforeOpening) lock();
+        store.emplace(dir.string(), &trace_);
+        if (!c.beforeOpening) lock();
+        store->WriteInt("Tutorial", 1);
+        store->WriteInt("Tutorial", 0);
+        store->Delete("PlayerName");
+        store->WriteString("Name", "Ann");
+        EXPECT_TRUE(store->holdsWrites());
+        EXPECT_EQ(store->FindInt("Tutorial"), 0);
+        EXPECT_FALSE(store->Has("PlayerName"));
+        EXPECT_TRUE(store->Has("Name"));
+        store->SaveHeldWrites();
+        EXPECT_TRUE(store->holdsWrites()) << "saved under the other program's lock";
+
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        store->SaveHeldWrites();
+        EXPECT_FALSE(store->holdsWrites());
+        gh::SettingsStore reader(dir.string());
+        EXPECT_EQ(reader.FindInt("Tutorial"), 0);
+        EXPECT_FALSE(reader.Has("PlayerName"));
+        EXPECT_TRUE(reader.Has("Name"));
+        EXPECT_EQ(reader.ReadInt("PrivacyPolicy"), 1);
+        store.reset();
+        for (const std::string& line : Logs())
+            EXPECT_EQ(line.find("cannot be saved"), std::string::npos) << line;
+    }
+}
+
+TEST_F(SettingsStoreTest, TwoCopiesStartingTogetherOnAnEmptyFolderBothSave) {
+    for (int round = 0; round < 40; ++round) {
+        const fs::path dir = dir_ / std::to_string(round);
+        int barrier[2];
+        ASSERT_EQ(pipe(barrier), 0);
+        pid_t copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            copies[copy] = Spawn([&, copy] {
+                close(barrier[1]);
+                char go = 0;
+                (void)read(barrier[0], &go, 1); // both start when the barrier closes
+                gh::Trace trace;
+                bool troubled = false;
+                trace.AddListener([&](const gh::TraceEvent& e) { troubled = troubled || e.kind == "log"; });
+                gh::SettingsStore store(dir.string(), &trace);
+                store.WriteInt("copy" + std::to_string(copy), 1);
+                _exit(troubled ? 1 : 0);
+            });
+            ASSERT_GT(copies[copy], 0);
+        }
+        close(barrier[0]);
+        close(barrier[1]);
+        for (const pid_t copy : copies) {
+            const int status = WaitFor(copy);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        gh::SettingsStore store(dir.string());
+        EXPECT_EQ(store.ReadInt("copy0") + store.ReadInt("copy1"), 2) << "round " << round;
+    }
 }
 
 } // namespace

@@ -371,9 +371,7 @@ TEST_F(UITest, FocusStepsToTheNearestReachableButtonAndFallsBackToTheMain) {
     stay.isMain = true;
     EXPECT_EQ(ui.FocusedButton(), &stay);
     ui.MoveFocus({-1, 0});
-    EXPECT_EQ(ui.FocusedButton(), &stay) << "the first step takes the focus over to the dialog";
-    ui.MoveFocus({-1, 0});
-    EXPECT_EQ(ui.FocusedButton(), &quit);
+    EXPECT_EQ(ui.FocusedButton(), &quit) << "the focus is seen: the first step on the dialog moves it";
     ui.MoveFocus({1, 0});
     EXPECT_EQ(ui.FocusedButton(), &stay);
     ui.MoveFocus({0, 1});

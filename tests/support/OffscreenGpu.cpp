@@ -70,7 +70,8 @@ OffscreenGpu::~OffscreenGpu() {
 Frame OffscreenGpu::Capture(gh::Engine& engine, int width, int height, float renderScale) {
     window_.MakeCurrent();
     gh::RgbaImage image;
-    if (auto s = renderer_.Capture(*engine.scene(), &engine.adverts(), width, height, &image, renderScale);
+    if (auto s = picture_.Capture(renderer_, *engine.scene(), &engine.adverts(), width, height, &image,
+                                  renderScale);
         !s) {
         ADD_FAILURE() << "capture failed: " << s.reason();
         image = {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))};

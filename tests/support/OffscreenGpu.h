@@ -15,6 +15,7 @@
 #include "platform/image/Png.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/shell/ScenePicture.h"
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
@@ -46,6 +47,7 @@ class OffscreenGpu {
     const std::string& skipReason() const { return skip_; }
     const std::string& failure() const { return failure_; }
     gh::SceneRenderer& renderer() { return renderer_; }
+    gh::ScenePicture& picture() { return picture_; }
 
     /// The current scene of `engine` at `width` x `height`, its adverts' overlay included, the
     /// world drawn at `renderScale`.
@@ -55,6 +57,7 @@ class OffscreenGpu {
     OffscreenGpu();
     gh::Window window_;
     gh::SceneRenderer renderer_;
+    gh::ScenePicture picture_;
     std::string skip_, failure_;
 };
 

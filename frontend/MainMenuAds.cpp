@@ -1,4 +1,4 @@
-#include "frontend/MainMenu.h"
+#include "frontend/MainMenuAds.h"
 
 #include "adverts/AdsScript.h"
 #include "platform/core/Scene.h"

@@ -34,6 +34,9 @@ Result<std::string> FindAsset(std::string_view name, const std::string& exeDir);
 /// The asset, open for reading (close it with SDL_RWclose, or hand it to a loader that does).
 Result<SDL_RWops*> OpenAsset(std::string_view name);
 
+/// The stored settings' file in the data directory.
+inline constexpr const char* kSettingsFileName = "settings.db";
+
 /// What the data directory is chosen from.
 struct DataDirPlaces {
     /// Given on the command line; wins when not empty.

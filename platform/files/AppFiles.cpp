@@ -1,4 +1,4 @@
-#include "platform/services/AppFiles.h"
+#include "platform/files/AppFiles.h"
 
 #include <SDL.h>
 #include <pwd.h>
@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include "platform/services/SettingsStore.h"
 
 namespace gh {
 namespace {
@@ -95,8 +93,7 @@ std::string DefaultDataDir() {
     places.earlier = EarlierDataDir();
     std::error_code error;
     places.earlierHoldsStore =
-        !places.earlier.empty() &&
-        std::filesystem::exists(places.earlier + "/" + SettingsStore::kFileName, error);
+        !places.earlier.empty() && std::filesystem::exists(places.earlier + "/" + kSettingsFileName, error);
     if (!places.earlierHoldsStore) {
         // No organisation folder: on the desktop SDL's place is then the earlier one itself.
         std::string platform = TakeSdlPath(SDL_GetPrefPath("", kAppName));

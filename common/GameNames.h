@@ -17,8 +17,10 @@ inline constexpr char MainMenu[] = "MainMenu";
 inline constexpr char CharacterSelection[] = "CharacterSelection";
 inline constexpr char Loading[] = "Loading";
 inline constexpr char Battle[] = "Battle";
-/// The alternative rig's scene, loaded by the main menu's startGame.
+/// The practice yard, loaded by the main menu's startGame.
 inline constexpr char CrazylevelScene[] = "CrazylevelScene";
+/// The alternative rig on a yard of its own, a developer's scene (--scene).
+inline constexpr char RigYard[] = "RigYard";
 } // namespace SceneNames
 
 /// Tags of the two fighters of a bout.
@@ -112,6 +114,8 @@ inline constexpr char ShowWin[] = "ShowWin";
 inline constexpr char ShowLoose[] = "ShowLoose";
 inline constexpr char animationEnded[] = "animationEnded";
 inline constexpr char PlayVoice[] = "PlayVoice";
+/// A musical cue beside the voice, played over whatever else the banner's player sounds.
+inline constexpr char PlaySting[] = "PlaySting";
 /// Its states: hidden between banners, and one for each word it shows.
 inline constexpr char Hidden[] = "Hidden";
 inline constexpr char Fight[] = "Fight";
@@ -142,6 +146,14 @@ inline constexpr char Kick = 'k';
 inline constexpr char StageClear = 'l';
 } // namespace ControlKeys
 
+/// The practice yard's dummy modes, as its buttons are named (by TrainingDummy::Mode).
+namespace DummyModeNames {
+inline constexpr char Stands[] = "Stands";
+inline constexpr char Guards[] = "Guards";
+inline constexpr char WalksIn[] = "WalksIn";
+inline constexpr char Attacks[] = "Attacks";
+} // namespace DummyModeNames
+
 /// Scene objects that more than one file finds by name. A panel, canvas or screen is named
 /// after its field, a button after its handler; a button is a child of its panel.
 namespace ObjectNames {
@@ -170,6 +182,11 @@ inline constexpr char successPannel[] = "successPannel";
 inline constexpr char failPannel[] = "failPannel";
 inline constexpr char skipPannel[] = "skipPannel";
 inline constexpr char RateusCanvas[] = "RateusCanvas";
+/// The run's last stage cleared: the champion's panel, with the run's summary, and its way on.
+inline constexpr char championPannel[] = "championPannel";
+inline constexpr char chooseFighter[] = "chooseFighter";
+/// The HUD's count of the wins the stage still needs, put away once the run is won.
+inline constexpr char winsNeeded[] = "winsNeeded";
 inline constexpr char tutorialPanel[] = "tutorialPanel";
 inline constexpr char StartOk[] = "StartOk";
 inline constexpr char resume[] = "resume";
@@ -181,6 +198,10 @@ inline constexpr char skipNo[] = "skipNo";
 inline constexpr char tutorialOk[] = "tutorialOk";
 inline constexpr char Rateus[] = "Rateus";
 inline constexpr char HideRateus[] = "HideRateus";
+// The rate-us dialog (the main menu's and the battle's): its stars (a list: `stars[0]` on) and
+// its e-mail button; its store button is named after Rateus.
+inline constexpr char stars[] = "stars";
+inline constexpr char SendEmail[] = "SendEmail";
 // The front end.
 inline constexpr char StartScreens[] = "StartScreens";
 /// The intro that plays before the menu on a process's first visit, and the camera it flies.
@@ -203,6 +224,8 @@ inline constexpr char noexit[] = "noexit";
 /// The character buttons (a list: `btns[0]` to `btns[3]`).
 inline constexpr char btns[] = "btns";
 inline constexpr char LoadLevel[] = "LoadLevel";
+/// The character selection's difficulty button.
+inline constexpr char NextDifficulty[] = "NextDifficulty";
 /// The end-of-run summary on the character selection, and its button.
 inline constexpr char runSummary[] = "runSummary";
 inline constexpr char CloseSummary[] = "CloseSummary";
@@ -210,6 +233,18 @@ inline constexpr char CloseSummary[] = "CloseSummary";
 inline constexpr char settingsPanel[] = "settingsPanel";
 inline constexpr char OpenSettings[] = "OpenSettings";
 inline constexpr char CloseSettings[] = "CloseSettings";
+/// The move list (the battle's pause and the practice yard), the buttons that open it and its close button.
+inline constexpr char movesPanel[] = "movesPanel";
+inline constexpr char OpenMoves[] = "OpenMoves";
+inline constexpr char CloseMoves[] = "CloseMoves";
+
+// The practice yard.
+/// The row of buttons that choose what the dummy does, and its readout of the player's blows.
+inline constexpr char DummyModes[] = "DummyModes";
+inline constexpr char lastBlowText[] = "lastBlowText";
+inline constexpr char stringText[] = "stringText";
+/// The yard's button that trains the next fighter instead.
+inline constexpr char NextFighter[] = "NextFighter";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

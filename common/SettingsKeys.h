@@ -35,6 +35,10 @@ inline constexpr std::string_view EffectsVolume = "EffectsVolume";
 inline constexpr std::string_view ControlsSize = "ControlsSize";
 inline constexpr std::string_view ControlsOpacity = "ControlsOpacity";
 inline constexpr std::string_view LeftHanded = "LeftHanded";
+/// The opponents' strength: 0 easy, 1 normal, 2 hard.
+inline constexpr std::string_view Difficulty = "Difficulty";
+/// 1 while blows rumble the gamepad and the phone.
+inline constexpr std::string_view Rumble = "Rumble";
 
 /// True when a stored flag reads exactly 1; every other value counts as no.
 constexpr bool IsYes(int stored) {

@@ -1,4 +1,4 @@
-#include "platform/render/GfxMath.h"
+#include "platform/core/Mat4.h"
 
 #include <cmath>
 

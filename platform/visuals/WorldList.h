@@ -1,0 +1,101 @@
+// The world as it is to be drawn, built from a scene after its late updates (the camera has
+// moved, the figures are posed): the view, the light, every shown mesh with its world matrix,
+// every blob shadow already placed on the ground, every particle with its colour. It holds no
+// pointer into the scene, so it stays valid whatever the scene does next.
+//
+//   WorldView     - the first active Camera: where it looks from and how
+//   WorldLight    - the first active Environment: sky, light, ambient, fog
+//   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
+//   WorldShadow   - a soft dark disc lying on the ground
+//   WorldParticle - a camera-facing, additively blended glint
+//   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
+//   WorldList     - Build fills the lists from a scene, in scene order
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Mat4.h"
+#include "platform/core/Math.h"
+#include "platform/visuals/Visuals.h"
+
+namespace gh {
+
+class Scene;
+
+struct WorldView {
+    Vec3 position; // a camera shake's offset included
+    Quat rotation;
+    /// Vertical, degrees.
+    float fieldOfView = 50;
+    float nearPlane = 0.3f;
+    float farPlane = 1000;
+};
+
+struct WorldLight {
+    Color skyTop;
+    Color skyBottom;
+    Vec3 lightDirection; // the way the light travels
+    Color lightColor;
+    Color ambient;
+    Color fogColor;
+    float fogDensity = 0;
+};
+
+struct WorldMesh {
+    MeshShape shape = MeshShape::Box;
+    /// As MeshRenderer::size: the mesh is made for it, so it is not in `transform`.
+    Vec3 size{1, 1, 1};
+    /// The object's world matrix, and where the mesh's centre sits in the object's space.
+    Mat4 transform;
+    Vec3 offset;
+    Material material;
+};
+
+struct WorldShadow {
+    /// The point on the ground it lies on.
+    Vec3 ground;
+    float radius = 1;
+    /// At its centre, 0..1.
+    float opacity = 0.5f;
+};
+
+struct WorldParticle {
+    Vec3 position;
+    /// Edge length, world units.
+    float size = 0.25f;
+    Color color{1, 1, 1, 1};
+    /// Turn about the view axis, degrees.
+    float rotationDegrees = 0;
+};
+
+/// The first solid ground straight below `from` within `reach` world units, or nothing.
+using GroundProbe = std::function<std::optional<Vec3>(const Vec3& from, float reach)>;
+
+class WorldList {
+  public:
+    /// How far below its object a shadow still finds ground, world units.
+    static constexpr float kShadowReach = 60;
+
+    /// Replaces the lists with what `scene` shows now. `ground` places the shadows; without one
+    /// they lie at their objects' height.
+    void Build(const Scene& scene, const GroundProbe& ground = {});
+    void Clear();
+
+    /// None when the scene has no active camera: there is no world to draw.
+    std::optional<WorldView> view;
+    /// None when the scene has no active environment: the renderer's own light.
+    std::optional<WorldLight> light;
+    std::vector<WorldMesh> meshes;
+    std::vector<WorldShadow> shadows;
+    std::vector<WorldParticle> particles;
+
+    /// For the elements as they add themselves: the ground below `from`, or `from` itself.
+    Vec3 GroundBelow(const Vec3& from) const;
+
+  private:
+    const GroundProbe* ground_ = nullptr;
+};
+
+} // namespace gh
