@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "battle/BattleFields.h"
 #include "combat/BlowString.h"
 #include "combat/Fighter.h"
 #include "combat/SpecialMeter.h"
+#include "common/BattleFields.h"
 
 std::string FightGauges::ComboText(int blows) {
     return blows >= 2 ? std::to_string(blows) + " HITS" : std::string();

@@ -30,7 +30,7 @@ inline constexpr std::array<OpponentTier, 4> kLadder = {{
     {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, false},
     {1.15f, 1.3f, 1.05f, 0.8f, 0.9f, 1.1f, false},
     {1.3f, 1.65f, 1.1f, 0.6f, 0.75f, 1.2f, false},
-    {1.5f, 2.4f, 1.15f, 0.35f, 0.6f, 1.35f, true},
+    {1.5f, 2.6f, 1.15f, 0.35f, 0.6f, 1.55f, true},
 }};
 
 /// The stage of the run (0 to 3) on which arena `stage` comes for the fighter `character`: a run
@@ -54,8 +54,12 @@ inline constexpr std::array<OpponentTier, kDifficultyCount> kDifficultyScales = 
 constexpr OpponentTier Scaled(const OpponentTier& tier, const OpponentTier& by) {
     // A value added to a tier must be scaled here too: six values and the armour flag.
     static_assert(sizeof(OpponentTier) == 7 * sizeof(float));
-    return {tier.attackSpeed * by.attackSpeed, tier.damage * by.damage, tier.walk * by.walk,
-            tier.poise * by.poise,             tier.staggerSpeed * by.staggerSpeed, tier.reach * by.reach,
+    return {tier.attackSpeed * by.attackSpeed,
+            tier.damage * by.damage,
+            tier.walk * by.walk,
+            tier.poise * by.poise,
+            tier.staggerSpeed * by.staggerSpeed,
+            tier.reach * by.reach,
             tier.armour};
 }
 
