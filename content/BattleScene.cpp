@@ -198,11 +198,12 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     gh::Object& layer = ui::MakeCanvas(scene, ObjectNames::Panels, 4);
     // A panel raised over another (the pause over a lost bout's panel) comes to the front.
     layer.GetComponent<gh::Canvas>()->stacksChildren = true;
-    bc.instructionPannel = &Panel(layer, ObjectNames::instructionPannel, "GET READY",
-                                  "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
-                                  "F: slash   L: launcher   K: bolt (a low kick when crouching)\n"
-                                  "Guard: hold Defend, or hold Left/A and press E",
-                                  {900, 420});
+    bc.instructionPannel =
+        &Panel(layer, ObjectNames::instructionPannel, "GET READY",
+               "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
+               "F: slash   L: launcher   K: bolt, once its meter is full (low kick crouching)\n"
+               "Guard: hold Defend, or hold Left/A and press E",
+               {900, 420});
     Buttons(*bc.instructionPannel, bc, {{ObjectNames::StartOk, "Fight!"}}, 120);
     bc.pausePannel = &Panel(layer, ObjectNames::pausePannel, "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
@@ -264,9 +265,9 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
          "Push the stick (or arrows, A/D) toward your foe to walk in, away to back off.\nPull it down (S) "
          "to crouch: bolts fly over you, blades still find you. Tap Jump (W) to leap."},
         {"STRIKE",
-         "Slash (F) swings; press it again mid-swing for an overhead.\nLaunch (L) throws your foe up. "
-         "Kick (K) hurls your bolt, or kicks low when crouching.\nA staggered foe takes no damage: strike as "
-         "it recovers."},
+         "Slash (F) swings; again mid-swing for an overhead. Launch (L) throws your foe up.\nKick (K) "
+         "hurls your bolt once the BOLT meter is full: land, take or guard blows to fill it.\nA staggered "
+         "foe takes no damage; four blows in a row knock it down, and it takes none getting up."},
         {"GUARD",
          "Hold the Defend button to guard: guarded blows and bolts deal no damage.\nOn a keyboard, hold "
          "Left (A), away from your foe, and press E: the guard stays up while you hold Left."},
