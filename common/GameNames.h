@@ -233,6 +233,14 @@ inline constexpr char CloseSummary[] = "CloseSummary";
 inline constexpr char settingsPanel[] = "settingsPanel";
 inline constexpr char OpenSettings[] = "OpenSettings";
 inline constexpr char CloseSettings[] = "CloseSettings";
+/// The licences panel that the settings panel opens, its buttons and its page.
+inline constexpr char licencesPanel[] = "licencesPanel";
+inline constexpr char OpenLicences[] = "OpenLicences";
+inline constexpr char CloseLicences[] = "CloseLicences";
+inline constexpr char PreviousPage[] = "PreviousPage";
+inline constexpr char NextPage[] = "NextPage";
+inline constexpr char LicencesPage[] = "LicencesPage";
+inline constexpr char LicencesPageNumber[] = "LicencesPageNumber";
 /// The move list (the battle's pause and the practice yard), the buttons that open it and its close button.
 inline constexpr char movesPanel[] = "movesPanel";
 inline constexpr char OpenMoves[] = "OpenMoves";
