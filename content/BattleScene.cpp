@@ -90,7 +90,7 @@ gh::UILayout At(Vec2 anchor, Vec2 position, Vec2 size) {
 using ui::anchors::kCentre;
 
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
+    gh::Object& hud = ui::FitToHeight(ui::MakeCanvas(scene, ObjectNames::HUD, 1));
     auto& controller = hud.AddComponent<HUDControler>();
     controller.battleControler = &bc;
     controller.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", At({0, 0}, {40, 24}, {500, 40}),
