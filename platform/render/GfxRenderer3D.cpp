@@ -21,17 +21,15 @@ uniform vec3 uCamera;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEmissive;
-uniform vec3 uRim;
 uniform vec3 uFogColor;
 uniform vec4 uVeil;
 // The picture's colours end at 1 when written; a glow brighter than that is cut there first.
 vec3 Veiled(vec3 color) {
     return mix(min(color, 1.0), uVeil.rgb, uVeil.a);
 }
-vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
+vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight, vec3 emissive, vec3 rim) {
     float edge = 1.0 - max(dot(n, toCamera), 0.0);
-    return color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + highlight + uEmissive + uRim * (edge * edge);
+    return color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + highlight + emissive + rim * (edge * edge);
 }
 )";
 
@@ -42,41 +40,45 @@ vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
 // follows the depth along the view, which varies linearly across a triangle, so taken at the
 // vertices it is exact wherever a face lies within the fog's range (a face that reaches past the
 // fog's end is fogged a little thin between its corners).
+// Every opaque mesh of a frame is one stream of vertices already placed in the world, each carrying
+// its material: a draw for the matte ones and one for the glossy ones, however many meshes there
+// are (each draw costs a software GPU as much as a few hundred small triangles).
 const char* kLitVertexBody = R"(
-layout(location = 0) in vec3 aPosition;
+layout(location = 0) in vec3 aWorld;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec3 aEmissive;
+layout(location = 4) in vec3 aRim;
+layout(location = 5) in vec2 aSpecular; // strength, exponent
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform vec4 uBase;
-uniform vec4 uGradientBottom;
-uniform vec4 uGradientTop;
-uniform vec3 uGradient; // bottom height, top height, 1 when on
 uniform vec3 uViewForward;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
+out float vFog;
 #ifdef GLOSSY
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
-out float vFog;
+out vec3 vEmissive;
+out vec3 vRim;
+out vec2 vSpecular;
 #else
 out vec3 vLit;
 #endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    float t = clamp((aPosition.y - uGradient.x) / (uGradient.y - uGradient.x), 0.0, 1.0);
-    vec3 color = mix(uBase.rgb, mix(uGradientBottom.rgb, uGradientTop.rgb, t), uGradient.z);
-    float fog = clamp((dot(world.xyz - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+    vec3 n = normalize(aNormal);
+    float fog = clamp((dot(aWorld - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef GLOSSY
-    vWorld = world.xyz;
+    vWorld = aWorld;
     vNormal = n;
-    vColor = color;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    vRim = aRim;
+    vSpecular = aSpecular;
     vFog = fog;
 #else
-    vLit = Veiled(mix(Lit(color, n, normalize(uCamera - world.xyz), vec3(0.0)), uFogColor, fog));
+    vLit = Veiled(mix(Lit(aColor, n, normalize(uCamera - aWorld), vec3(0.0), aEmissive, aRim), uFogColor, fog));
 #endif
-    gl_Position = uViewProjection * world;
+    gl_Position = uViewProjection * vec4(aWorld, 1.0);
 }
 )";
 
@@ -85,8 +87,10 @@ const char* kLitFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
+in vec3 vEmissive;
+in vec3 vRim;
+in vec2 vSpecular;
 in float vFog;
-uniform vec2 uSpecular; // strength, exponent
 #else
 in vec3 vLit;
 #endif
@@ -95,8 +99,8 @@ void main() {
 #ifdef GLOSSY
     vec3 n = normalize(vNormal);
     vec3 toCamera = normalize(uCamera - vWorld);
-    float highlight = dot(n, uToLight) > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
-    oColor = vec4(Veiled(mix(Lit(vColor, n, toCamera, uLightColor * highlight * uSpecular.x), uFogColor, vFog)), 1.0);
+    float highlight = dot(n, uToLight) > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), vSpecular.y) : 0.0;
+    oColor = vec4(Veiled(mix(Lit(vColor, n, toCamera, uLightColor * highlight * vSpecular.x, vEmissive, vRim), uFogColor, vFog)), 1.0);
 #else
     oColor = vec4(vLit, 1.0);
 #endif
@@ -169,6 +173,22 @@ void main() {
 }
 )";
 
+// Counting fragments: each one adds 1/255 to its pixel's red.
+const char* kCountVertex = R"(#version 300 es
+layout(location = 0) in vec3 aWorld;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * vec4(aWorld, 1.0);
+}
+)";
+const char* kCountFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0);
+}
+)";
+
 const char* kQuadFragment = R"(#version 300 es
 precision highp float;
 in vec2 vLocal; // -1..1 across the quad
@@ -191,44 +211,9 @@ void main() {
 )";
 
 // Uniform names, in the order the locations are kept.
-enum Lit {
-    LModel,
-    LViewProjection,
-    LNormalMatrix,
-    LBase,
-    LGradientBottom,
-    LGradientTop,
-    LGradient,
-    LCamera,
-    LFogColor,
-    LFog,
-    LToLight,
-    LLightColor,
-    LAmbient,
-    LEmissive,
-    LSpecular,
-    LViewForward,
-    LRim,
-    LVeil
-};
-const char* const kLitNames[] = {"uModel",
-                                 "uViewProjection",
-                                 "uNormalMatrix",
-                                 "uBase",
-                                 "uGradientBottom",
-                                 "uGradientTop",
-                                 "uGradient",
-                                 "uCamera",
-                                 "uFogColor",
-                                 "uFog",
-                                 "uToLight",
-                                 "uLightColor",
-                                 "uAmbient",
-                                 "uEmissive",
-                                 "uSpecular",
-                                 "uViewForward",
-                                 "uRim",
-                                 "uVeil"};
+enum Lit { LViewProjection, LCamera, LFogColor, LFog, LToLight, LLightColor, LAmbient, LViewForward, LVeil };
+const char* const kLitNames[] = {"uViewProjection", "uCamera",  "uFogColor",    "uFog", "uToLight",
+                                 "uLightColor",     "uAmbient", "uViewForward", "uVeil"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
 enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
@@ -490,13 +475,13 @@ Renderer3D::~Renderer3D() {
 
 void Renderer3D::Release() {
     if (!GlReady()) return;
-    for (GLuint* program : {&matteProgram_, &glossyProgram_, &skyProgram_, &quadProgram_})
+    for (GLuint* program : {&matteProgram_, &glossyProgram_, &skyProgram_, &quadProgram_, &countProgram_})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
-    for (GLuint* vao : {&skyVao_, &quadVao_})
+    for (GLuint* vao : {&skyVao_, &quadVao_, &batchVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
-    for (GLuint* buffer : {&skyVbo_, &quadVbo_, &quadIbo_})
+    for (GLuint* buffer : {&skyVbo_, &quadVbo_, &quadIbo_, &batchVbo_, &batchIbo_})
         if (*buffer) gl.DeleteBuffers(1, buffer);
-    skyVao_ = skyVbo_ = quadVao_ = quadVbo_ = quadIbo_ = 0;
+    skyVao_ = skyVbo_ = quadVao_ = quadVbo_ = quadIbo_ = batchVao_ = batchVbo_ = batchIbo_ = 0;
     quadCapacity_ = 0;
 }
 
@@ -511,7 +496,8 @@ Status Renderer3D::Init() {
                                       LitSource(true, kLitFragmentBody).c_str(), &status);
     if (glossyProgram_) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
     if (skyProgram_) quadProgram_ = BuildProgram("shadow and particle", kQuadVertex, kQuadFragment, &status);
-    if (!quadProgram_) {
+    if (quadProgram_) countProgram_ = BuildProgram("fragment count", kCountVertex, kCountFragment, &status);
+    if (!countProgram_) {
         Release();
         return status;
     }
@@ -519,12 +505,25 @@ Status Renderer3D::Init() {
     glossyUniforms_ = Locations(glossyProgram_, kLitNames);
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
+    countViewProjection_ = gl.GetUniformLocation(countProgram_, "uViewProjection");
 
     gl.GenVertexArrays(1, &skyVao_);
     gl.GenBuffers(1, &skyVbo_);
     gl.BindVertexArray(skyVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
     SetFloatAttributes(sizeof(Vec2), {{2, 0}});
+    gl.GenVertexArrays(1, &batchVao_);
+    gl.GenBuffers(1, &batchVbo_);
+    gl.GenBuffers(1, &batchIbo_);
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    SetFloatAttributes(sizeof(BatchVertex), {{3, offsetof(BatchVertex, world)},
+                                             {3, offsetof(BatchVertex, normal)},
+                                             {3, offsetof(BatchVertex, color)},
+                                             {3, offsetof(BatchVertex, emissive)},
+                                             {3, offsetof(BatchVertex, rim)},
+                                             {2, offsetof(BatchVertex, specular)}});
     gl.GenVertexArrays(1, &quadVao_);
     gl.GenBuffers(1, &quadVbo_);
     gl.GenBuffers(1, &quadIbo_);
@@ -611,6 +610,8 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
                   GL_STREAM_DRAW);
     gl.Uniform1i(quadUniforms_[QKind], kind);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+    ++counts_.draws;
+    counts_.triangles += count * 2;
 }
 
 // The widest piece of sky that takes its colours from its corners alone, in pixels.
@@ -640,7 +641,7 @@ void Renderer3D::DrawSky() {
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
-    gl.UseProgram(skyProgram_);
+    UseProgram(skyProgram_);
     float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
     float tanX = tanY * w / h;
     SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
@@ -655,6 +656,8 @@ void Renderer3D::DrawSky() {
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices_.size() * sizeof(Vec2)),
                   skyVertices_.data(), GL_STREAM_DRAW);
     gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices_.size()));
+    ++counts_.draws;
+    counts_.triangles += skyVertices_.size() / 3;
 }
 
 void Renderer3D::End() {
@@ -665,53 +668,43 @@ void Renderer3D::End() {
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Opaque meshes, matte ones first and each kind nearest first, so that the depth test spares
-    // the shading of hidden pixels and each program is set up once.
-    const Vec3 eye = camera_.position;
-    auto distance = [&](const MeshDraw& d) {
-        return Length(Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - eye);
-    };
-    std::sort(meshes_.begin(), meshes_.end(), [&](const MeshDraw& a, const MeshDraw& b) {
-        if (a.material.glossy() != b.material.glossy()) return !a.material.glossy();
-        return distance(a) < distance(b);
-    });
+    counts_ = {};
+    SortMeshes();
     gl.Disable(GL_BLEND);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
-    const std::vector<int>* bound = nullptr;
-    for (const MeshDraw& d : meshes_) {
-        const std::vector<int>& L = d.material.glossy() ? glossyUniforms_ : matteUniforms_;
-        if (bound != &L) {
-            bound = &L;
-            gl.UseProgram(d.material.glossy() ? glossyProgram_ : matteProgram_);
-            gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-            SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
-            SetColor3(L[LFogColor], env.fogColor);
-            SetVec3(L[LToLight], Normalized(-env.lightDirection));
-            SetColor3(L[LLightColor], env.lightColor);
-            SetColor3(L[LAmbient], env.ambient);
-            SetColor4(L[LVeil], env.veil);
-        }
-        const RenderMaterial& m = d.material;
-        gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, d.model.m.data());
-        gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(d.model).data());
-        gl.Uniform4f(L[LBase], m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
-        gl.Uniform4f(L[LGradientBottom], m.gradientBottom.r, m.gradientBottom.g, m.gradientBottom.b, 1);
-        gl.Uniform4f(L[LGradientTop], m.gradientTop.r, m.gradientTop.g, m.gradientTop.b, 1);
-        float topY = std::max(m.gradientTopY, m.gradientBottomY + 1e-4f);
-        gl.Uniform3f(L[LGradient], m.gradientBottomY, topY, m.gradient ? 1.0f : 0.0f);
-        SetColor3(L[LEmissive], m.emissive);
-        SetColor3(L[LRim], m.rim);
-        gl.Uniform2f(L[LSpecular], std::clamp(m.specular, 0.0f, 1.0f), std::max(m.shininess, 1.0f));
-        // The view mirrors Z, so outward faces wind clockwise on screen; a mirroring model
-        // matrix turns them back.
-        gl.FrontFace(d.model.Determinant3() < 0 ? GL_CCW : GL_CW);
-        gl.BindVertexArray(d.mesh->vertexArray());
-        gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
+    const std::size_t glossyFrom = BatchMeshes();
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                  batchVertices_.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
+                  GL_STREAM_DRAW);
+    // The view mirrors Z, so outward faces wind clockwise on screen (a mirroring model matrix's
+    // triangles were turned round as they were placed).
+    gl.FrontFace(GL_CW);
+    for (const bool glossy : {false, true}) {
+        const std::size_t first = glossy ? glossyFrom : 0, end = glossy ? batchIndices_.size() : glossyFrom;
+        if (first == end) continue;
+        const std::vector<int>& L = glossy ? glossyUniforms_ : matteUniforms_;
+        UseProgram(glossy ? glossyProgram_ : matteProgram_);
+        gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
+        SetColor3(L[LFogColor], env.fogColor);
+        SetVec3(L[LToLight], Normalized(-env.lightDirection));
+        SetColor3(L[LLightColor], env.lightColor);
+        SetColor3(L[LAmbient], env.ambient);
+        SetColor4(L[LVeil], env.veil);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        ++counts_.draws;
+        counts_.triangles += (end - first) / 3;
     }
+    gl.FrontFace(GL_CCW);
 
     DrawSky();
 
@@ -721,7 +714,7 @@ void Renderer3D::End() {
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
-    gl.UseProgram(quadProgram_);
+    UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
     SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
     SetColor4(quadUniforms_[QVeil], env.veil);
@@ -745,6 +738,103 @@ void Renderer3D::End() {
     meshes_.clear();
     shadows_.clear();
     particles_.clear();
+}
+
+void Renderer3D::SortMeshes() {
+    // Matte ones first and each kind nearest first, so that the depth test spares the shading of
+    // hidden pixels and each program is set up once.
+    const Vec3 eye = camera_.position;
+    auto distance = [&](const MeshDraw& d) {
+        return Length(Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - eye);
+    };
+    std::sort(meshes_.begin(), meshes_.end(), [&](const MeshDraw& a, const MeshDraw& b) {
+        if (a.material.glossy() != b.material.glossy()) return !a.material.glossy();
+        return distance(a) < distance(b);
+    });
+}
+
+std::size_t Renderer3D::BatchMeshes() {
+    batchVertices_.clear();
+    batchIndices_.clear();
+    std::size_t glossyFrom = 0;
+    for (const MeshDraw& d : meshes_) {
+        const RenderMaterial& m = d.material;
+        if (!m.glossy()) glossyFrom = batchIndices_.size() + d.mesh->indices().size();
+        const std::array<float, 9> n = NormalMatrix(d.model);
+        const float bottomY = m.gradientBottomY, span = std::max(m.gradientTopY, bottomY + 1e-4f) - bottomY;
+        const auto base = static_cast<std::uint32_t>(batchVertices_.size());
+        for (const MeshVertex& v : d.mesh->vertices()) {
+            Color color = m.baseColor;
+            if (m.gradient)
+                color = Lerp(m.gradientBottom, m.gradientTop,
+                             std::clamp((v.position.y - bottomY) / span, 0.0f, 1.0f));
+            const Vec3& p = v.position;
+            const Vec3 normal{n[0] * v.normal.x + n[3] * v.normal.y + n[6] * v.normal.z,
+                              n[1] * v.normal.x + n[4] * v.normal.y + n[7] * v.normal.z,
+                              n[2] * v.normal.x + n[5] * v.normal.y + n[8] * v.normal.z};
+            batchVertices_.push_back({d.model.TransformPoint(p),
+                                      normal,
+                                      {color.r, color.g, color.b},
+                                      {m.emissive.r, m.emissive.g, m.emissive.b},
+                                      {m.rim.r, m.rim.g, m.rim.b},
+                                      std::clamp(m.specular, 0.0f, 1.0f),
+                                      std::max(m.shininess, 1.0f)});
+        }
+        const std::vector<std::uint32_t>& indices = d.mesh->indices();
+        // A mirroring matrix turns a triangle's winding round: turn it back.
+        const bool mirrored = d.model.Determinant3() < 0;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            batchIndices_.push_back(base + indices[i]);
+            batchIndices_.push_back(base + indices[mirrored ? i + 2 : i + 1]);
+            batchIndices_.push_back(base + indices[mirrored ? i + 1 : i + 2]);
+        }
+    }
+    return glossyFrom;
+}
+
+void Renderer3D::UseProgram(unsigned int program) {
+    gl.UseProgram(program);
+    ++counts_.programSwitches;
+}
+
+std::uint64_t Renderer3D::EndCountingFragments() {
+    if (!countProgram_) return 0;
+    SortMeshes();
+    gl.Viewport(0, 0, width_, height_);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.Enable(GL_BLEND);
+    gl.BlendEquation(GL_FUNC_ADD);
+    gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+    gl.UseProgram(countProgram_);
+    gl.UniformMatrix4fv(countViewProjection_, 1, GL_FALSE, viewProjection_.m.data());
+    BatchMeshes();
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                  batchVertices_.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
+                  GL_STREAM_DRAW);
+    gl.FrontFace(GL_CW);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    gl.FrontFace(GL_CCW);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.BindVertexArray(0);
+    meshes_.clear();
+    shadows_.clear();
+    particles_.clear();
+    std::uint64_t fragments = 0;
+    const std::vector<std::uint8_t> pixels = ReadPixels(width_, height_);
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        fragments += pixels[i];
+    return fragments;
 }
 
 bool Renderer3D::WorldToScreen(const Vec3& world, float* x, float* y) const {

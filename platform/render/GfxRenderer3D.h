@@ -19,6 +19,7 @@
 // out as if laid over the frame without a layer of its own. Needs the GL context current (see gh::Window).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Mat4.h"
@@ -112,6 +113,13 @@ class Renderer3D {
     /// Lays `veil` over the frame begun, as its environment's veil.
     void SetVeil(const Color& veil) { environment_.veil = veil; }
     void End();
+    /// In End's place, for measuring: draws only the opaque meshes, in End's order and with its
+    /// depth test, each fragment counting one at its pixel, and returns how many fragments they
+    /// shaded (a GPU shades a fragment the depth test lets through). The bound target must be the
+    /// frame's size, with a depth buffer; it is left holding the counts.
+    std::uint64_t EndCountingFragments();
+    /// What the last End asked of the GPU.
+    const DrawCounts& counts() const { return counts_; }
     /// Everything queued since Begin that End would draw with, and the frame's size, camera and
     /// environment: two frames of equal digests come out alike.
     void AddTo(FrameDigest& digest) const;
@@ -139,10 +147,25 @@ class Renderer3D {
     void AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
                  std::vector<QuadVertex>& into);
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
+    /// Opaque meshes in the order they are drawn (see the top of this file).
+    void SortMeshes();
+    /// The sorted meshes as one stream placed in the world; the index where the glossy ones start.
+    std::size_t BatchMeshes();
+    void UseProgram(unsigned int program);
     void DrawSky();
     void Release();
 
-    unsigned int matteProgram_ = 0, glossyProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0;
+    unsigned int matteProgram_ = 0, glossyProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0, countProgram_ = 0;
+    int countViewProjection_ = -1;
+    struct BatchVertex {
+        Vec3 world, normal;
+        float color[3], emissive[3], rim[3];
+        float specular, shininess;
+    };
+    unsigned int batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    std::vector<BatchVertex> batchVertices_;
+    std::vector<std::uint32_t> batchIndices_;
+    DrawCounts counts_;
     // Uniform locations of each program, in the order the source file lists their names.
     std::vector<int> matteUniforms_, glossyUniforms_, skyUniforms_, quadUniforms_;
     unsigned int skyVao_ = 0, skyVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;

@@ -134,7 +134,22 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
     stats_.uiDraws = ui_.drawsMade();
+    if (worldShown) stats_.gpu += world_.counts();
+    stats_.gpu += ui_.counts();
     return true;
+}
+
+Result<double> SceneRenderer::ShadedFragmentsPerPixel(const WorldList& world, int width, int height) {
+    if (!world.view) return 0.0;
+    if (capture_.empty() || capture_.width() != width || capture_.height() != height)
+        if (auto s = capture_.Create(width, height); !s) return s;
+    capture_.Bind();
+    const FrameStats drawn = stats_;
+    QueueWorldAt(world, width, height);
+    const std::uint64_t fragments = world_.EndCountingFragments();
+    stats_ = drawn;
+    BindWindowFramebuffer();
+    return static_cast<double>(fragments) / (static_cast<double>(width) * static_cast<double>(height));
 }
 
 Status SceneRenderer::Capture(const WorldList& world, const UIDrawList& ui, int width, int height,

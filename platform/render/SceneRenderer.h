@@ -12,6 +12,7 @@
 //   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
 //   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
+//   ShadedFragmentsPerPixel - how often the world's opaque meshes shade each pixel (for measuring)
 //   ui          - the UI renderer, for its text cache figures
 //   textMetrics - the UI renderer's fonts, to lay text out with
 //
@@ -68,6 +69,8 @@ class SceneRenderer {
         std::size_t meshesOutOfView = 0;
         /// UI draw-list entries drawn, the rectangles the UI renderer drew for them, and its draw calls.
         std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
+        /// What the world and the UI asked of the GPU.
+        DrawCounts gpu;
         /// A see-through layer over the whole world was drawn as part of the world.
         bool worldVeiled = false;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
@@ -97,6 +100,11 @@ class SceneRenderer {
     /// bound again afterwards.
     Status Capture(const WorldList& world, const UIDrawList& ui, int width, int height, RgbaImage* out,
                    float renderScale = 1);
+
+    /// For measuring: the fragments the world's opaque meshes shade per pixel of a frame of
+    /// `width` x `height` (1 when each pixel is shaded once; 0 without a view). Draws into an
+    /// offscreen target; the window's framebuffer is bound again afterwards.
+    Result<double> ShadedFragmentsPerPixel(const WorldList& world, int width, int height);
 
     /// Clamped to kMinRenderScale..1.
     void SetRenderScale(float scale);
