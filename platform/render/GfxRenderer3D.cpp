@@ -13,6 +13,9 @@
 namespace gh {
 namespace {
 
+// A mesh at least this share of its distance across is a surface (see the top of the header).
+constexpr float kSurfaceShare = 0.5f;
+
 // The light both lit shaders share: the sun, the ambient light, a highlight the caller has worked
 // out (none for matte surfaces), the emissive glow and the rim.
 const char* kLighting = R"(
@@ -565,7 +568,24 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
         ++meshesOutOfView_;
         return;
     }
-    meshes_.push_back({&mesh, model, clipFromLocal, material});
+    // How far it reaches and how large it is, from its bounds' corners in the world.
+    const MeshBounds& b = mesh.bounds();
+    const Vec3 eye = camera_.position;
+    Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    float farthest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p = model.TransformPoint(
+            {corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z});
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        farthest = std::max(farthest, Length(p - eye));
+    }
+    const Vec3 centre = (low + high) * 0.5f;
+    const float extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+    const float origin = Length(Vec3{model.at(0, 3), model.at(1, 3), model.at(2, 3)} - eye);
+    const bool surface = extent >= kSurfaceShare * Length(centre - eye);
+    meshes_.push_back({&mesh, model, clipFromLocal, material, (surface ? 2 : 0) + (material.glossy() ? 1 : 0),
+                       surface ? farthest : origin});
 }
 
 void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
@@ -676,7 +696,7 @@ void Renderer3D::End() {
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
-    const std::size_t glossyFrom = BatchMeshes();
+    const std::array<std::size_t, 4> ends = BatchMeshes();
     gl.BindVertexArray(batchVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
@@ -687,9 +707,10 @@ void Renderer3D::End() {
     // The view mirrors Z, so outward faces wind clockwise on screen (a mirroring model matrix's
     // triangles were turned round as they were placed).
     gl.FrontFace(GL_CW);
-    for (const bool glossy : {false, true}) {
-        const std::size_t first = glossy ? glossyFrom : 0, end = glossy ? batchIndices_.size() : glossyFrom;
+    for (std::size_t group = 0; group < ends.size(); ++group) {
+        const std::size_t first = group == 0 ? 0 : ends[group - 1], end = ends[group];
         if (first == end) continue;
+        const bool glossy = group % 2 == 1;
         const std::vector<int>& L = glossy ? glossyUniforms_ : matteUniforms_;
         UseProgram(glossy ? glossyProgram_ : matteProgram_);
         gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
@@ -741,25 +762,17 @@ void Renderer3D::End() {
 }
 
 void Renderer3D::SortMeshes() {
-    // Matte ones first and each kind nearest first, so that the depth test spares the shading of
-    // hidden pixels and each program is set up once.
-    const Vec3 eye = camera_.position;
-    auto distance = [&](const MeshDraw& d) {
-        return Length(Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - eye);
-    };
-    std::sort(meshes_.begin(), meshes_.end(), [&](const MeshDraw& a, const MeshDraw& b) {
-        if (a.material.glossy() != b.material.glossy()) return !a.material.glossy();
-        return distance(a) < distance(b);
+    std::stable_sort(meshes_.begin(), meshes_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.group != b.group ? a.group < b.group : a.far < b.far;
     });
 }
 
-std::size_t Renderer3D::BatchMeshes() {
+std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
     batchVertices_.clear();
     batchIndices_.clear();
-    std::size_t glossyFrom = 0;
+    std::array<std::size_t, 4> ends{};
     for (const MeshDraw& d : meshes_) {
         const RenderMaterial& m = d.material;
-        if (!m.glossy()) glossyFrom = batchIndices_.size() + d.mesh->indices().size();
         const std::array<float, 9> n = NormalMatrix(d.model);
         const float bottomY = m.gradientBottomY, span = std::max(m.gradientTopY, bottomY + 1e-4f) - bottomY;
         const auto base = static_cast<std::uint32_t>(batchVertices_.size());
@@ -788,8 +801,10 @@ std::size_t Renderer3D::BatchMeshes() {
             batchIndices_.push_back(base + indices[mirrored ? i + 2 : i + 1]);
             batchIndices_.push_back(base + indices[mirrored ? i + 1 : i + 2]);
         }
+        for (std::size_t g = static_cast<std::size_t>(d.group); g < ends.size(); ++g)
+            ends[g] = batchIndices_.size();
     }
-    return glossyFrom;
+    return ends;
 }
 
 void Renderer3D::UseProgram(unsigned int program) {

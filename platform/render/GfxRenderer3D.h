@@ -9,8 +9,11 @@
 //   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
 // Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
-// fixed order: opaque meshes (matte, then glossy, each nearest first, depth tested, back faces culled), the
-// sky where they left the frame uncovered, blob shadows, particles. The sky's pass skips the parts of the
+// fixed order: opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered,
+// blob shadows, particles. The opaque meshes go pieces first, nearest first, then the big surfaces (a floor,
+// walls, a backdrop: a mesh as large as half its distance), the one reaching least far first, so that what
+// stands in front of a surface hides it before it is shaded and each pixel is shaded about once; within
+// each, matte then glossy. The sky's pass skips the parts of the
 // frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
 // walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
 // their vertices. A submitted GpuMesh must live until End. Colours are display colours and are lit as they
@@ -19,6 +22,7 @@
 // out as if laid over the frame without a layer of its own. Needs the GL context current (see gh::Window).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -137,6 +141,9 @@ class Renderer3D {
         Mat4 model;
         Mat4 clipFromLocal; // the view's projection times the model
         RenderMaterial material;
+        /// Where it is drawn among the others: pieces before surfaces, matte before glossy, then by `far`.
+        int group;
+        float far;
     };
     // Shadows and particles are quads of four of these.
     struct QuadVertex {
@@ -149,8 +156,8 @@ class Renderer3D {
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
     /// Opaque meshes in the order they are drawn (see the top of this file).
     void SortMeshes();
-    /// The sorted meshes as one stream placed in the world; the index where the glossy ones start.
-    std::size_t BatchMeshes();
+    /// The sorted meshes as one stream placed in the world; where each group's indices end.
+    std::array<std::size_t, 4> BatchMeshes();
     void UseProgram(unsigned int program);
     void DrawSky();
     void Release();
