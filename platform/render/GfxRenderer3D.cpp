@@ -114,35 +114,35 @@ std::string LitSource(bool glossy, const char* body) {
     return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + kLighting + body;
 }
 
-// The sky's gradient follows the height of the view ray, which changes smoothly across a cell
-// of the sky: it is worked out at the cells' corners and blended between them, and each pixel
-// only picks its colour from it. Per pixel, building and normalising the ray costs a phone-class
-// (or software) GPU several times a flat colour.
+// The sky's gradient follows the height of the view ray, which changes smoothly across a cell of
+// the sky: its colour is worked out at the cells' corners and blended between them, and each pixel
+// only takes the blend. Per pixel, the ray and the gradient's curve cost a phone-class (or
+// software) GPU several times a flat colour.
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aNdc;
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled to the frame's half width at unit distance
 uniform vec3 uUp;    // scaled to its half height
-out float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec4 uVeil;
+out vec3 vColor;
 void main() {
-    vHeight = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
+    float e = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
+    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
+    vColor = mix(c, uVeil.rgb, uVeil.a);
     // On the far plane: drawn after the meshes, it shades only the pixels they left uncovered.
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in float vHeight;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec4 uVeil;
+precision mediump float;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-    float e = vHeight;
-    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
-    oColor = vec4(mix(c, uVeil.rgb, uVeil.a), 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -636,6 +636,9 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
 
 // The widest piece of sky that takes its colours from its corners alone, in pixels.
 constexpr float kSkyPieceWidth = 4 * SkyCells::kCell;
+// Above the horizon the gradient follows the square root of the height, steep at first: within
+// this many pixels of it, rows of vertices every kSkyFineRow pixels keep the blend on the curve.
+constexpr float kSkyFineReach = 2 * SkyCells::kCell, kSkyFineRow = 8;
 
 void Renderer3D::DrawSky() {
     SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
@@ -643,30 +646,45 @@ void Renderer3D::DrawSky() {
         if (Hides(*d.mesh, d.model, camera_.position)) cells.Cover(d.clipFromLocal, d.mesh->bounds());
     skyVertices_.clear();
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f), tanX = tanY * w / h;
+    const Vec3 forward = camera_.rotation.Rotate(Vec3::Forward()),
+               up = camera_.rotation.Rotate(Vec3::Up()) * tanY;
+    // The horizon's row at the frame's middle (pixels from the bottom), where the gradient bends
+    // sharpest: rows of vertices lie on it and close together just above it.
+    const float horizon = std::abs(up.y) > 1e-6f ? (1 - forward.y / up.y) * 0.5f * h : -1e9f;
+    std::vector<float>& rows = skyRows_;
     cells.ForEachUncoveredRun([&](float left, float bottom, float right, float top) {
         skyPixels_ += static_cast<std::size_t>((right - left) * (top - bottom));
+        rows.assign({bottom});
+        if (horizon < top && horizon + kSkyFineReach > bottom) {
+            float y = horizon;
+            if (y <= bottom) y += std::ceil((bottom - y) / kSkyFineRow) * kSkyFineRow;
+            for (; y < std::min(top, horizon + kSkyFineReach); y += kSkyFineRow)
+                if (y > bottom) rows.push_back(y);
+        }
+        rows.push_back(top);
         // A long run is cut into pieces a few cells wide, each with its own colours at its corners.
         const int pieces = std::max(1, static_cast<int>(std::ceil((right - left) / kSkyPieceWidth)));
         for (int i = 0; i < pieces; ++i) {
             const float x0 = std::lerp(left, right, static_cast<float>(i) / static_cast<float>(pieces));
             const float x1 = std::lerp(left, right, static_cast<float>(i + 1) / static_cast<float>(pieces));
-            const Vec2 a{x0 / w * 2 - 1, bottom / h * 2 - 1}, b{x1 / w * 2 - 1, top / h * 2 - 1};
-            skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+            for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+                const Vec2 a{x0 / w * 2 - 1, rows[r] / h * 2 - 1}, b{x1 / w * 2 - 1, rows[r + 1] / h * 2 - 1};
+                skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+            }
         }
     });
     if (skyVertices_.empty()) return;
 
-    // The camera's view ray at each pixel picks the gradient, so it tilts with the camera.
+    // The camera's view ray at each corner picks the gradient, so it tilts with the camera.
     const RenderEnvironment& env = environment_;
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
     UseProgram(skyProgram_);
-    float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
-    float tanX = tanY * w / h;
-    SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
+    SetVec3(skyUniforms_[SForward], forward);
     SetVec3(skyUniforms_[SRight], camera_.rotation.Rotate(Vec3::Right()) * tanX);
-    SetVec3(skyUniforms_[SUp], camera_.rotation.Rotate(Vec3::Up()) * tanY);
+    SetVec3(skyUniforms_[SUp], up);
     SetColor3(skyUniforms_[STop], env.skyTop);
     SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
     SetColor3(skyUniforms_[SBottom], env.skyBottom);

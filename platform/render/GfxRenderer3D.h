@@ -185,6 +185,7 @@ class Renderer3D {
     std::vector<MeshDraw> meshes_;
     std::vector<QuadVertex> shadows_, particles_;
     std::vector<Vec2> skyVertices_;
+    std::vector<float> skyRows_;
     std::vector<char> skyCellsCovered_, skyCornersInside_;
     std::size_t skyPixels_ = 0;
     std::size_t meshesOutOfView_ = 0;
