@@ -1,7 +1,8 @@
 // Drawing the game's screens as the player sees them, at 1280x720 in an offscreen window, beside the
 // floor frame in the same run (see gh::FloorFrame: a clear, one depth-tested vertex-lit pass over the
 // whole screen, the battle HUD's quads, a present), which is the first case: every screen reports
-// `x_floor`, its wall-clock time as a multiple of the floor's. The screens: the battle (the
+// `x_floor`, its wall-clock time as a multiple of the floor's, and `x_floor_cpu`, its CPU time as a
+// multiple of the floor's (steadier on a machine that others share). The screens: the battle (the
 // fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales,
 // the pause panel over it, and the menus. Only the drawing is timed; the game's own frame is
 // BattleFrameBench. Each frame ends with a one-pixel read-back so that the time includes the GPU's
@@ -109,9 +110,9 @@ struct Gpu {
     gh::ScenePicture picture;
     gh::FloorFrame floor;
     gh::Framebuffer target;
-    /// The floor frame's wall-clock milliseconds a frame: the median of its timed runs so far.
-    std::vector<double> floorRuns;
-    double floorMs = 0;
+    /// The floor frame's wall-clock and CPU milliseconds a frame: the medians of its timed runs so far.
+    std::vector<double> floorRuns, floorCpuRuns;
+    double floorMs = 0, floorCpuMs = 0;
     std::map<std::string, std::unique_ptr<gh::Engine>> screens;
     std::string failure;
 
@@ -185,6 +186,7 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     const auto frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
     if (gpu.floorMs > 0) state.counters["x_floor"] = (WallMs() - wallBefore) / frames / gpu.floorMs;
+    if (gpu.floorCpuMs > 0) state.counters["x_floor_cpu"] = state.counters["cpu_ms"] / gpu.floorCpuMs;
     const auto& stats = gpu.renderer.lastFrame();
     state.counters["draws"] = static_cast<double>(stats.gpu.draws);
     state.counters["triangles"] = static_cast<double>(stats.gpu.triangles);
@@ -230,7 +232,7 @@ void FloorFrame(benchmark::State& state) {
     }
     const std::vector<gh::Rect> hud = HudQuads(gpu, *engine);
     gpu.target.Bind();
-    const double wallBefore = WallMs();
+    const double wallBefore = WallMs(), cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         gpu.floor.Draw(kWidth, kHeight, hud);
         gpu.window.Present();
@@ -239,11 +241,16 @@ void FloorFrame(benchmark::State& state) {
     const auto frames = static_cast<double>(state.iterations());
     // The library's short first runs, which find how many frames a run needs, count too little.
     if (state.iterations() >= 20) {
-        gpu.floorRuns.push_back((WallMs() - wallBefore) / frames);
-        std::vector<double> sorted = gpu.floorRuns;
-        std::sort(sorted.begin(), sorted.end());
-        gpu.floorMs = sorted[sorted.size() / 2];
+        auto median = [](std::vector<double>& runs, double ms) {
+            runs.push_back(ms);
+            std::vector<double> sorted = runs;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted[sorted.size() / 2];
+        };
+        gpu.floorMs = median(gpu.floorRuns, (WallMs() - wallBefore) / frames);
+        gpu.floorCpuMs = median(gpu.floorCpuRuns, (ProcessCpuMs() - cpuBefore) / frames);
     }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
     state.counters["hud_quads"] = static_cast<double>(hud.size());
 }
 BENCHMARK(FloorFrame)->Apply(Timed);

@@ -17,7 +17,8 @@
 //   textMetrics - the UI renderer's fonts, to lay text out with
 //
 // World: each mesh of the list's shape is made once and kept (a capsule once per proportion,
-// since stretching one would squash its caps; a sphere with as many triangles as its size shows),
+// since stretching one would squash its caps; a sphere with as many triangles as its size on
+// screen shows),
 // placed by its world matrix, then its offset, then its size. Shadows are soft discs where the list
 // placed them; particles camera-facing additive quads. A list without a view shows its UI on a
 // plain dark backdrop; a UI list that covers the screen has no world drawn under it.
@@ -123,7 +124,8 @@ class SceneRenderer {
     WorldPass QueueWorld(const WorldList& world, bool covered, int width, int height);
     void QueueWorldAt(const WorldList& world, int width, int height);
     void DrawQueuedWorld(WorldPass pass, int width, int height);
-    const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
+    /// The cached mesh for the shape at `size`, `pixels` across on screen, and the scale to draw it at.
+    const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale);
     /// The entry of `ui` worked into the colours beneath it, if any (see the top of this file).
     std::optional<std::size_t> VeilOf(const UIDrawList& ui, int width, int height) const;
     void DrawUi(const UIDrawList& ui, std::optional<std::size_t> veil);
