@@ -5,8 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 gh_ensure_packages
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target grimhollow >/dev/null
+# The build says nothing when it succeeds; when it fails, all it printed is shown.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release &&
+  cmake --build build/release --target grimhollow; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the build failed (above)" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
 game=build/release/app/grimhollow
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"

@@ -4,7 +4,8 @@
 #     AddressSanitizer and UndefinedBehaviorSanitizer,
 #   - runs the tests of the scene loader's worker thread under ThreadSanitizer,
 #   - runs each fuzz target (clang's libFuzzer, both sanitizers) for a few seconds from its seed corpus,
-#   - plays the game cross-built for aarch64 under qemu against the release build.
+#   - cross-builds the game for aarch64 and builds the APK's native CMake graph on the host, and plays
+#     both against the release build (the aarch64 one under qemu).
 # CI may have only two cores, so each thing is built once and as cheaply as it can be: every build
 # but the cross build is a unity build (sources compiled in batches), and the sanitizer builds use
 # clang, which compiles them in half the time gcc takes. The cross build, the game alone as the
@@ -19,7 +20,7 @@ SECONDS=0
 # Marks each stage with the time taken so far, so that a slow run shows where its time went.
 stage() { echo "==== $* (at ${SECONDS}s)"; }
 stage packages
-gh_ensure_packages
+gh_ensure_machine
 stage format
 scripts/check-format.sh
 jobs=$(nproc)
@@ -48,9 +49,24 @@ ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 
 # The phone's CPU: the game alone, cross-built for aarch64, must play as the release build does.
 stage arm64
-gh_ensure_arm64_packages
-gh_fetch_bullet_source build/third-party
+third_party=$PWD/build/third-party
+gh_fetch_bullet_source "$third_party"
 cmake --preset arm64 --fresh
 cmake --build --preset arm64 -j"$jobs"
-scripts/same-game-on-arm64.sh build/release/app/grimhollow build/arm64/app/grimhollow
+
+# The APK's native CMake graph itself (android/app), configured and built on the host with clang
+# under the NDK's find isolation, from the nearest versions of its libraries' sources that Debian
+# has; the game in it is a unity build, the libraries are built as their own builds do.
+stage apk-graph
+gh_fetch_apk_graph_sources "$third_party"
+cmake --fresh -S android/app -B build/apk-graph -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/ndk-like-host.cmake" -DCMAKE_PROJECT_Grimhollow_INCLUDE="$PWD/cmake/unity-build.cmake" \
+  -DGH_SDL2_SOURCE_DIR="$third_party/SDL2" -DGH_SDL2_TTF_SOURCE_DIR="$third_party/SDL2_ttf" \
+  -DGH_BULLET_SOURCE_DIR="$third_party/bullet3" -DGH_SQLITE_SOURCE_DIR="$third_party/sqlite" \
+  -DGH_LIBPNG_SOURCE_DIR="$third_party/libpng" -DGH_GAME_SOURCE_DIR="$PWD"
+cmake --build build/apk-graph -j"$jobs" --target grimhollow
+
+# Both play as the release build does, trace for trace.
+stage same-game
+scripts/same-game.sh build/release/app/grimhollow build/arm64/app/grimhollow build/apk-graph/grimhollow/app/grimhollow
 stage done

@@ -166,8 +166,8 @@ std::string Autoplayer::WantedButton(const gh::Scene& scene) const {
 }
 
 void Autoplayer::Press(const std::string& path) {
-    std::string error;
-    if (!PressButton(engine_, path, error)) gh::Log("autoplay: " + error);
+    if (const gh::Status pressed = PressButton(engine_, path); !pressed)
+        gh::Log("autoplay: " + pressed.reason());
 }
 
 void Autoplayer::LookAround(gh::Scene& scene) {

@@ -1,7 +1,8 @@
 #include "app/Commands.h"
 
-#include "app/InputText.h"
+#include <utility>
 
+#include "app/InputText.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 
@@ -10,28 +11,25 @@ bool PathNames(std::string_view path, std::string_view suffix) {
     return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
 }
 
-bool PressButton(gh::Engine& engine, const std::string& path, std::string& error) {
+gh::Status PressButton(gh::Engine& engine, const std::string& path) {
     if (engine.held()) {
         // The player cannot reach a button under an advert, nor one of a game in the background.
-        error = "no button can be pressed while the game is held (an advert covers the screen)";
-        return false;
+        return gh::Status::Fail(
+            "no button can be pressed while the game is held (an advert covers the screen)");
     }
     std::vector<gh::Button*> found;
     if (gh::Scene* scene = engine.scene()) found = gh::FindPressableButtons(*scene, path);
     if (found.size() == 1) {
         found.front()->Press();
-        return true;
+        return gh::Status::Ok();
     }
-    if (found.empty()) {
-        error = "no active, interactable button matches " + QuoteInput(path);
-        return false;
-    }
+    if (found.empty()) return gh::Status::Fail("no active, interactable button matches " + QuoteInput(path));
     // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
-    error = std::to_string(found.size());
+    std::string error = std::to_string(found.size());
     error.append(" buttons match ").append(QuoteInput(path)).append(":");
     for (gh::Button* button : found)
         error.append(" ").append(button->object().Path());
-    return false;
+    return gh::Status::Fail(std::move(error));
 }
 
 void ApplyAdvertCommand(gh::Engine& engine, const std::string& role, const std::string& state) {

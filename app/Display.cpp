@@ -7,23 +7,23 @@ Display::Display(const Options& options) {
     config.width = kWidth;
     config.height = kHeight;
     if (!options.headless) {
-        if (Open(config, "no window")) return;
-        gh::Log("running headless instead");
+        const gh::Status opened = Open(config);
+        if (opened) return;
+        noWindowReason_ = opened.reason();
     }
     if (options.screenshots.empty()) return;
     config.offscreen = true;
     config.vsync = false;
-    Open(config, "no screenshots");
+    if (const gh::Status opened = Open(config); !opened) gh::Log("no screenshots: " + opened.reason());
 }
 
-bool Display::Open(const gh::WindowConfig& config, const char* what) {
+gh::Status Display::Open(const gh::WindowConfig& config) {
     gh::Status status = window_.Open(config);
     if (status) status = renderer_.Init();
     if (!status) {
-        gh::Log(std::string(what) + ": " + status.reason());
         window_.Close();
-        return false;
+        return status;
     }
     canDraw_ = true;
-    return true;
+    return status;
 }

@@ -2,12 +2,14 @@
 // headless): the window a person plays in, or for a headless run that takes screenshots a hidden
 // one, or nothing at all.
 //
-//   Display       - opens what the options ask for; a windowed run where no video device opens
-//                   falls back to headless with a log line
+//   Display       - opens what the options ask for; a windowed run where no window opens (no
+//                   display, no GL) stays without one, and noWindowReason says why
 //   windowed      - whether a person sees the run
 //   canDraw       - whether frames can be drawn at all (a window of either kind and its renderer)
 //   window, renderer - the window and the scene renderer that draws into it
 #pragma once
+
+#include <string>
 
 #include "app/Options.h"
 #include "platform/render/SceneRenderer.h"
@@ -29,13 +31,16 @@ class Display {
     gh::SceneRenderer& renderer() { return renderer_; }
     /// The lists screenshots are drawn from.
     gh::ScenePicture& picture() { return picture_; }
+    /// Why a window was asked for and none opened; empty otherwise.
+    const std::string& noWindowReason() const { return noWindowReason_; }
 
   private:
-    bool Open(const gh::WindowConfig& config, const char* what);
+    gh::Status Open(const gh::WindowConfig& config);
 
     // The renderer's GPU objects go before the window that holds their context.
     gh::Window window_;
     gh::SceneRenderer renderer_;
     gh::ScenePicture picture_;
     bool canDraw_ = false;
+    std::string noWindowReason_;
 };

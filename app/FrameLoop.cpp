@@ -1,6 +1,7 @@
 #include "app/FrameLoop.h"
 
 #include <cstdio>
+#include <new>
 
 #include "app/InputText.h"
 #include "app/Runner.h"
@@ -50,17 +51,27 @@ void FrameLoop::Draw(gh::Scene& scene) {
 void FrameLoop::TakeScreenshots(gh::Scene& scene) {
     auto due = screenshots_.find(engine_.frame());
     if (due == screenshots_.end()) return;
-    gh::RgbaImage image;
-    gh::Status status = display_.picture().Capture(display_.renderer(), scene, &engine_.adverts(),
-                                                   Display::kWidth, Display::kHeight, &image);
-    for (const std::string& path : due->second) {
-        gh::Status written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;
-        if (written)
-            gh::Log("screenshot of frame " + std::to_string(due->first) + " in " + path);
-        else
-            ScreenshotFailed(path, written.reason());
-    }
+    const std::vector<std::string> paths = std::move(due->second);
+    const std::int64_t frame = due->first;
     screenshots_.erase(due);
+    std::size_t taken = 0;
+    try {
+        gh::RgbaImage image;
+        gh::Status status = display_.picture().Capture(display_.renderer(), scene, &engine_.adverts(),
+                                                       Display::kWidth, Display::kHeight, &image);
+        for (; taken < paths.size(); ++taken) {
+            const std::string& path = paths[taken];
+            gh::Status written = status ? gh::WritePng(path, image.width, image.height, image.rgba) : status;
+            if (written)
+                gh::Log("screenshot of frame " + std::to_string(frame) + " in " + path);
+            else
+                ScreenshotFailed(path, written.reason());
+        }
+    } catch (const std::bad_alloc&) {
+        // The picture's pixels or its PNG did not fit in memory: that output failed, not the game.
+        for (; taken < paths.size(); ++taken)
+            ScreenshotFailed(paths[taken], "out of memory");
+    }
 }
 
 int FrameLoop::Finish(int exitCode) {

@@ -1,6 +1,9 @@
 // grimhollow: the game, in a window or headless. The platform's entry point calls AppMain.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "adverts/GameManager.h"
 #include "app/Autoplayer.h"
@@ -11,13 +14,19 @@
 #include "app/RunPlan.h"
 #include "app/Runner.h"
 #include "battle/BattleControler.h"
+#include "combat/Fighter.h"
+#include "common/Fighters.h"
 #include "content/Scenes.h"
+#include "content/ScreenMusic.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/RunRecord.h"
 #include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
 #include "platform/shell/AppMain.h"
+#include "platform/shell/ProcessSignals.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -27,41 +36,63 @@ int Fail(const std::string& message, int code = ExitCode::BadInput) {
     return code;
 }
 
+/// Writes `text` to standard output, an output like any other: closed, full or a pipe whose reader
+/// has gone fails the run with exit code 5 and a line saying so.
+int WriteStandardOutput(const std::string& text, const gh::ProcessSignals& process, const char* what) {
+    errno = 0;
+    const char* failure = nullptr;
+    if (process.standardOutputClosed())
+        failure = "it is closed";
+    else if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout))
+        failure = std::strerror(errno ? errno : EIO);
+    if (!failure) return ExitCode::Finished;
+    std::clearerr(stdout);
+    return Fail(std::string("cannot write ") + what + " to standard output: " + failure,
+                ExitCode::OutputFailed);
+}
+
 /// The process-wide values as a new process has them. On Android the process outlives the game's
-/// activity and a new launch runs AppMain again; every such value the game keeps belongs here.
+/// activity and a new launch runs AppMain again; every such value the game and its engine layer
+/// keep belongs here (the settings are read afresh from the store, the clips are kept: they are the
+/// same in every launch).
 void ResetProcessWideValues() {
     Manager::CharacterIndex = 0;
     BattleControler::StageIndex = 0;
+    Fighter::MaxHealth = kFullHealth;
     LogoPresetation::firstLaunch = true;
     vidmngr::vid = false;
+    GameManager::developerKeys = false;
+    RunRecord::Forget();
+    gh::UIRect::ResetShownCount();
+    ScreenMusic::StartOver();
 }
 
-} // namespace
-
-int gh::AppMain(int argc, char** argv) {
-    ResetProcessWideValues();
-    std::string error;
-    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) return Fail(error);
-    if (options->help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return ExitCode::Finished;
-    }
-    if (options->version) {
-        std::puts("grimhollow " GH_VERSION);
-        return ExitCode::Finished;
-    }
+int Play(const gh::ProcessSignals& process, int argc, char** argv) {
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) return Fail(options.reason());
+    if (options->help) return WriteStandardOutput(UsageText(), process, "the help");
+    if (options->version) return WriteStandardOutput("grimhollow " GH_VERSION "\n", process, "the version");
+    if (options->tracePath == "-" && process.standardOutputClosed())
+        return Fail("cannot write the trace to standard output: it is closed", ExitCode::OutputFailed);
 
     Script script;
     if (!options->scriptPath.empty()) {
-        std::string text;
-        if (!ReadScriptFile(options->scriptPath, text, error)) return Fail(error);
-        auto parsed = ParseScript(text, options->scriptPath, error);
-        if (!parsed) return Fail(error);
+        const auto text = ReadScriptFile(options->scriptPath);
+        if (!text) return Fail(text.reason());
+        auto parsed = ParseScript(*text, options->scriptPath);
+        if (!parsed) return Fail(parsed.reason());
         script = std::move(*parsed);
     }
 
     Display display(*options);
+    if (!options->headless && !display.windowed()) {
+        // Nothing ends a windowless run but a script, the autoplayer or a frame budget.
+        if (options->scriptPath.empty() && !options->autoplay && !options->maxFrames)
+            return Fail("no window (" + display.noWindowReason() +
+                        "); a run without one needs --headless and --script, --autoplay or --max-frames");
+        std::fprintf(stderr, "grimhollow: no window (%s); running headless\n",
+                     EscapeInput(display.noWindowReason()).c_str());
+    }
     gh::Engine engine({.headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir});
     if (!options->tracePath.empty())
         if (gh::Status opened = engine.trace().OpenOutput(options->tracePath); !opened)
@@ -94,9 +125,28 @@ int gh::AppMain(int argc, char** argv) {
     int code = frames.Finish(runner.Run());
     if (autoplayer) {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
-        std::fputs(autoplayer->Summary(wall.count()).c_str(), options->tracePath == "-" ? stderr : stdout);
+        const std::string summary = autoplayer->Summary(wall.count());
+        if (options->tracePath == "-") {
+            std::fputs(summary.c_str(), stderr);
+        } else if (const int written = WriteStandardOutput(summary, process, "the autoplay summary");
+                   written != ExitCode::Finished) {
+            code = written;
+        }
         if (code == ExitCode::Finished && autoplayer->outcome() == Autoplayer::Outcome::GaveUp)
             code = ExitCode::RunTooLong;
     }
     return code;
+}
+
+} // namespace
+
+int gh::AppMain(int argc, char** argv) {
+    ResetProcessWideValues();
+    const gh::ProcessSignals process;
+    try {
+        return Play(process, argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing is left to go on with; the store's writes that returned are on disk.
+        return Fail("out of memory", ExitCode::OutOfMemory);
+    }
 }

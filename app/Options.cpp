@@ -4,10 +4,13 @@
 #include <map>
 
 #include "app/InputText.h"
+#include "common/Fighters.h"
 
 std::string UsageText() {
-    return "Usage: grimhollow [options]\n"
-           "  --headless            no window, no audio, frames back to back\n"
+    return "Usage: grimhollow [options]   (a value follows its option, or comes after '=': --fps=30)\n"
+           "  --headless            no window, no audio, frames back to back; without a display a run\n"
+           "                        with --script, --autoplay or --max-frames goes headless by itself\n"
+           "                        (saying so) and any other run stops with exit code 2\n"
            "  --fps N               frame rate of headless frames (default 60)\n"
            "  --seed N              seed of the random source\n"
            "  --data-dir DIR        where stored settings live\n"
@@ -16,7 +19,8 @@ std::string UsageText() {
            "  --script FILE         commands to run, one a line\n"
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
            "  --autoplay            a built-in player clears menus and fights to the end of a run\n"
-           "  --autoplay-limit S    give the run up after S seconds of game time (default 7200)\n"
+           "  --autoplay-limit S    give the run up after S seconds of its clock, unscaled: paused panels\n"
+           "                        count, a faster time scale does not (default 7200)\n"
            "  --autoplay-loop       the autoplayer fights every bout with one fixed loop: walk in,\n"
            "                        slash, slash, special, again, never guarding\n"
            "  --max-frames N        stop after N frames\n"
@@ -25,12 +29,14 @@ std::string UsageText() {
            "  --dev-keys            developer shortcuts: holding L clears the stage for the advert schedule\n"
            "  --verbose             log lines to standard error too\n"
            "  --help, --version\n"
-           "Exit codes: 0 finished, 2 bad flag or script line, 3 an 'until' that timed out (or an autoplay\n"
-           "run given up), 4 a 'press' that found no button or more than one, 5 an output that could not\n"
-           "be written (the trace, a screenshot).\n";
+           "Exit codes: 0 finished, 1 out of memory, 2 bad flag or script line (or no display and no\n"
+           "--headless), 3 an 'until' that timed out (or an autoplay run given up), 4 a 'press' that found\n"
+           "no button or more than one, 5 an output that could not be written (the trace, a screenshot,\n"
+           "standard output), 128+N stopped by signal N at the end of a frame with the trace written up to\n"
+           "it: 130 SIGINT (Ctrl-C), 143 SIGTERM, 129 SIGHUP (a second signal ends the game at once).\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+gh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     using ValueHandler = std::function<bool(const std::string&)>;
     const std::map<std::string, ValueHandler> withValue = {
@@ -49,7 +55,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         {"--character",
          [&](const std::string& v) {
              int c = 0;
-             if (!ParseNumber(v, c) || c < 0 || c > 3) return false;
+             if (!ParseNumber(v, c) || !IsFighter(c)) return false;
              o.character = c;
              return true;
          }},
@@ -100,24 +106,26 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         {"--version", [&] { o.version = true; }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // A value comes as the next argument or after an equals sign: --fps 30 or --fps=30.
+        const std::size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
+        const std::string arg = args[i].substr(0, equals);
         if (auto f = flags.find(arg); f != flags.end()) {
+            if (equals != std::string::npos) {
+                return gh::Status::Fail("option " + arg + " takes no value");
+            }
             f->second();
             continue;
         }
         auto h = withValue.find(arg);
         if (h == withValue.end()) {
-            error = "unknown option " + QuoteInput(arg) + " (see --help)";
-            return std::nullopt;
+            return gh::Status::Fail("unknown option " + QuoteInput(arg) + " (see --help)");
         }
-        if (i + 1 >= args.size()) {
-            error = "option " + arg + " needs a value";
-            return std::nullopt;
+        if (equals == std::string::npos && i + 1 >= args.size()) {
+            return gh::Status::Fail("option " + arg + " needs a value");
         }
-        const std::string& value = args[++i];
+        const std::string value = equals == std::string::npos ? args[++i] : args[i].substr(equals + 1);
         if (!h->second(value)) {
-            error = "bad value " + QuoteInput(value) + " for " + arg;
-            return std::nullopt;
+            return gh::Status::Fail("bad value " + QuoteInput(value) + " for " + arg);
         }
     }
     return o;

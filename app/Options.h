@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/GameNames.h"
+#include "platform/core/Status.h"
 
 struct ScreenshotRequest {
     std::int64_t frame = 0;
@@ -23,7 +24,8 @@ struct Options {
     std::string scriptPath;
     std::string tracePath;
     bool autoplay = false;
-    /// Seconds of unscaled game time after which an unfinished autoplay run gives up (exit 3).
+    /// Seconds of the run's unscaled clock (frames at --fps; paused panels count, the time scale
+    /// does not) after which an unfinished autoplay run gives up (exit 3).
     double autoplayLimit = 7200;
     /// The autoplayer fights every bout with one fixed loop of blows (a difficulty probe).
     bool autoplayLoop = false;
@@ -37,8 +39,8 @@ struct Options {
     bool version = false;
 };
 
-/// Parses argv. On a bad flag or value returns nullopt and sets `error` to a one-line message.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+/// Parses argv; a bad flag or value fails with a one-line message.
+gh::Result<Options> ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help.
 std::string UsageText();

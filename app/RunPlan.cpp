@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/Stages.h"
+
 namespace {
 
 // SplitMix64: neighbouring seeds give unrelated plans.
@@ -16,8 +18,10 @@ std::uint64_t Mix(std::uint64_t x) {
 
 RunPlan::RunPlan(std::uint64_t seed) {
     const std::uint64_t bits = Mix(seed);
-    givenUp_ = static_cast<int>(bits % 4);
-    timed_ = (givenUp_ + 1 + static_cast<int>((bits >> 8) % 3)) % 4;
+    constexpr auto stages = static_cast<std::uint64_t>(kStageCount);
+    givenUp_ = static_cast<int>(bits % stages);
+    // Any other stage of the run.
+    timed_ = (givenUp_ + 1 + static_cast<int>((bits >> 8) % (stages - 1))) % kStageCount;
 }
 
 BoutPlan RunPlan::ForBout(int stage, int bout) const {

@@ -11,13 +11,14 @@
 #include <cstdint>
 
 #include "app/FightPolicy.h"
+#include "common/Fighters.h"
 
 class RunPlan {
   public:
     explicit RunPlan(std::uint64_t seed);
 
-    /// The fighter picked when none is given on the command line: the seed modulo 4.
-    static int CharacterFor(std::uint64_t seed) { return static_cast<int>(seed % 4); }
+    /// The fighter picked when none is given on the command line: the seed modulo the fighters.
+    static int CharacterFor(std::uint64_t seed) { return static_cast<int>(seed % kFighterLooks.size()); }
 
     /// The stages (0..3, in the order the run fights them) given in and won on the timer.
     int givenUpStage() const { return givenUp_; }

@@ -4,6 +4,14 @@
 
 #include "app/Commands.h"
 #include "app/InputText.h"
+#include "platform/shell/ProcessSignals.h"
+
+namespace {
+
+// A run killed or hung after this long has its trace on disk up to a recent frame.
+constexpr std::chrono::milliseconds kTraceFlushEvery{250};
+
+} // namespace
 
 Runner::Runner(gh::Engine& engine, const Options& options, Script script, std::function<bool()> frame)
     : engine_(engine), options_(options), script_(std::move(script)), frame_(std::move(frame)) {}
@@ -12,6 +20,15 @@ Runner::~Runner() = default;
 
 Runner::Step Runner::RunFrame() {
     if (stopped_ || engine_.quitRequested()) return Step::Stop;
+    if (const int signal = gh::ProcessSignals::stopSignal()) {
+        interruptedBy_ = signal;
+        stopped_ = true;
+        const std::string said = "interrupted by " + gh::ProcessSignals::Name(signal) + " after frame " +
+                                 std::to_string(engine_.frame());
+        engine_.trace().Log(said);
+        std::fprintf(stderr, "grimhollow: %s\n", said.c_str());
+        return Step::Stop;
+    }
     if (options_.maxFrames && engine_.frame() >= *options_.maxFrames) {
         stopped_ = true;
         return Step::Stop;
@@ -42,6 +59,10 @@ Runner::Step Runner::RunFrame() {
         }
     }
     std::erase_if(holds_, [](const Hold& h) { return h.framesLeft <= 0; });
+    if (const auto now = std::chrono::steady_clock::now(); now - lastFlush_ >= kTraceFlushEvery) {
+        engine_.trace().Flush();
+        lastFlush_ = now;
+    }
     return engine_.quitRequested() ? Step::Stop : Step::Ran;
 }
 
@@ -107,9 +128,8 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
     case Kind::Until:
         return Until(c, stop);
     case Kind::Press: {
-        std::string error;
-        if (!PressButton(engine_, std::string(c.name), error)) {
-            std::fprintf(stderr, "script line %d: %s\n", c.line, error.c_str());
+        if (const gh::Status pressed = PressButton(engine_, std::string(c.name)); !pressed) {
+            std::fprintf(stderr, "script line %d: %s\n", c.line, pressed.reason().c_str());
             stop = true;
             return ExitCode::PressNotFound;
         }
@@ -139,6 +159,11 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
 }
 
 int Runner::Run() {
+    const int code = RunScriptAndFrames();
+    return interruptedBy_ ? ExitCode::Interrupted(interruptedBy_) : code;
+}
+
+int Runner::RunScriptAndFrames() {
     for (auto& c : script_.commands) {
         bool stop = false;
         int code = Execute(c, stop);

@@ -2,6 +2,7 @@
 // frame budget of --max-frames, and the exit code of the run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,13 +15,21 @@
 
 namespace ExitCode {
 inline constexpr int Finished = 0;
+/// Memory ran out where the game could not go on without it.
+inline constexpr int OutOfMemory = 1;
 inline constexpr int BadInput = 2;
 inline constexpr int UntilTimedOut = 3;
 /// An autoplay run that did not end within its bound.
 inline constexpr int RunTooLong = 3;
 inline constexpr int PressNotFound = 4;
-/// The trace or a screenshot could not be written: a run whose record is lost has failed.
+/// The trace, a screenshot or standard output could not be written: a run whose record is lost
+/// has failed.
 inline constexpr int OutputFailed = 5;
+/// SIGINT, SIGTERM or SIGHUP stopped the run at a frame's end: 128 plus the signal's number, as a
+/// shell reports a process the signal ended (130, 143, 129), with the trace written to that frame.
+inline constexpr int Interrupted(int signal) {
+    return 128 + signal;
+}
 } // namespace ExitCode
 
 class Runner {
@@ -39,6 +48,7 @@ class Runner {
   private:
     enum class Step { Ran, Stop };
     Step RunFrame();
+    int RunScriptAndFrames();
     int Execute(const ScriptCommand& c, bool& stop);
     int Until(const ScriptCommand& c, bool& stop);
     bool Matches(const gh::TraceEvent& ev, const ScriptCommand& c) const;
@@ -58,4 +68,6 @@ class Runner {
     std::vector<Hold> holds_;
     bool stopped_ = false;
     bool scriptDone_ = false;
+    int interruptedBy_ = 0;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };

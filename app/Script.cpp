@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/InputText.h"
+#include "common/GameNames.h"
 #include "platform/core/Input.h"
 
 namespace {
@@ -21,6 +22,23 @@ bool ParseKey(const std::string& word, int& code) {
     return false;
 }
 
+/// The touch-control kit's axes and buttons: a name outside them would be held and never read.
+constexpr const char* kAxes[] = {Controls::Horizontal, Controls::Vertical};
+constexpr const char* kButtons[] = {Controls::Defend, Controls::Slash, Controls::Launcher,
+                                    Controls::Kick,   Controls::Fire1, Controls::Jump};
+
+template <std::size_t N> bool OneOf(const std::string& word, const char* const (&names)[N]) {
+    return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return word == name; });
+}
+
+/// "A, B or C".
+template <std::size_t N> std::string Listed(const char* const (&names)[N]) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i)
+        list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
+    return list;
+}
+
 bool IsRole(const std::string& role) {
     for (const char* r : {"VideoNetwork", "KeyedNetwork", "AdUnitNetwork", "PlacementNetwork",
                           "LocationNetwork", "AutoNetwork"})
@@ -28,10 +46,10 @@ bool IsRole(const std::string& role) {
     return false;
 }
 
-// Parses one non-empty line's words into a command; returns an error text or empty. `keep` copies
-// a word into the script's word block and returns the view the command holds.
+// Parses one non-empty line's words into a command; a failure says what the line should be. `keep`
+// copies a word into the script's word block and returns the view the command holds.
 template <class Keep, class AddField>
-std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c, Keep keep, AddField addField) {
+gh::Status ParseCommand(const std::vector<std::string>& w, ScriptCommand& c, Keep keep, AddField addField) {
     using Kind = ScriptCommand::Kind;
     const std::string& verb = w[0];
     auto optionalCount = [&](std::size_t at, std::int64_t fallback) -> bool {
@@ -42,66 +60,72 @@ std::string ParseCommand(const std::vector<std::string>& w, ScriptCommand& c, Ke
     if (verb == "frames") {
         c.kind = Kind::Frames;
         if (w.size() != 2 || !ParseNumber(w[1], c.count) || c.count < 0)
-            return "frames takes a number of frames";
+            return gh::Status::Fail("frames takes a number of frames");
     } else if (verb == "seconds") {
         c.kind = Kind::Seconds;
-        if (w.size() != 2 || !ParseNumber(w[1], c.seconds) || c.seconds < 0) return "seconds takes a number";
+        if (w.size() != 2 || !ParseNumber(w[1], c.seconds) || c.seconds < 0)
+            return gh::Status::Fail("seconds takes a number");
     } else if (verb == "until") {
         c.kind = Kind::Until;
-        if (w.size() < 2) return "until takes an event kind";
+        if (w.size() < 2) return gh::Status::Fail("until takes an event kind");
         c.name = keep(w[1]);
         c.count = 36000;
         for (std::size_t i = 2; i < w.size(); ++i) {
             if (w[i] == "within") {
                 if (i + 2 != w.size() || !ParseNumber(w[i + 1], c.count) || c.count < 1)
-                    return "within takes a number of frames and ends the line";
+                    return gh::Status::Fail("within takes a number of frames and ends the line");
                 break;
             }
             auto eq = w[i].find('=');
-            if (eq == std::string::npos || eq == 0) return "expected FIELD=VALUE, got " + QuoteInput(w[i]);
+            if (eq == std::string::npos || eq == 0)
+                return gh::Status::Fail("expected FIELD=VALUE, got " + QuoteInput(w[i]));
             addField(keep(std::string_view(w[i]).substr(0, eq)), keep(std::string_view(w[i]).substr(eq + 1)));
         }
     } else if (verb == "press") {
         c.kind = Kind::Press;
-        if (w.size() != 2) return "press takes one button path";
+        if (w.size() != 2) return gh::Status::Fail("press takes one button path");
         c.name = keep(w[1]);
     } else if (verb == "touch") {
         c.kind = Kind::Touch;
         if (w.size() < 2 || !optionalCount(2, 1))
-            return "touch takes a button name and an optional frame count";
+            return gh::Status::Fail("touch takes a button name and an optional frame count");
+        if (!OneOf(w[1], kButtons))
+            return gh::Status::Fail("touch takes " + Listed(kButtons) + ", got " + QuoteInput(w[1]));
         c.name = keep(w[1]);
     } else if (verb == "axis") {
         c.kind = Kind::Axis;
         if (w.size() < 3 || !ParseNumber(w[2], c.seconds) || c.seconds < -1 || c.seconds > 1 ||
             !optionalCount(3, 1))
-            return "axis takes a name, a value from -1 to 1 and an optional frame count";
+            return gh::Status::Fail("axis takes a name, a value from -1 to 1 and an optional frame count");
+        if (!OneOf(w[1], kAxes))
+            return gh::Status::Fail("axis takes " + Listed(kAxes) + ", got " + QuoteInput(w[1]));
         c.name = keep(w[1]);
     } else if (verb == "key") {
         c.kind = Kind::Key;
         if (w.size() < 2 || !ParseKey(w[1], c.keyCode) || !optionalCount(2, 1))
-            return "key takes a letter or Escape and an optional frame count";
+            return gh::Status::Fail("key takes a letter or Escape and an optional frame count");
         c.name = keep(w[1]);
     } else if (verb == "ads") {
         c.kind = Kind::Ads;
-        if (w.size() < 3 || !IsRole(w[1])) return "ads takes a network role and a state";
+        if (w.size() < 3 || !IsRole(w[1])) return gh::Status::Fail("ads takes a network role and a state");
         c.name = keep(w[1]);
         if (w[2] == "result") {
             if (c.name != "VideoNetwork" || w.size() != 4 ||
                 (w[3] != "Finished" && w[3] != "Skipped" && w[3] != "Failed"))
-                return "ads VideoNetwork result takes Finished, Skipped or Failed";
+                return gh::Status::Fail("ads VideoNetwork result takes Finished, Skipped or Failed");
             c.value = keep("result " + w[3]);
         } else {
             if (w.size() != 3 || (w[2] != "ready" && w[2] != "empty" && w[2] != "fail"))
-                return "ads state is ready, empty or fail";
+                return gh::Status::Fail("ads state is ready, empty or fail");
             c.value = keep(w[2]);
         }
     } else if (verb == "quit") {
         c.kind = Kind::Quit;
-        if (w.size() != 1) return "quit takes nothing";
+        if (w.size() != 1) return gh::Status::Fail("quit takes nothing");
     } else {
-        return "unknown command " + QuoteInput(verb);
+        return gh::Status::Fail("unknown command " + QuoteInput(verb));
     }
-    return {};
+    return gh::Status::Ok();
 }
 
 /// The next line of `text` from `at`, without its ending; moves `at` past it. CRLF is one ending,
@@ -119,41 +143,31 @@ std::string_view NextLine(std::string_view text, std::size_t& at) {
 
 } // namespace
 
-bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+gh::Result<std::string> ReadScriptFile(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string name = QuoteInput(path);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (ec) {
-        error = "cannot read the script " + name + ": " + ec.message();
-        return false;
-    }
+    if (ec) return gh::Status::Fail("cannot read the script " + name + ": " + ec.message());
     // Checked before opening: a FIFO would block the open, a device would never end.
-    if (!fs::is_regular_file(status)) {
-        error = "the script " + name + " is not a regular file";
-        return false;
-    }
+    if (!fs::is_regular_file(status))
+        return gh::Status::Fail("the script " + name + " is not a regular file");
     const auto tooLarge = [&] {
-        error = "the script " + name + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-        return false;
+        return gh::Status::Fail("the script " + name + " is larger than " +
+                                std::to_string(kMaxScriptBytes >> 20) + " MiB");
     };
     if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxScriptBytes) return tooLarge();
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + name;
-        return false;
-    }
+    if (!in) return gh::Status::Fail("cannot read the script " + name);
     // Read to the limit and one byte beyond, whatever the size said: the file may be growing.
+    std::string text;
     text.assign(kMaxScriptBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = "cannot read the script " + name;
-        return false;
-    }
+    if (in.bad()) return gh::Status::Fail("cannot read the script " + name);
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxScriptBytes) return tooLarge();
     text.shrink_to_fit();
-    return true;
+    return text;
 }
 
 bool SplitWords(std::string_view line, std::vector<std::string>& words) {
@@ -189,7 +203,7 @@ std::size_t Script::Footprint() const {
            fields_.capacity() * sizeof(FieldMatch);
 }
 
-std::optional<Script> ParseScript(std::string_view text, std::string_view sourceName, std::string& error) {
+gh::Result<Script> ParseScript(std::string_view text, std::string_view sourceName) {
     constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     Script script;
@@ -224,18 +238,17 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
             script.fields_.push_back({key, value});
             ++command.fieldCount;
         };
-        std::string why;
+        gh::Status parsed = gh::Status::Ok();
         if (!SplitWords(line, words)) {
-            why = "unterminated quote";
+            parsed = gh::Status::Fail("unterminated quote");
         } else if (words.empty()) {
             continue;
         } else {
-            why = ParseCommand(words, command, keep, addField);
+            parsed = ParseCommand(words, command, keep, addField);
         }
-        if (!why.empty()) {
-            error = EscapeInput(sourceName) + ":" + std::to_string(number) + ": " + why;
-            return std::nullopt;
-        }
+        if (!parsed)
+            return gh::Status::Fail(EscapeInput(sourceName) + ":" + std::to_string(number) + ": " +
+                                    parsed.reason());
         if (quitSeen) {
             script.words_.resize(wordsBefore);
             script.fields_.resize(command.firstField);

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Status.h"
+
 /// The largest script file read: far beyond any hand-written or generated test script, and small
 /// enough that its parsed form fits easily in memory.
 inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
@@ -60,19 +62,17 @@ class Script {
     std::size_t Footprint() const;
 
   private:
-    friend std::optional<Script> ParseScript(std::string_view text, std::string_view sourceName,
-                                             std::string& error);
+    friend gh::Result<Script> ParseScript(std::string_view text, std::string_view sourceName);
     std::vector<char> words_; // reserved once, never reallocated: the commands' views point in
     std::vector<FieldMatch> fields_;
 };
 
-/// Reads the script file at `path` into `text`. Fails with a message naming the file when it is
-/// not a regular file (a directory, a device, a FIFO), is larger than kMaxScriptBytes, or cannot
-/// be read.
-bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+/// The text of the script file at `path`. Fails with a message naming the file when it is not a
+/// regular file (a directory, a device, a FIFO), is larger than kMaxScriptBytes, or cannot be read.
+gh::Result<std::string> ReadScriptFile(const std::string& path);
 
-/// Parses a script text. On a line that does not parse returns nullopt with `error` naming the line.
-std::optional<Script> ParseScript(std::string_view text, std::string_view sourceName, std::string& error);
+/// Parses a script text; a line that does not parse fails with a message naming the line.
+gh::Result<Script> ParseScript(std::string_view text, std::string_view sourceName);
 
 /// Splits a line into words; double quotes group words with spaces (quotes removed).
 /// Returns false on an unterminated quote.

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kWinsPerStage = 2;
-constexpr float kPlaySpeed = 1.5f; // after the instruction panel and after a pause
+constexpr float kPlaySpeed = BattleFields::PlaySpeed; // after the instruction panel and after a pause
 
 void SetActive(const gh::Ref<gh::Object>& object, bool on) {
     if (object) object->SetActive(on);

@@ -24,10 +24,10 @@ void BattleFrame(benchmark::State& state) {
         Manager::CharacterIndex = 0;
         engine.scenes().StartWith(SceneNames::Battle);
         engine.RunFrame(1.0f / 60);
-        std::string error;
-        if (!PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}),
-                         error)) {
-            state.SkipWithError(error.c_str());
+        if (const gh::Status pressed = PressButton(
+                engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}));
+            !pressed) {
+            state.SkipWithError(pressed.reason().c_str());
             return;
         }
         auto* bc = engine.scene()->FindObjectOfType<BattleControler>();

@@ -56,10 +56,10 @@ using Setup = std::function<std::string(gh::Engine&)>;
 std::string IntoTheBout(gh::Engine& engine) {
     engine.scenes().StartWith(SceneNames::Battle);
     Frames(engine, 1);
-    std::string error;
-    if (!PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}),
-                     error))
-        return error;
+    if (const gh::Status pressed =
+            PressButton(engine, ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk}));
+        !pressed)
+        return pressed.reason();
     // The fighters close in, so both are in the shot with their shadows.
     auto& touch = engine.input().touch;
     touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 1);
@@ -86,10 +86,10 @@ std::string PrivacyScreen(gh::Engine& engine) {
 
 std::string MainMenu(gh::Engine& engine) {
     PrivacyScreen(engine);
-    std::string error;
-    if (!PressButton(engine, ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::AcceptPolicy}),
-                     error))
-        return error;
+    if (const gh::Status pressed =
+            PressButton(engine, ObjectNames::Path({ObjectNames::PrivacyPolicy, ObjectNames::AcceptPolicy}));
+        !pressed)
+        return pressed.reason();
     Frames(engine, 5 * 60); // the loading canvas goes
     return {};
 }

@@ -17,9 +17,9 @@
 namespace {
 
 // A fresh process's clips; `synthesise` as a run that is heard would.
-void StartClips(bool synthesise) {
+void StartClips(gh::Engine& engine, bool synthesise) {
     gh::ClipCache::Shared().Clear();
-    gh::ClipCache::Shared().SetSynthesising(synthesise);
+    engine.SetSynthesisesSound(synthesise);
 }
 
 void BattleLoad(benchmark::State& state) {
@@ -31,7 +31,7 @@ void BattleLoad(benchmark::State& state) {
             gh::Engine engine({.headless = true, .seed = 1, .dataDir = root.Fresh("run").string()});
             RegisterGameScenes(engine.scenes());
             Manager::CharacterIndex = 0;
-            StartClips(state.range(0) != 0);
+            StartClips(engine, state.range(0) != 0);
             state.ResumeTiming();
             engine.scenes().StartWith(SceneNames::Battle);
             state.PauseTiming();
@@ -49,7 +49,7 @@ void HeadlessRunLongestFrame(benchmark::State& state) {
     for (auto _ : state) {
         gh::Engine engine({.headless = true, .seed = 1, .dataDir = root.Fresh("run").string()});
         RegisterGameScenes(engine.scenes());
-        StartClips(state.range(0) != 0);
+        StartClips(engine, state.range(0) != 0);
         Autoplayer player(engine, AutoplayConfig{.seed = 1, .character = 0});
         engine.scenes().StartWith(SceneNames::MainMenu);
         while (!engine.quitRequested()) {

@@ -21,7 +21,7 @@ void BlowFeedback::OnStart() {
 }
 
 void BlowFeedback::OnBlow(float taken) {
-    const bool guarded = fighter->currentState == DEFEND || fighter->currentState == DEFENDHIT;
+    const bool guarded = fighter->Guarding();
     if (taken <= 0 && !guarded) return; // a blow into a stagger: nothing happened
     const float hold = guarded ? HitStopSeconds / 2 : HitStopSeconds;
     Hold(*fighter, hold);

@@ -11,8 +11,7 @@
 float Fighter::MaxHealth = kFullHealth;
 
 namespace {
-// The computer opponent's reach and approach, in world units.
-constexpr float kApproachDistance = 5;
+// The computer opponent's reach, in world units.
 constexpr float kRayHeight = 3;
 constexpr float kReach = 5;
 } // namespace
@@ -110,7 +109,7 @@ void Fighter::AIInput() {
     if (!Opponent) return;
     const gh::Vec3 position = transform().position();
     float d = position.x - Opponent->transform().position().x;
-    animator->SetBool(FighterParams::WalkForward, d > kApproachDistance && currentState != ATTACK && !pause);
+    animator->SetBool(FighterParams::WalkForward, d > ApproachDistance && currentState != ATTACK && !pause);
 
     auto hit = scene().System<gh::PhysicsWorld>().Raycast(position + gh::Vec3{0, kRayHeight, 0},
                                                           transform().forward(), kReach);

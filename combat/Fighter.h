@@ -21,6 +21,8 @@ class Fighter : public gh::Behaviour {
 
     static float MaxHealth;
     float health = MaxHealth;
+    /// The computer opponent walks in while it stands farther than this from its opponent along X.
+    static constexpr float ApproachDistance = 5;
 
   private:
     float CapsuleHeight = 0;
@@ -62,6 +64,8 @@ class Fighter : public gh::Behaviour {
         return currentState == ATTACK || currentState == CROUCHSLASH || currentState == SPECIAL ||
                currentState == LAUNCHER;
     }
+    /// On guard, or taking a blow on it.
+    bool Guarding() const { return currentState == DEFEND || currentState == DEFENDHIT; }
     bool NoEffect() const {
         return currentState == DEFEND || currentState == HURT || currentState == DEFENDHIT;
     }

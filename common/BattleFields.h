@@ -1,7 +1,8 @@
 // What the other subsystems see of the battle controller: the fighters and the camera find the
 // bout's two fighters here, the camera the selected fighter, the advert schedule reads how many
-// stages are done, and the rewarded video reports back. BattleControler is the one class that derives from
-// it.
+// stages are done, and the rewarded video reports back. BattleControler derives from it, and so
+// does the practice yard (PracticeYard), whose fighters, camera and controls find each other the
+// same way.
 #pragma once
 
 #include "common/Stages.h"
@@ -13,6 +14,8 @@ class Fighter;
 
 class BattleFields : public gh::Behaviour {
   public:
+    /// The global time scale a fight is played at.
+    static constexpr float PlaySpeed = 1.5f;
     /// Whole seconds left in the bout.
     int RoundTime = kBoutSeconds;
     /// The player's fighter and the current opponent's.

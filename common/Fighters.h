@@ -27,7 +27,8 @@ struct FighterLook {
     float specialDamage;
     float walkForce; // forward push per frame while walking
     /// The camera's framing of the first bout of this fighter's run, on its first stage; none
-    /// keeps the camera's authored framing (kAuthoredFraming).
+    /// keeps the camera's authored framing (kAuthoredFraming). Like the stages' own, it keeps the
+    /// fighters inside the band the on-screen controls stay clear of.
     std::optional<CameraFraming> openingFraming;
 };
 
@@ -58,7 +59,7 @@ inline constexpr std::array<FighterLook, kStageCount> kFighterLooks = {{
      8,
      15,
      34,
-     CameraFraming{4.85f, 7.3f, 7.4f}},
+     CameraFraming{4.85f, 7.3f, 3.5f}},
     {"Brannoc",
      {0.75f, 0.58f, 0.15f, 1},
      {0.3f, 0.22f, 0.1f, 1},
@@ -104,9 +105,14 @@ constexpr FighterLook ShadowOf(const FighterLook& look) {
     return shadow;
 }
 
-/// The fighter's fighting values as the character selection shows them, one per line.
-inline std::string FighterStatsText(const FighterLook& look) {
-    auto whole = [](float v) { return std::to_string(std::lround(v)); };
-    return "Blade " + whole(look.slashDamage) + "   Kick " + whole(look.kickDamage) + "\nBolt " +
-           whole(look.specialDamage) + "   Speed " + whole(look.walkForce);
+/// The practice yard's dummy that fights with `look`'s blows: sacking and straw, a wooden blade.
+constexpr FighterLook TrainingDummyOf(const FighterLook& look) {
+    FighterLook dummy = look;
+    dummy.name = "Training dummy";
+    dummy.body = {0.72f, 0.62f, 0.42f, 1};
+    dummy.trim = {0.42f, 0.3f, 0.18f, 1};
+    dummy.skin = {0.8f, 0.7f, 0.5f, 1};
+    dummy.blade = {0.55f, 0.4f, 0.25f, 1};
+    dummy.effect = {0.95f, 0.9f, 0.75f, 1};
+    return dummy;
 }

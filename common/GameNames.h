@@ -17,8 +17,10 @@ inline constexpr char MainMenu[] = "MainMenu";
 inline constexpr char CharacterSelection[] = "CharacterSelection";
 inline constexpr char Loading[] = "Loading";
 inline constexpr char Battle[] = "Battle";
-/// The alternative rig's scene, loaded by the main menu's startGame.
+/// The practice yard, loaded by the main menu's startGame.
 inline constexpr char CrazylevelScene[] = "CrazylevelScene";
+/// The alternative rig on a yard of its own, a developer's scene (--scene).
+inline constexpr char RigYard[] = "RigYard";
 } // namespace SceneNames
 
 /// Tags of the two fighters of a bout.
@@ -130,6 +132,14 @@ inline constexpr char Kick = 'k';
 inline constexpr char StageClear = 'l';
 } // namespace ControlKeys
 
+/// The practice yard's dummy modes, as its buttons are named (by TrainingDummy::Mode).
+namespace DummyModeNames {
+inline constexpr char Stands[] = "Stands";
+inline constexpr char Guards[] = "Guards";
+inline constexpr char WalksIn[] = "WalksIn";
+inline constexpr char Attacks[] = "Attacks";
+} // namespace DummyModeNames
+
 /// Scene objects that more than one file finds by name. A panel, canvas or screen is named
 /// after its field, a button after its handler; a button is a child of its panel.
 namespace ObjectNames {
@@ -204,6 +214,26 @@ inline constexpr char CloseSummary[] = "CloseSummary";
 inline constexpr char settingsPanel[] = "settingsPanel";
 inline constexpr char OpenSettings[] = "OpenSettings";
 inline constexpr char CloseSettings[] = "CloseSettings";
+/// The licences panel that the settings panel opens, its buttons and its page.
+inline constexpr char licencesPanel[] = "licencesPanel";
+inline constexpr char OpenLicences[] = "OpenLicences";
+inline constexpr char CloseLicences[] = "CloseLicences";
+inline constexpr char PreviousPage[] = "PreviousPage";
+inline constexpr char NextPage[] = "NextPage";
+inline constexpr char LicencesPage[] = "LicencesPage";
+inline constexpr char LicencesPageNumber[] = "LicencesPageNumber";
+/// The move list (the battle's pause and the practice yard), the buttons that open it and its close button.
+inline constexpr char movesPanel[] = "movesPanel";
+inline constexpr char OpenMoves[] = "OpenMoves";
+inline constexpr char CloseMoves[] = "CloseMoves";
+
+// The practice yard.
+/// The row of buttons that choose what the dummy does, and its readout of the player's blows.
+inline constexpr char DummyModes[] = "DummyModes";
+inline constexpr char lastBlowText[] = "lastBlowText";
+inline constexpr char stringText[] = "stringText";
+/// The yard's button that trains the next fighter instead.
+inline constexpr char NextFighter[] = "NextFighter";
 
 /// Names joined into an object path, root side first: `Path({failPannel, gmRestart})`.
 inline std::string Path(std::initializer_list<std::string_view> names) {

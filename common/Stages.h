@@ -41,7 +41,10 @@ struct Stage {
 };
 
 // Stage 0's framing pulls back further than any two fighters stand apart, so its shot stays put;
-// stage 3's negative smallest pull-back never applies. Stage 2's opponent stands at y
+// stage 3's negative smallest pull-back never applies. Every shot stands back far enough for the
+// fighters to start inside the band the on-screen controls keep clear (ControlsLayout::kFightersBand),
+// which is what keeps the controls one size on every arena: Mossgate's is pulled back to the others'
+// distance for it. Stage 2's opponent stands at y
 // -0.6500001, not -0.65.
 inline constexpr std::array<Stage, kStageCount> kStages = {{
     {"Frostpeak",
@@ -73,7 +76,7 @@ inline constexpr std::array<Stage, kStageCount> kStages = {{
     {"Mossgate",
      {62.38f, -0.6500001f, 11.44f},
      9,
-     {4.85f, 7.3f, 7.4f},
+     {4.85f, 7.3f, 3.5f},
      {{0.3f, 0.45f, 0.25f, 1},
       {0.35f, 0.38f, 0.33f, 1},
       {0.95f, 0.85f, 0.4f, 1},

@@ -10,17 +10,17 @@
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
-#include "battle/ControlsLayout.h"
 #include "battle/HUDControler.h"
-#include "combat/CameraShake.h"
-#include "combat/Destroy.h"
 #include "combat/Fighter.h"
-#include "combat/FighterCamera.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "content/BannerLook.h"
+#include "content/FightStage.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/GameSounds.h"
+#include "content/Ladder.h"
+#include "content/MoveListPanel.h"
 #include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
@@ -30,116 +30,14 @@
 #include "frontend/Tutorials.h"
 #include "platform/core/Input.h"
 #include "platform/core/Trace.h"
-#include "platform/physics/Physics.h"
 #include "platform/services/PlacementInterstitial.h"
-#include "platform/ui/TouchWidgets.h"
-#include "platform/visuals/Visuals.h"
 
 namespace {
 
 using gh::Vec2;
 using gh::Vec3;
 
-gh::Material Stone(const gh::Color& c) {
-    return {c, {0, 0, 0, 1}, 0.1f};
-}
-// Stone that the braziers light from within the arena: it never falls to a dead, unlit mass.
-gh::Material LitStone(const gh::Color& c) {
-    const gh::Color lifted{c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, 1};
-    return {lifted, {c.r * 0.35f, c.g * 0.3f, c.b * 0.3f, 1}, 0.1f};
-}
-gh::Material Glow(const gh::Color& c) {
-    return {c, {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1}, 0.3f};
-}
-
-// Seen only: nothing collides with it.
-gh::Object& Decor(gh::Object& parent, const std::string& name, const Vec3& at, const Vec3& size,
-                  const gh::Material& m, gh::MeshShape shape = gh::MeshShape::Box) {
-    gh::Object& o = parent.AddChild(name);
-    o.transform().SetLocalPosition(at);
-    o.AddComponent<gh::MeshRenderer>(shape, size, m);
-    return o;
-}
-
-void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
-           gh::MeshShape shape = gh::MeshShape::Box) {
-    gh::Object& o = Decor(parent, name, at, size, m, shape);
-    if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
-}
-
-// Each arena is built around the point where its opponent stands; the player starts on the lower-X
-// side, the opponent on the higher-X side, facing each other along X.
-gh::Object& BuildArena(gh::Scene& scene, int index) {
-    const Stage& stage = kStages[static_cast<std::size_t>(index)];
-    const ArenaLook& look = stage.look;
-    const Vec3 anchor = stage.opponentReset;
-    gh::Object& arena = scene.CreateObject("Stages[" + std::to_string(index) + "]");
-    arena.transform().SetPosition({anchor.x - stage.startGap * 0.5f, anchor.y, anchor.z});
-    auto& env = arena.AddComponent<gh::Environment>();
-    env.skyTop = look.skyTop;
-    env.skyBottom = look.skyBottom;
-    env.ambient = look.ambient;
-    env.lightColor = look.light;
-    env.fogColor = look.fog;
-    // The floor's top is the arena's ground; walls at both ends keep the fighters in.
-    Solid(arena, "Floor", {0, -0.5f, 0}, {64, 1, 26}, Stone(look.floor));
-    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
-    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
-    // The end walls fill much of the shot when the fight drifts to an end: dressed with a glowing
-    // band and a row of braziers along their inner face, they read as the arena's gates.
-    for (int side = 0; side < 2; ++side) {
-        const float inner = side == 0 ? -28.9f : 28.9f;
-        const std::string end = side == 0 ? "Left" : "Right";
-        Decor(arena, "Band" + end, {inner, 6.2f, 0}, {0.2f, 0.35f, 26}, Glow(look.accent));
-        Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
-        for (int i = 0; i < 4; ++i)
-            Decor(arena, "Sconce" + end + std::to_string(i),
-                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f},
-                  Glow(look.accent), gh::MeshShape::Sphere);
-    }
-    Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
-    Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
-    for (int i = 0; i < 6; ++i) {
-        const float x = -25.0f + 10.0f * static_cast<float>(i);
-        const std::string n = "Pillar" + std::to_string(i);
-        Solid(arena, n.c_str(), {x, 5, 12}, {1.6f, 10, 1.6f}, Stone(look.prop), gh::MeshShape::Cylinder);
-        const std::string f = "Brazier" + std::to_string(i);
-        Solid(arena, f.c_str(), {x, 10.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent), gh::MeshShape::Sphere);
-    }
-    Solid(arena, "RockA", {-18, 0.8f, 7}, {3, 2, 2.5f}, Stone(look.prop), gh::MeshShape::Sphere);
-    Solid(arena, "RockB", {21, 1, 8}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
-    return arena;
-}
-
-// A copy of an effect template that removes itself once it has played.
-gh::TemplateRef SelfRemoving(const gh::TemplateRef& effect) {
-    auto copy = std::make_shared<gh::Template>(*effect);
-    copy->build = [build = effect->build](gh::Object& o) {
-        build(o);
-        o.AddComponent<Destroy>();
-    };
-    return copy;
-}
-
-FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale = 1) {
-    FighterAssets a;
-    a.slash = sounds::Slash();
-    a.heavySlash = sounds::HeavySlash();
-    a.kick = sounds::Kick();
-    a.special = sounds::Special();
-    a.hurt = sounds::Hurt();
-    a.block = sounds::Block();
-    a.jump = sounds::Jump();
-    a.fall = sounds::Fall();
-    a.slashEffect = MakeSparkEffect("SlashEffect", look.effect, false, 30, 0.35f);
-    a.hitEffect = MakeSparkEffect("HitEffect", {1, 0.95f, 0.8f, 1}, true, 24, 0.3f);
-    // A blow that took health bursts hot and wide; one the guard stopped glints cold and small.
-    a.damageSpark = SelfRemoving(MakeSparkEffect("DamageSpark", {1, 0.42f, 0.12f, 1}, true, 48, 0.45f));
-    a.guardSpark = SelfRemoving(MakeSparkEffect("GuardSpark", {0.55f, 0.85f, 1, 1}, true, 16, 0.25f));
-    auto impact = SelfRemoving(MakeSparkEffect("ImpactEffect", look.effect, true, 40, 0.5f));
-    a.projectile = MakeProjectile(look, opponent, impact, damageScale);
-    return a;
-}
+static_assert(kLadder.size() == kStageCount, "a step of the ladder for each stage of a run");
 
 // ---- the banner ----
 
@@ -190,13 +88,6 @@ gh::UILayout At(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 using ui::anchors::kCentre;
 
-gh::Bar& HealthBar(gh::Object& hud, const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
-    static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
-    gh::Object& box = ui::Box(hud, name, At(anchor, position, {500, 34}), &frame);
-    auto& bar = box.AddComponent<gh::Bar>(1.0f, gh::Color{0.85f, 0.18f, 0.12f, 1}, origin);
-    return bar;
-}
-
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
     gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
     auto& controller = hud.AddComponent<HUDControler>();
@@ -205,8 +96,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
                                         30, ui::colors::Text, gh::TextAlign::Left);
     controller.Player2Text = &ui::Label(hud, "Player2Text", "", At({1, 0}, {-40, 24}, {500, 40}), 30,
                                         ui::colors::Text, gh::TextAlign::Right);
-    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, {0, 0}, {40, 70}, gh::FillOrigin::Left);
-    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, {1, 0}, {-40, 70}, gh::FillOrigin::Right);
+    controller.LeftBar = &HealthBar(hud, ObjectNames::LeftBar, true, gh::FillOrigin::Left);
+    controller.RightBar = &HealthBar(hud, ObjectNames::RightBar, false, gh::FillOrigin::Right);
     static const gh::Color disc{0.08f, 0.06f, 0.1f, 0.9f};
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
@@ -215,44 +106,6 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
     bc.winsNeeded = &wins;
-}
-
-void BuildControls(gh::Scene& scene, BattleControler& bc, gh::Camera& camera) {
-    gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
-    static const gh::Color pad{1, 1, 1, 0.16f};
-    static const gh::Color knob{1, 1, 1, 0.35f};
-    auto& layout = layer.AddComponent<ControlsLayout>();
-    // For a right-handed player: the stick under the left thumb, the buttons under the right, the
-    // first attack in the corner. ControlsLayout scales, fades and mirrors them as the player asks.
-    gh::Object& stickGroup = ui::Box(layer, "StickPad", At({0, 1}, {24, -24}, {220, 220}));
-    gh::Object& stick = ui::Box(stickGroup, "Stick", gh::UILayout::Stretch(), &pad);
-    stick.AddComponent<gh::TouchStick>(Controls::Horizontal, Controls::Vertical);
-    ui::Box(stick, "Knob", At(kCentre, {0, 0}, {92, 92}), &knob);
-    struct Pad {
-        std::string_view name;
-        const char* label;
-        Vec2 at; // from the group's bottom-right corner
-        char key;
-    };
-    static constexpr float kStep = 122;
-    // Labelled with the control's own name unless a shorter word reads better.
-    static constexpr Pad pads[] = {{Controls::Slash, nullptr, {0, 0}, 0},
-                                   {Controls::Kick, nullptr, {-kStep, 0}, 0},
-                                   {Controls::Launcher, "Launch", {0, -kStep}, 0},
-                                   {Controls::Defend, nullptr, {-kStep, -kStep}, 0},
-                                   {Controls::Jump, nullptr, {0, -2 * kStep}, ControlKeys::Jump}};
-    gh::Object& buttonGroup = ui::Box(layer, "ButtonPad", At({1, 1}, {-24, -24}, {232, 354}));
-    for (const Pad& p : pads) {
-        gh::Object& b = ui::Box(buttonGroup, std::string(p.name), At({1, 1}, p.at, {110, 110}), &pad);
-        b.AddComponent<gh::TouchButton>(std::string(p.name), p.key);
-        ui::Label(b, "Label", p.label ? std::string(p.label) : std::string(p.name), gh::UILayout::Stretch(),
-                  24, {1, 1, 1, 0.85f});
-    }
-    layout.battle = &bc;
-    layout.camera = &camera;
-    layout.stickGroup = &stickGroup;
-    layout.buttonGroup = &buttonGroup;
-    bc.cfpp = &layer;
 }
 
 gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const char* body, Vec2 size) {
@@ -266,22 +119,11 @@ gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const 
     return panel;
 }
 
-/// One button of a panel: its handler's name, and what it says it does there (the same handler
-/// leads on differently from different panels).
-struct PanelButton {
+struct PanelHandler {
     const char* name;
-    const char* label;
+    void (BattleControler::*fn)();
 };
-
-/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A). The
-/// row shares out the panel's width, so a panel of few buttons gives each room for its label on one
-/// line.
-void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
-    struct Handler {
-        const char* name;
-        void (BattleControler::*fn)();
-    };
-    static constexpr Handler handlers[] = {{ObjectNames::StartOk, &BattleControler::StartOk},
+constexpr PanelHandler kPanelHandlers[] = {{ObjectNames::StartOk, &BattleControler::StartOk},
                                            {ObjectNames::resume, &BattleControler::resume},
                                            {ObjectNames::gmRestart, &BattleControler::gmRestart},
                                            {ObjectNames::restart, &BattleControler::restart},
@@ -290,6 +132,30 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
                                            {ObjectNames::skipNo, &BattleControler::skipNo},
                                            {ObjectNames::Rateus, &BattleControler::Rateus},
                                            {ObjectNames::chooseFighter, &BattleControler::chooseFighter}};
+
+// Not constexpr: a panel button whose name is no handler's calls it, and so does not compile.
+void ThereIsNoBattleControlerHandlerOfThatName() {}
+
+/// One button of a panel: its handler's name, and what it says it does there (the same handler
+/// leads on differently from different panels). The name is looked up as the game compiles.
+struct PanelButton {
+    consteval PanelButton(const char* handlerName, const char* text) : name(handlerName), label(text) {
+        for (const PanelHandler& h : kPanelHandlers)
+            if (std::string_view(h.name) == name) {
+                fn = h.fn;
+                return;
+            }
+        ThereIsNoBattleControlerHandlerOfThatName();
+    }
+    const char* name;
+    const char* label;
+    void (BattleControler::*fn)() = nullptr;
+};
+
+/// A row of buttons; the first is the panel's main button (Enter, Space and the gamepad's A). The
+/// row shares out the panel's width, so a panel of few buttons gives each room for its label on one
+/// line.
+void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<PanelButton> buttons, float y) {
     constexpr float widest = 320, gap = 20, margin = 20;
     const auto count = static_cast<float>(buttons.size());
     const float width =
@@ -298,15 +164,12 @@ void Buttons(gh::Object& panel, BattleControler& bc, std::initializer_list<Panel
     float x = -total / 2 + width / 2;
     bool first = true;
     for (const PanelButton& b : buttons) {
-        for (const Handler& h : handlers) {
-            if (std::string_view(h.name) != b.name) continue;
-            BattleControler* target = &bc;
-            auto fn = h.fn;
-            gh::Button& button = ui::MakeButton(
-                panel, b.name, b.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
-                first ? ui::colors::Button : ui::colors::ButtonQuiet, 26);
-            button.isMain = first;
-        }
+        BattleControler* target = &bc;
+        auto fn = b.fn;
+        gh::Button& button = ui::MakeButton(
+            panel, b.name, b.label, At(kCentre, {x, y}, {width, 76}), [target, fn] { (target->*fn)(); },
+            first ? ui::colors::Button : ui::colors::ButtonQuiet, 26);
+        button.isMain = first;
         first = false;
         x += width + gap;
     }
@@ -332,8 +195,12 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     // The settings panel opens over the pause panel, which holds the fight frozen behind it.
     SettingsPanel& settings = BuildSettingsPanel(scene, 5, true);
     ui::MakeButton(
-        *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {0, 140}, {260, 60}),
+        *bc.pausePannel, ObjectNames::OpenSettings, "Settings", At(kCentre, {-140, 140}, {260, 60}),
         [&settings] { settings.OpenSettings(); }, ui::colors::ButtonQuiet, 26);
+    MoveListPanel& moves = BuildMoveListPanel(scene, 5);
+    ui::MakeButton(
+        *bc.pausePannel, ObjectNames::OpenMoves, "Moves", At(kCentre, {140, 140}, {260, 60}),
+        [&moves] { moves.OpenMoves(); }, ui::colors::ButtonQuiet, 26);
     bc.successPannel =
         &Panel(layer, ObjectNames::successPannel, "STAGE CLEARED", "The next arena awaits.", {1100, 400});
     Buttons(*bc.successPannel, bc,
@@ -388,6 +255,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
          "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
          "seconds: when it ends, the fighter with less health falls."},
     }};
+    static_assert(kBoutSeconds == 100 && kStageCount == 4,
+                  "the WIN page names the bout's length and the arenas");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         gh::Object& page = ui::Box(tutorial, "Page" + std::to_string(i), At(kCentre, {0, 0}, {1000, 460}),
                                    &ui::colors::Panel);
@@ -466,17 +335,7 @@ void BuildBattle(gh::Scene& scene) {
                          }}));
     }
 
-    gh::Object& camera = scene.CreateObject("Main Camera");
-    camera.AddComponent<gh::Camera>().fieldOfView = 44;
-    camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
-    camera.AddComponent<CameraShake>();
-    auto& framing = camera.AddComponent<FighterCamera>();
-    framing.bc = &bc;
-    // The authored framing serves the first bout of the one fighter whose opening framing is not
-    // set by code (the third, who opens on the last arena).
-    framing.yOffset = kAuthoredFraming.yOffset;
-    framing.minDistance = kAuthoredFraming.minDistance;
-    framing.distanceOffset = kAuthoredFraming.distanceOffset;
+    BuildFightCamera(scene, bc);
 
     gh::Object& music = scene.CreateObject("MusicPlayer");
     auto& player = music.AddComponent<gh::AudioPlayer>();
@@ -488,7 +347,7 @@ void BuildBattle(gh::Scene& scene) {
     bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
-    BuildControls(scene, bc, *camera.GetComponent<gh::Camera>());
+    bc.cfpp = &BuildControls(scene);
     BuildBanner(scene, bc);
     BuildPanels(scene, bc, tutorials);
 }

@@ -1,10 +1,13 @@
 // "CharacterSelection": the four fighters on the stones of the hollow, one shown at a time,
 // a button per fighter along the bottom and the fight button.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "adverts/AdvertSettings.h"
 #include "common/Fighters.h"
 #include "common/GameNames.h"
+#include "content/ChosenPlate.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
@@ -53,6 +56,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
     gh::Object& managerObject = scene.CreateObject("Manager");
     auto& manager = managerObject.AddComponent<Manager>();
     auto& summary = managerObject.AddComponent<RunSummary>();
+    auto& marker = managerObject.AddComponent<ChosenPlate>();
     for (std::size_t i = 0; i < kFighterLooks.size(); ++i) {
         gh::Object& model = scene.CreateObject("Characters[" + std::to_string(i) + "]");
         BuildFighterFigure(model, kFighterLooks[i]);
@@ -77,10 +81,45 @@ void BuildCharacterSelection(gh::Scene& scene) {
             [&manager, number] { manager.OnCharacterButtonPress(number); }, look.body, 32);
         button.AddListener([&summary] { summary.CloseSummary(); });
         manager.btns.emplace_back(&button);
-        // What the fighter brings to a bout, on a card above its button.
-        gh::Object& card = ui::Box(buttons, "Stats[" + std::to_string(i) + "]",
-                                   UILayout::Anchored({0.5f, 0.5f}, {x, -86}, {230, 70}), &ui::colors::Panel);
-        ui::Label(card, "Text", FighterStatsText(look), UILayout::Stretch(), 20, ui::colors::Text);
+        // The chosen fighter's plate lies over its button: gold-edged and bright, where the button
+        // beneath it, locked, would look put out of play.
+        gh::Object& chosen = ui::Box(buttons, "Chosen[" + std::to_string(i) + "]",
+                                     UILayout::Anchored({0.5f, 0.5f}, {x, 0}, {242, 96}), &ui::colors::Gold);
+        chosen.GetComponent<gh::Image>()->blocksPointer = false;
+        gh::Object& plate = ui::Box(chosen, "Plate", UILayout::Stretch(5, 5, 5, 5), &look.body);
+        plate.GetComponent<gh::Image>()->blocksPointer = false;
+        plate.GetComponent<gh::Image>()->gradient = true;
+        ui::Label(plate, "Label", std::string(look.name), UILayout::Stretch(), 32, ui::colors::Gold);
+        chosen.SetActive(false);
+        marker.plates.emplace_back(&chosen);
+        // What the fighter brings to a bout, on a card above its button: each figure as a bar against
+        // the best of the four.
+        gh::Object& card =
+            ui::Box(buttons, "Stats[" + std::to_string(i) + "]",
+                    UILayout::Anchored({0.5f, 0.5f}, {x, -104}, {230, 104}), &ui::colors::Panel);
+        struct Stat {
+            const char* name;
+            float FighterLook::*value;
+        };
+        static constexpr Stat stats[] = {{"Blade", &FighterLook::slashDamage},
+                                         {Controls::Kick, &FighterLook::kickDamage},
+                                         {"Bolt", &FighterLook::specialDamage},
+                                         {"Speed", &FighterLook::walkForce}};
+        for (std::size_t k = 0; k < std::size(stats); ++k) {
+            float best = 0;
+            for (const FighterLook& other : kFighterLooks)
+                best = std::max(best, other.*stats[k].value);
+            const float y = 8 + 23 * static_cast<float>(k);
+            ui::Label(card, stats[k].name, stats[k].name, UILayout::Anchored({0, 0}, {10, y}, {62, 22}), 18,
+                      ui::colors::Text, gh::TextAlign::Left);
+            ui::Label(
+                card, std::string(stats[k].name) + "Value", std::to_string(std::lround(look.*stats[k].value)),
+                UILayout::Anchored({0, 0}, {70, y}, {36, 22}), 18, ui::colors::Gold, gh::TextAlign::Right);
+            gh::Object& track =
+                ui::Box(card, std::string(stats[k].name) + "Bar",
+                        UILayout::Anchored({0, 0}, {114, y + 5}, {106, 12}), &ui::colors::BarFrame);
+            track.AddComponent<gh::Bar>(best > 0 ? look.*stats[k].value / best : 0, ui::colors::BarFill);
+        }
     }
     ui::MakeButton(
         canvas, ObjectNames::LoadLevel, "FIGHT", UILayout::Anchored(kBottomRight, {-40, -270}, {260, 96}),

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "battle/BattleControler.h"
 #include "combat/BlowFeedback.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
@@ -13,6 +12,7 @@
 #include "combat/SpecialAttack.h"
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
+#include "common/BattleFields.h"
 #include "common/GameNames.h"
 #include "content/AbsorbTrigger.h"
 #include "platform/core/Trace.h"
@@ -466,7 +466,7 @@ std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpee
 }
 
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
-                        BattleControler* bc, const OpponentTier& tier) {
+                        BattleFields* bc, const OpponentTier& tier) {
     BuildFighterFigure(root, look);
     gh::Object& anchor = root.AddChild(ObjectNames::SlashAnchor);
     anchor.transform().SetLocalPosition({0, 2.8f, 1.6f});

@@ -11,7 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 
-class BattleControler;
+class BattleFields;
 
 /// The sounds and effect templates a battle fighter uses.
 struct FighterAssets {
@@ -42,7 +42,7 @@ std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpee
 /// hit volumes and the Fighter behaviour, facing +X (player) or -X (opponent). An opponent's
 /// `tier` (Ladder) scales its look's fighting values; a player fights unscaled.
 void BuildBattleFighter(gh::Object& root, const FighterLook& look, const FighterAssets& assets, bool opponent,
-                        BattleControler* bc, const OpponentTier& tier = kUnscaled);
+                        BattleFields* bc, const OpponentTier& tier = kUnscaled);
 
 /// Effect templates in a look's colour.
 gh::TemplateRef MakeSparkEffect(const std::string& name, const gh::Color& color, bool playOnSpawn, int count,

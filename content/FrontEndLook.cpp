@@ -17,7 +17,7 @@ gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color) {
 }
 
 gh::Image& FullScreenVeil(gh::Object& canvasObject) {
-    return canvasObject.AddComponent<gh::Image>(colors::Veil);
+    return canvasObject.AddComponent<gh::Image>(ui::colors::Veil);
 }
 
 void AddScreenMusic(gh::Scene& scene) {
@@ -52,10 +52,10 @@ gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, con
                           float initial) {
     gh::Object& frame = parent.AddChild(fillerName + "Frame");
     frame.AddComponent<gh::UIRect>(layout);
-    frame.AddComponent<gh::Image>(colors::BarFrame).rounded = true;
+    frame.AddComponent<gh::Image>(ui::colors::BarFrame).rounded = true;
     gh::Object& filler = frame.AddChild(fillerName);
     filler.AddComponent<gh::UIRect>(gh::UILayout::Stretch(6, 6, 6, 6));
-    auto& fill = filler.AddComponent<gh::FillImage>(colors::BarFill, initial);
+    auto& fill = filler.AddComponent<gh::FillImage>(ui::colors::BarFill, initial);
     fill.rounded = true;
     fill.gradient = true;
     return fill;

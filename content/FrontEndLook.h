@@ -1,6 +1,5 @@
 // The look shared by the front-end screens, in 1280x720 reference pixels.
 //
-//   colors::Backdrop, Night, Gold ...  - the front end's colour scheme (with ui::colors)
 //   FullScreenBackdrop                 - a canvas's background image, top-down gradient
 //   FullScreenVeil                     - a flat dim over the whole screen that the hollow shows through
 //   LoadingBar                         - a framed bar whose fill image is named `fillerName`
@@ -17,24 +16,11 @@ class RunSummary;
 
 namespace frontlook {
 
-namespace colors {
-inline constexpr gh::Color Backdrop{0.04f, 0.03f, 0.07f, 1};
-/// See-through and dark, so that the 3D hollow shows behind the menu, dimmed.
-inline constexpr gh::Color Veil{0.03f, 0.02f, 0.06f, 0.45f};
-inline constexpr gh::Color BarFrame{0.12f, 0.1f, 0.16f, 1};
-inline constexpr gh::Color BarFill{0.96f, 0.72f, 0.26f, 1};
-inline constexpr gh::Color Link{0.2f, 0.24f, 0.34f, 1};
-/// Dialog frames: nearly opaque, so that the menu beneath does not read through.
-inline constexpr gh::Color Dialog{0.07f, 0.06f, 0.1f, 0.98f};
-inline constexpr gh::Color StarLit{0.88f, 0.5f, 0.12f, 1};
-inline constexpr gh::Color StarSlot{0.2f, 0.18f, 0.26f, 1};
-} // namespace colors
-
 /// A full-screen image on `canvasObject` itself, blocking pointers to the screens beneath.
 gh::Image& FullScreenBackdrop(gh::Object& canvasObject, gh::Color color);
-/// A flat Veil over the whole screen on `canvasObject` itself, blocking pointers as a backdrop does.
-/// Flat and dark, it is drawn into the colours of the world beneath it rather than blended over the
-/// whole screen, which would cost a phone-class GPU a frame's worth of pixels.
+/// A flat veil (ui::colors::Veil) over the whole screen on `canvasObject` itself, blocking pointers as a
+/// backdrop does. Flat and dark, it is drawn into the colours of the world beneath it rather than blended
+/// over the whole screen, which would cost a phone-class GPU a frame's worth of pixels.
 gh::Image& FullScreenVeil(gh::Object& canvasObject);
 /// A framed horizontal bar at `layout`; its filler child (named `fillerName`) starts at `initial`.
 gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, const gh::UILayout& layout,

@@ -18,3 +18,7 @@ gh::ControlMap GameControls() {
     map.padKeys = {{GamepadControl::South, gh::KeyCode::Letter(ControlKeys::Jump)}};
     return map;
 }
+
+std::string_view OnScreenLabel(std::string_view control) {
+    return control == Controls::Launcher ? "Launch" : control;
+}

@@ -18,7 +18,7 @@ using ui::anchors::kCentre;
 
 void BuildLoading(gh::Scene& scene, const std::string& nextScene) {
     gh::Object& root = ui::MakeCanvas(scene, "LoadingScreen", 0);
-    frontlook::FullScreenBackdrop(root, frontlook::colors::Backdrop);
+    frontlook::FullScreenBackdrop(root, ui::colors::Backdrop);
     ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -150}, {1000, 130}), 104,
               ui::colors::Gold);
     ui::Label(root, "Tip", "Tip: a blocked blow does no harm; strike when the guard drops.",

@@ -106,21 +106,19 @@ gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
                                                {"startGame", "PRACTICE YARD", &mainmenu::startGame}}};
     for (std::size_t i = 0; i < promos.size(); ++i) {
         const float x = -460 + 230 * static_cast<float>(i);
-        Bind(root, menu, promos[i], UILayout::Anchored(kBottom, {x, -48}, {210, 58}), frontlook::colors::Link,
-             22);
+        Bind(root, menu, promos[i], UILayout::Anchored(kBottom, {x, -48}, {210, 58}), ui::colors::Link, 22);
     }
 
     const std::array<MenuButton, 3> social = {
         {{"fb", "FB", &mainmenu::fb}, {"twitter", "TW", &mainmenu::twitter}, {"yt", "YT", &mainmenu::yt}}};
     for (std::size_t i = 0; i < social.size(); ++i) {
         const float x = -328 + 66 * static_cast<float>(i);
-        Bind(root, menu, social[i], UILayout::Anchored(kTopRight, {x, 30}, {56, 56}), frontlook::colors::Link,
-             22);
+        Bind(root, menu, social[i], UILayout::Anchored(kTopRight, {x, 30}, {56, 56}), ui::colors::Link, 22);
     }
     auto& share = menu.object().AddComponent<sharetext>();
     gh::Button& shareButton = ui::MakeButton(
         root, "shareText", "SHARE", UILayout::Anchored(kTopRight, {-30, 30}, {150, 56}),
-        [&share] { share.shareText(); }, frontlook::colors::Link, 24);
+        [&share] { share.shareText(); }, ui::colors::Link, 24);
     menu.ShareButton = &shareButton;
     return *root.GetComponent<gh::Canvas>();
 }
@@ -130,7 +128,7 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::ExitCanvas, 60);
     gh::Object& screen = ui::ModalPanel(root, ObjectNames::exitScreen, {640, 330});
     auto& canvas = screen.AddComponent<gh::Canvas>();
-    screen.FindChild("Frame")->GetComponent<gh::Image>()->color = frontlook::colors::Dialog;
+    screen.FindChild("Frame")->GetComponent<gh::Image>()->color = ui::colors::Dialog;
     ui::Label(screen, "Question", "Leave Grimhollow?", UILayout::Anchored(kCentre, {0, -80}, {560, 60}), 44,
               ui::colors::Gold);
     ui::Label(screen, "Note", "The hollow will wait for you.",
@@ -181,7 +179,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 
     gh::Object& loading = group.AddChild(ObjectNames::LoadingCanvas);
     loading.AddComponent<gh::Canvas>(30);
-    frontlook::FullScreenBackdrop(loading, frontlook::colors::Backdrop);
+    frontlook::FullScreenBackdrop(loading, ui::colors::Backdrop);
     ui::Label(loading, "Caption", "Sharpening the blades...",
               UILayout::Anchored(kCentre, {0, -40}, {900, 50}), 36, ui::colors::Text);
     auto& loader = loading.AddComponent<LoadingCanvasMenu>();
@@ -193,8 +191,8 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
 
     gh::Object& privacy = group.AddChild(ObjectNames::PrivacyPolicy);
     privacy.AddComponent<gh::Canvas>(40);
-    frontlook::FullScreenBackdrop(privacy, frontlook::colors::Backdrop);
-    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &frontlook::colors::Dialog);
+    frontlook::FullScreenBackdrop(privacy, ui::colors::Backdrop);
+    ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &ui::colors::Dialog);
     ui::Label(privacy, "Heading", "Privacy Policy", UILayout::Anchored(kCentre, {0, -200}, {800, 60}), 48,
               ui::colors::Gold);
     const std::array<const char*, 4> lines = {
@@ -243,7 +241,7 @@ void BuildMainMenu(gh::Scene& scene) {
     ui::MakeButton(
         mainCanvas.object(), ObjectNames::OpenSettings, "SETTINGS",
         UILayout::Anchored({0, 0}, {30, 30}, {180, 56}), [&settings] { settings.OpenSettings(); },
-        frontlook::colors::Link, 24);
+        ui::colors::Link, 24);
     gh::Object& startScreens = BuildStartScreens(scene, mainCanvas);
     menu.loadingGameCanvas = startScreens.FindChild(ObjectNames::LoadingCanvas);
     BuildLogo(scene, mainCanvas.object(), *exitScreen.object().parent());

@@ -15,7 +15,7 @@ using ui::anchors::kCentre;
 // Ten half-star entries would fit as well; five keep the taps large.
 RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hideRateus) {
     root.AddComponent<gh::Image>(ui::colors::Shade);
-    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &frontlook::colors::Dialog);
+    ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &ui::colors::Dialog);
     ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
               ui::colors::Gold);
     ui::Label(root, "Hint", "Tap a star to rate the game", UILayout::Anchored(kCentre, {0, -118}, {700, 40}),
@@ -30,10 +30,10 @@ RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hid
         const float x = -240 + 120 * static_cast<float>(i);
         // A dim slot behind each star keeps the row in sight while the stars are dark.
         const UILayout at = UILayout::Anchored(kCentre, {x, -20}, {100, 100});
-        ui::Box(root, "Slot" + std::to_string(i), at, &frontlook::colors::StarSlot);
+        ui::Box(root, "Slot" + std::to_string(i), at, &ui::colors::StarSlot);
         gh::Button& star = ui::MakeButton(
             root, ObjectNames::Entry(ObjectNames::stars, i), "\u2605", at,
-            [&rating, i] { rating.OnClicked(i); }, frontlook::colors::StarLit, 64);
+            [&rating, i] { rating.OnClicked(i); }, ui::colors::StarLit, 64);
         rating.stars.emplace_back(&star.object());
     }
     rating.buttonRateUs =

@@ -131,5 +131,5 @@ void BuildRigScene(gh::Scene& scene) {
 } // namespace
 
 void RegisterRigScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CrazylevelScene, BuildRigScene);
+    scenes.Register(SceneNames::RigYard, BuildRigScene);
 }

@@ -3,6 +3,7 @@
 #include "common/GameNames.h"
 #include "content/BattleScene.h"
 #include "content/FrontEndScenes.h"
+#include "content/PracticeYardScene.h"
 #include "content/RigScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -12,5 +13,6 @@ void RegisterGameScenes(gh::SceneManager& scenes) {
     RegisterCharacterSelectionScene(scenes);
     RegisterLoadingScene(scenes, SceneNames::Battle);
     RegisterBattleScene(scenes);
+    RegisterPracticeYardScene(scenes);
     RegisterRigScene(scenes);
 }

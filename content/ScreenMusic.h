@@ -12,6 +12,8 @@ class ScreenMusic : public gh::Behaviour {
 
     void OnStart() override;
     void OnUpdate() override;
+    /// The next front-end screen starts the tune from its beginning, as in a new process.
+    static void StartOver() { carriedOn_ = 0; }
 
   private:
     gh::Ref<gh::AudioPlayer> player_;

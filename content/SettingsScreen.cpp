@@ -4,6 +4,7 @@
 
 #include "common/GameNames.h"
 #include "content/UiKit.h"
+#include "frontend/LicencesPanel.h"
 #include "frontend/SettingsPanel.h"
 
 namespace {
@@ -14,6 +15,32 @@ using ui::anchors::kCentre;
 
 UILayout At(float x, float y, gh::Vec2 size) {
     return UILayout::Anchored(kCentre, {x, y}, size);
+}
+
+/// The licences panel, on a canvas of its own just above the settings panel's.
+LicencesPanel& BuildLicencesPanel(gh::Scene& scene, int order) {
+    gh::Object& canvas = ui::MakeCanvas(scene, "LicencesCanvas", order);
+    auto& licences = canvas.AddComponent<LicencesPanel>();
+    gh::Object& panel = ui::ModalPanel(canvas, ObjectNames::licencesPanel, {1200, 680});
+    ui::Label(panel, "Title", "LICENCES", At(0, -290, {700, 60}), 44, ui::colors::Gold);
+    licences.pageText = &ui::Label(panel, ObjectNames::LicencesPage, "", At(0, -20, {1120, 460}), 21,
+                                   ui::colors::Text, gh::TextAlign::Left);
+    licences.previous = &ui::MakeButton(
+        panel, ObjectNames::PreviousPage, "Previous", At(-420, 275, {220, 64}),
+        [&licences] { licences.TurnPage(-1); }, ui::colors::ButtonQuiet, 26);
+    licences.pageNumber =
+        &ui::Label(panel, ObjectNames::LicencesPageNumber, "", At(-150, 275, {280, 64}), 24, ui::colors::Dim);
+    licences.next = &ui::MakeButton(
+        panel, ObjectNames::NextPage, "Next", At(120, 275, {220, 64}), [&licences] { licences.TurnPage(1); },
+        ui::colors::ButtonQuiet, 26);
+    gh::Button& close = ui::MakeButton(
+        panel, ObjectNames::CloseLicences, "Close", At(420, 275, {220, 64}),
+        [&licences] { licences.CloseLicences(); }, ui::colors::Button, 28);
+    close.isMain = true;
+    close.isBack = true;
+    panel.SetActive(false);
+    licences.licencesPanel = &panel;
+    return licences;
 }
 
 } // namespace
@@ -65,10 +92,14 @@ SettingsPanel& BuildSettingsPanel(gh::Scene& scene, int order, bool inRun) {
             [&settings, setting] { settings.Change(setting, 1); }, ui::colors::ButtonQuiet, 34);
     }
     ui::MakeButton(
-        panel, "ResetControls", "Reset controls", At(-140, 255, {300, 66}),
+        panel, "ResetControls", "Reset controls", At(-210, 255, {270, 66}),
         [&settings] { settings.ResetControls(); }, ui::colors::ButtonQuiet, 28);
+    LicencesPanel& licences = BuildLicencesPanel(scene, order + 1);
+    ui::MakeButton(
+        panel, ObjectNames::OpenLicences, "Licences", At(30, 255, {190, 66}),
+        [&licences] { licences.OpenLicences(); }, ui::colors::ButtonQuiet, 28);
     gh::Button& done = ui::MakeButton(
-        panel, ObjectNames::CloseSettings, "Done", At(170, 255, {260, 66}),
+        panel, ObjectNames::CloseSettings, "Done", At(240, 255, {210, 66}),
         [&settings] { settings.CloseSettings(); }, ui::colors::Button, 30);
     done.isMain = true;
     done.isBack = true;

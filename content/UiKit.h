@@ -1,5 +1,5 @@
 // Building blocks for the game's screens: canvases, panels, labels, buttons and bars laid out
-// in 1280x720 reference pixels, in the game's colour scheme.
+// in 1280x720 reference pixels, in the game's one colour scheme (colors).
 #pragma once
 
 #include <functional>
@@ -20,6 +20,17 @@ inline constexpr gh::Color ButtonQuiet{0.22f, 0.2f, 0.28f, 1};
 inline constexpr gh::Color Gold{0.96f, 0.8f, 0.36f, 1};
 inline constexpr gh::Color Text{0.96f, 0.94f, 0.9f, 1};
 inline constexpr gh::Color Dim{0.7f, 0.68f, 0.72f, 1};
+// The front end's backdrops, bars, links, dialogs and stars.
+inline constexpr gh::Color Backdrop{0.04f, 0.03f, 0.07f, 1};
+/// See-through and dark, so that the 3D hollow shows behind the menu, dimmed.
+inline constexpr gh::Color Veil{0.03f, 0.02f, 0.06f, 0.45f};
+inline constexpr gh::Color BarFrame{0.12f, 0.1f, 0.16f, 1};
+inline constexpr gh::Color BarFill{0.96f, 0.72f, 0.26f, 1};
+inline constexpr gh::Color Link{0.2f, 0.24f, 0.34f, 1};
+/// Dialog frames: nearly opaque, so that the menu beneath does not read through.
+inline constexpr gh::Color Dialog{0.07f, 0.06f, 0.1f, 0.98f};
+inline constexpr gh::Color StarLit{0.88f, 0.5f, 0.12f, 1};
+inline constexpr gh::Color StarSlot{0.2f, 0.18f, 0.26f, 1};
 } // namespace colors
 
 namespace anchors {

@@ -44,3 +44,9 @@ std::optional<RunRecord> RunRecord::TakeEnded() {
     if (!std::exchange(summaryDue, false)) return std::nullopt;
     return current;
 }
+
+void RunRecord::Forget() {
+    current = RunRecord{};
+    runEnded = false;
+    summaryDue = false;
+}

@@ -25,4 +25,6 @@ struct RunRecord {
     static void End();
     /// The run that has ended and not been summed up yet, handed out once.
     static std::optional<RunRecord> TakeEnded();
+    /// No run begun and no summary due, as a new process starts.
+    static void Forget();
 };

@@ -58,7 +58,8 @@ class mainmenu : public gh::Behaviour {
     void fb();
     void twitter();
     void yt();
-    // The exit bar has no animation of its own: these stay bound but do nothing.
+    // Handlers of an exit-bar animation the menu does not have: no button of the layout calls them,
+    // and they do nothing.
     void ExitBarOpen();
     void ExitBarClose();
     /// Loads the side game's scene "CrazylevelScene".

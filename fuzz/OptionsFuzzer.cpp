@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             args.back() += static_cast<char>(data[i]);
     }
-    std::string error;
-    const auto options = ParseOptions(args, error);
+    const auto options = ParseOptions(args);
     // A refusal is one line a person can read: no raw control bytes.
     if (!options) {
-        if (error.empty()) std::abort();
-        for (const char c : error)
+        if (options.reason().empty()) std::abort();
+        for (const char c : options.reason())
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();
     }
     return 0;

@@ -10,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto script = ParseScript(text, "fuzz.txt", error);
-    if (!script && error.empty()) std::abort(); // a refusal always says why
+    const auto script = ParseScript(text, "fuzz.txt");
+    if (!script && script.reason().empty()) std::abort(); // a refusal always says why
     // The constant: the script itself and one command on a line too short to pay for it.
     if (script && script->Footprint() > 16 * size + sizeof(Script) + sizeof(ScriptCommand)) std::abort();
     return 0;

@@ -61,7 +61,7 @@ ClipPtr ClipCache::Get(const std::string& name, const Maker& make) {
         auto& slot = entries_[name];
         if (!slot) slot = std::make_shared<Entry>();
         entry = slot;
-        synthesising = synthesising_;
+        synthesising = hearing_ > 0 || deaf_ == 0;
     }
     // Outside the cache's lock: making a clip takes a while and other names need not wait for it.
     std::lock_guard making(entry->making);
@@ -79,9 +79,22 @@ void ClipCache::Clear() {
     entries_.clear();
 }
 
-void ClipCache::SetSynthesising(bool on) {
-    std::lock_guard lock(mutex_);
-    synthesising_ = on;
+ClipCache::Audience::Audience(ClipCache& cache, bool hears) : cache_(cache), hears_(hears) {
+    std::lock_guard lock(cache_.mutex_);
+    ++(hears_ ? cache_.hearing_ : cache_.deaf_);
+}
+
+ClipCache::Audience::~Audience() {
+    std::lock_guard lock(cache_.mutex_);
+    --(hears_ ? cache_.hearing_ : cache_.deaf_);
+}
+
+void ClipCache::Audience::SetHears(bool hears) {
+    std::lock_guard lock(cache_.mutex_);
+    if (hears == hears_) return;
+    --(hears_ ? cache_.hearing_ : cache_.deaf_);
+    hears_ = hears;
+    ++(hears_ ? cache_.hearing_ : cache_.deaf_);
 }
 
 ClipCache& ClipCache::Shared() {

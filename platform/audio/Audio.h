@@ -1,7 +1,8 @@
 // Sound: clips, the mixer, the sound output and the sound player component.
 //
 //   SoundClip   - mono float samples at 44100 Hz, made by the synthesiser (platform/Synth.h)
-//   ClipCache   - clips made once per process and shared by name; safe to use from any thread
+//   ClipCache   - clips made once per process and shared by name; safe to use from any thread;
+//                 synthesised for real only while an engine that is heard holds it
 //   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master and bus volumes, mute
 //   AudioDevice - the system's sound output, pulling the mix from its own thread (window runs only)
 //   AudioPlayer - the component that plays clips for a scene object
@@ -59,10 +60,25 @@ class ClipCache {
     /// The process-wide cache that scenes take their clips from.
     static ClipCache& Shared();
 
-    /// Whether Get synthesises clips (on by default). While off it hands out silent clips (a name and
-    /// no samples) without running the maker; turned on again, a silent clip is made for real when it
-    /// is next asked for.
-    void SetSynthesising(bool on);
+    /// One user's wish for heard or silent clips, for as long as it lives: each engine holds one on
+    /// the shared cache, so whether its scenes' clips are synthesised is that engine's own setting.
+    /// Get synthesises while any audience of the cache hears, or while it has none. While all are
+    /// deaf it hands out silent clips (a name and no samples) without running the maker; once one
+    /// hears, a silent clip is made for real when it is next asked for.
+    class Audience {
+      public:
+        Audience(ClipCache& cache, bool hears);
+        ~Audience();
+        Audience(const Audience&) = delete;
+        Audience& operator=(const Audience&) = delete;
+
+        bool hears() const { return hears_; }
+        void SetHears(bool hears);
+
+      private:
+        ClipCache& cache_;
+        bool hears_;
+    };
     /// Forgets every clip, as a fresh process's cache (clips in use live on with their users).
     void Clear();
 
@@ -72,7 +88,7 @@ class ClipCache {
         ClipPtr clip;
     };
     mutable std::mutex mutex_;
-    bool synthesising_ = true;
+    int hearing_ = 0, deaf_ = 0; // audiences of each wish
     std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries_;
 };
 

@@ -141,6 +141,10 @@ Status Trace::CloseOutput() {
     return outputError_.empty() ? Status::Ok() : Status::Fail(outputError_);
 }
 
+void Trace::Flush() {
+    if (out_ && outputError_.empty() && std::fflush(out_) != 0) FailOutput();
+}
+
 int Trace::AddListener(Listener listener) {
     int id = nextListenerId_++;
     listeners_.emplace_back(id, std::move(listener));

@@ -61,6 +61,9 @@ class Trace {
     Status OpenOutput(const std::string& path);
     /// Flushes and closes the output; fails with the reason when any of it was not written.
     Status CloseOutput();
+    /// Hands what the output's buffer holds to the system, so that a process killed later still
+    /// leaves the events written so far; a failure shows in outputError.
+    void Flush();
     /// Empty until a write to the output fails; then why, naming the output.
     const std::string& outputError() const { return outputError_; }
     void SetVerbose(bool verbose) { verbose_ = verbose; }

@@ -11,12 +11,11 @@ namespace gh {
 
 Engine::Engine(EngineConfig config)
     : Runtime(config.headless, config.seed), config_(std::move(config)),
-      adverts_(trace(), time(), frameCounter(), config_.headless) {
+      adverts_(trace(), time(), frameCounter(), config_.headless),
+      clipAudience_(ClipCache::Shared(), !config_.headless) {
     AttachMixer(mixer_);
     advertHold_ = adverts_.coverChanged.Connect(
         [this](bool covering) { covering ? Hold(HoldReason::Advert) : Release(HoldReason::Advert); });
-    // Nobody hears a headless run: its scenes get silent clips and no time goes into making sound.
-    ClipCache::Shared().SetSynthesising(!config_.headless);
 }
 
 Engine::~Engine() {

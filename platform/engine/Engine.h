@@ -61,6 +61,11 @@ class Engine : public Runtime {
     Phone& phone() { return phone_; }
     Rumble& rumble() { return rumble_; }
     AdvertService& adverts() { return adverts_; }
+    /// Whether the clips this engine's scenes take from the shared cache are synthesised: only where
+    /// they are heard (not headless, and off where the sound output cannot be opened), so that no
+    /// time goes into making sound that nobody hears.
+    bool synthesisesSound() const { return clipAudience_.hears(); }
+    void SetSynthesisesSound(bool on) { clipAudience_.SetHears(on); }
     Scene* scene() const { return scenes_.current(); }
 
     /// Steps 1-7 of a frame of `unscaledSeconds`; the scene to draw, or nullptr when none is loaded.
@@ -79,6 +84,7 @@ class Engine : public Runtime {
     EngineConfig config_;
     AdvertService adverts_;
     AudioMixer mixer_; // declared before the scenes so that it outlives their sound players
+    ClipCache::Audience clipAudience_;
     SceneManager scenes_{*this, *this};
     Phone phone_{*this};
     Rumble rumble_{*this};

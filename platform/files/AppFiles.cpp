@@ -64,6 +64,23 @@ Result<SDL_RWops*> OpenAsset(std::string_view name) {
     return file;
 }
 
+Result<std::string> ReadAsset(std::string_view name) {
+    Result<SDL_RWops*> file = OpenAsset(name);
+    if (!file) return file.status();
+    const Sint64 size = SDL_RWsize(*file);
+    std::string bytes;
+    if (size >= 0 && size <= kMaxReadAssetBytes) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (SDL_RWread(*file, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+    }
+    SDL_RWclose(*file);
+    const std::string asset(name);
+    if (size < 0) return Status::Fail("cannot tell the size of the asset " + asset);
+    if (size > kMaxReadAssetBytes) return Status::Fail("the asset " + asset + " is too large to read whole");
+    if (bytes.size() != static_cast<std::size_t>(size)) return Status::Fail("cannot read the asset " + asset);
+    return bytes;
+}
+
 std::string ChooseDataDir(const DataDirPlaces& places) {
     if (!places.given.empty()) return places.given;
     if (!places.earlier.empty() && places.earlierHoldsStore) return places.earlier;

@@ -4,6 +4,7 @@
 //   AssetDirsFor(exeDir)   - the folders a desktop build looks for an asset in, in order
 //   FindAsset(name, exeDir) - the first of them that holds the asset
 //   OpenAsset(name)        - opens an asset for reading; on Android from the APK's assets
+//   ReadAsset(name)        - an asset's whole content
 //   ChooseDataDir(places)  - the rule that picks the data directory
 //   DefaultDataDir()       - the data directory of this process when none is given
 //
@@ -12,6 +13,7 @@
 // and an install under any prefix all find theirs without a path compiled in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,13 @@ Result<std::string> FindAsset(std::string_view name, const std::string& exeDir);
 
 /// The asset, open for reading (close it with SDL_RWclose, or hand it to a loader that does).
 Result<SDL_RWops*> OpenAsset(std::string_view name);
+
+/// The largest asset ReadAsset reads.
+inline constexpr std::int64_t kMaxReadAssetBytes = 16 << 20;
+
+/// The asset's bytes; fails when it cannot be opened or read whole, or is larger than
+/// kMaxReadAssetBytes.
+Result<std::string> ReadAsset(std::string_view name);
 
 /// The stored settings' file in the data directory.
 inline constexpr const char* kSettingsFileName = "settings.db";

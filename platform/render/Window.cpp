@@ -36,6 +36,14 @@ Status StartVideo(bool offscreen) {
     int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (chooseOffscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (failed != 0) return Status::Fail(std::string("no display: ") + SDL_GetError());
+    // Where no display server runs, SDL falls back to drivers that show nothing: a window there
+    // is one no one sees, unless the user chose such a driver.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!offscreen && !std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Status::Fail(HasDisplayServer() ? "no display: the display server cannot be reached"
+                                               : "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
     if (SDL_GetNumVideoDisplays() < 1) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return Status::Fail("no display: SDL reports no video display");

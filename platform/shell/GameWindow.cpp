@@ -130,11 +130,10 @@ struct GameWindow::Devices {
 GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls)
     : engine_(engine), window_(window), renderer_(renderer), input_(engine, std::move(controls)),
       devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
-    input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
-                         static_cast<float>(window_.drawableHeight()));
+    FollowScreenSize();
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
-        ClipCache::Shared().SetSynthesising(false);
+        engine_.SetSynthesisesSound(false);
     }
     // Controllers plugged in now arrive as "device added" events, like those plugged in later.
     devices_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -159,8 +158,20 @@ bool GameWindow::BeginFrame() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     frameSeconds_ = std::clamp(Seconds(now - frameStart_), 0.0f, kMaxFrameSeconds);
     frameStart_ = now;
+    // Every frame, not only on a size event: leaving or entering fullscreen may resize the drawable
+    // before (or without) telling, and the screens must lay out for the size they are drawn at.
+    FollowScreenSize();
     input_.Update();
     return true;
+}
+
+void GameWindow::FollowScreenSize() {
+    const int width = window_.drawableWidth(), height = window_.drawableHeight();
+    if (width == screenWidth_ && height == screenHeight_) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    input_.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    renderer_.RedrawNext();
 }
 
 void GameWindow::WaitInBackground() {
@@ -216,9 +227,7 @@ void GameWindow::Handle(const void* sdlEvent) {
         if (e.window.windowID != window_.id()) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            input_.SetScreenSize(static_cast<float>(window_.drawableWidth()),
-                                 static_cast<float>(window_.drawableHeight()));
-            renderer_.RedrawNext();
+            FollowScreenSize();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             renderer_.RedrawNext();
@@ -331,6 +340,7 @@ void GameWindow::RebuildGpuObjects() {
 
 void GameWindow::ToggleFullscreen() {
     if (auto s = window_.SetFullscreen(!window_.fullscreen()); !s) Log(s.reason());
+    FollowScreenSize();
 }
 
 void GameWindow::Draw(Scene& scene) {

@@ -62,6 +62,8 @@ class GameWindow {
     void Handle(const void* sdlEvent);
     void WaitInBackground();
     void ToggleFullscreen();
+    /// Lays the screens out for the size the window draws at now, when it has changed.
+    void FollowScreenSize();
     void RebuildGpuObjects();
     bool away() const { return !focused_ || minimised_ || background_; }
 
@@ -73,6 +75,7 @@ class GameWindow {
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
     bool closed_ = false;
+    int screenWidth_ = -1, screenHeight_ = -1; // the drawable size the screens are laid out for
     bool focused_ = true;
     bool minimised_ = false;
     bool background_ = false; // the phone's app is in the background

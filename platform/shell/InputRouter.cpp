@@ -201,6 +201,34 @@ void InputRouter::PointerCancel(PointerId id) {
 
 // ---- Gamepad -----------------------------------------------------------------------------------
 
+std::string_view GamepadControlName(GamepadControl control) {
+    switch (control) {
+    case GamepadControl::South:
+        return "A";
+    case GamepadControl::East:
+        return "B";
+    case GamepadControl::West:
+        return "X";
+    case GamepadControl::North:
+        return "Y";
+    case GamepadControl::LeftShoulder:
+        return "LB";
+    case GamepadControl::RightShoulder:
+        return "RB";
+    case GamepadControl::Start:
+        return "Start";
+    case GamepadControl::DpadUp:
+        return "D-pad up";
+    case GamepadControl::DpadDown:
+        return "D-pad down";
+    case GamepadControl::DpadLeft:
+        return "D-pad left";
+    case GamepadControl::DpadRight:
+        return "D-pad right";
+    }
+    return "?";
+}
+
 void InputRouter::GamepadStick(float x, float y) {
     padStick_ = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
     if (!held_) ApplyPad();

@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ enum class GamepadControl {
     DpadLeft,
     DpadRight
 };
+
+/// A control's name as the pad's face shows it, in the common layout: "A", "LB", "D-pad up".
+std::string_view GamepadControlName(GamepadControl control);
 
 /// The game's names for what the player's own devices drive.
 struct ControlMap {

@@ -197,8 +197,7 @@ Rect UILayout::Place(const Rect& parent, float scale) const {
 }
 
 void UIRect::OnActivationChanged(bool activeInHierarchy) {
-    static std::uint64_t shown = 0; // main thread only, like all of the UI
-    if (activeInHierarchy) shownOrder_ = ++shown;
+    if (activeInHierarchy) shownOrder_ = ++shownCount_;
 }
 
 Rect UIRect::ComputeRect(float screenW, float screenH) const {

@@ -107,11 +107,14 @@ class UIRect final : public UIElement {
     Rect ComputeRect(float screenW, float screenH) const;
     /// Rises each time an object comes into view (process-wide); 0 for one shown since it was made.
     std::uint64_t shownOrder() const { return shownOrder_; }
+    /// Starts the count of shown objects again, as a new process does.
+    static void ResetShownCount() { shownCount_ = 0; }
 
   protected:
     void OnActivationChanged(bool activeInHierarchy) override;
 
   private:
+    static inline std::uint64_t shownCount_ = 0; // main thread only, like all of the UI
     std::uint64_t shownOrder_ = 0;
 };
 

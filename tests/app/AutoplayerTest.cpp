@@ -294,9 +294,8 @@ TEST(AutoplayHandOver, ThePlayerTakesOverOnceTheScriptHasRunOut) {
     Options options;
     options.autoplay = true;
     options.scriptPath = "run.txt";
-    std::string error;
-    auto script = ParseScript("frames 5\n", "run.txt", error);
-    ASSERT_TRUE(script) << error;
+    auto script = ParseScript("frames 5\n", "run.txt");
+    ASSERT_TRUE(script) << script.reason();
     Runner runner(engine, options, std::move(*script), [&] {
         engine.RunFrame(kFrame);
         return true;
@@ -330,14 +329,14 @@ TEST(AutoplayHandOver, PathsNameTheirEndsAtASlash) {
 }
 
 TEST(AutoplayHandOver, TheLimitFlagTakesPositiveSeconds) {
-    std::string error;
-    auto o = ParseOptions({"--autoplay", "--autoplay-limit", "90.5"}, error);
-    ASSERT_TRUE(o) << error;
+    auto o = ParseOptions({"--autoplay", "--autoplay-limit", "90.5"});
+    ASSERT_TRUE(o) << o.reason();
     EXPECT_EQ(o->autoplayLimit, 90.5);
-    EXPECT_EQ(ParseOptions({"--autoplay"}, error)->autoplayLimit, 7200);
+    EXPECT_EQ(ParseOptions({"--autoplay"})->autoplayLimit, 7200);
     for (const char* bad : {"0", "-3", "soon"}) {
-        EXPECT_FALSE(ParseOptions({"--autoplay-limit", bad}, error)) << bad;
-        EXPECT_NE(error.find("--autoplay-limit"), std::string::npos) << error;
+        const auto refused = ParseOptions({"--autoplay-limit", bad});
+        EXPECT_FALSE(refused) << bad;
+        EXPECT_NE(refused.reason().find("--autoplay-limit"), std::string::npos) << refused.reason();
     }
 }
 

@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "adverts/GameManager.h"
+#include "battle/BattleControler.h"
+#include "combat/Fighter.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
+#include "frontend/RunRecord.h"
 #include "frontend/vidmngr.h"
+#include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/shell/AppMain.h"
+#include "platform/ui/UI.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +59,53 @@ TEST(Relaunch, ASecondLaunchInTheSameProcessPlaysAsTheFirst) {
     EXPECT_TRUE(first == ReadAll(dir / "second.jsonl"))
         << "the second launch's trace differs from the first's";
     fs::remove_all(dir);
+}
+
+// Every value that outlives a launch starts as a new process has it, even for a launch that only
+// prints its version.
+TEST(Relaunch, ALaunchStartsEveryProcessWideValueAfresh) {
+    gh::Engine engine;
+    gh::Scene scene{engine, engine, "Before"};
+    auto shownAfresh = [&] {
+        gh::Object& o = scene.CreateObject("Shown");
+        o.SetActive(false);
+        auto& rect = o.AddComponent<gh::UIRect>();
+        o.SetActive(true);
+        return rect.shownOrder();
+    };
+    Manager::CharacterIndex = 2;
+    BattleControler::StageIndex = 3;
+    Fighter::MaxHealth = 1;
+    LogoPresetation::firstLaunch = false;
+    vidmngr::vid = true;
+    GameManager::developerKeys = true;
+    RunRecord::Begin("Vyra");
+    RunRecord::BoutWon();
+    RunRecord::End();
+    shownAfresh();
+    shownAfresh();
+
+    std::vector<std::string> args = {"grimhollow", "--version"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(gh::AppMain(static_cast<int>(argv.size()), argv.data()), 0);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(Manager::CharacterIndex, 0);
+    EXPECT_EQ(BattleControler::StageIndex, 0);
+    EXPECT_EQ(Fighter::MaxHealth, 100);
+    EXPECT_TRUE(LogoPresetation::firstLaunch);
+    EXPECT_FALSE(vidmngr::vid);
+    EXPECT_FALSE(GameManager::developerKeys);
+    EXPECT_FALSE(RunRecord::TakeEnded()) << "no summary of an earlier launch's run is due";
+    RunRecord::BoutWon();
+    RunRecord::End();
+    const auto fresh = RunRecord::TakeEnded();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->boutsWon, 1) << "the earlier launch's bouts are forgotten";
+    EXPECT_EQ(shownAfresh(), 1u) << "the count of shown objects starts again";
 }
 
 } // namespace

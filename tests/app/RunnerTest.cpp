@@ -47,20 +47,25 @@ TEST(Script, ParsesEveryCommandAndNamesTheBadLine) {
         {"seconds nan", false, ":1:"},
         {"axis Horizontal nan", false, ":1:"},
         {"axis Horizontal -infinity 3", false, ":1:"},
+        // Only the controls the game has: a misspelt name would be held and never read.
+        {"frames 1\naxis Sideways 0.5", false, "s.txt:2: axis takes Horizontal or Vertical, got 'Sideways'"},
+        {"touch NoSuchButton", false,
+         "s.txt:1: touch takes Defend, Slash, Launcher, Kick, Fire1 or Jump, got "
+         "'NoSuchButton'"},
+        {"touch slash", false, ":1:"},
+        {"axis Vertical 1\ntouch Fire1\ntouch Jump 2\ntouch Defend\ntouch Launcher\ntouch Kick", true, ""},
     };
     for (const auto& c : cases) {
-        std::string error;
-        auto script = ParseScript(c.text, "s.txt", error);
-        EXPECT_EQ(script.has_value(), c.ok) << c.text;
+        auto script = ParseScript(c.text, "s.txt");
+        EXPECT_EQ(script.ok(), c.ok) << c.text;
         if (!c.ok) {
-            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+            EXPECT_NE(script.reason().find(c.errorPart), std::string::npos) << script.reason();
         }
     }
 }
 
 TEST(Script, UntilKeepsQuotedValuesAndTheFrameLimit) {
-    std::string error;
-    auto script = ParseScript("until log text=\"Loading complete\" within 12 # waits\n", "s", error);
+    auto script = ParseScript("until log text=\"Loading complete\" within 12 # waits\n", "s");
     ASSERT_TRUE(script);
     const auto& c = script->commands.at(0);
     EXPECT_EQ(c.name, "log");
@@ -70,26 +75,26 @@ TEST(Script, UntilKeepsQuotedValuesAndTheFrameLimit) {
 }
 
 TEST(Script, MessagesQuoteBadInputWithControlBytesEscaped) {
-    std::string error;
-    EXPECT_FALSE(ParseScript(std::string("jump\x01\x7f\xff\0x\x1b"
-                                         "q",
-                                         11),
-                             "dir\n/s.txt", error));
-    EXPECT_EQ(error, "dir\\n/s.txt:1: unknown command 'jump\\x01\\x7f\\xff\\x00x\\x1bq'");
-    EXPECT_FALSE(ParseOptions({"--fps", "6\n0"}, error));
-    EXPECT_EQ(error, "bad value '6\\n0' for --fps");
+    const auto script = ParseScript(std::string("jump\x01\x7f\xff\0x\x1b"
+                                                "q",
+                                                11),
+                                    "dir\n/s.txt");
+    EXPECT_FALSE(script);
+    EXPECT_EQ(script.reason(), "dir\\n/s.txt:1: unknown command 'jump\\x01\\x7f\\xff\\x00x\\x1bq'");
+    const auto options = ParseOptions({"--fps", "6\n0"});
+    EXPECT_FALSE(options);
+    EXPECT_EQ(options.reason(), "bad value '6\\n0' for --fps");
 }
 
 TEST(Script, ParsedFormStaysASmallMultipleOfTheText) {
     // The shortest lines of each kind cost the most for their size; what follows a quit is checked
     // but never kept.
-    for (const std::string line : {"key a\n", "touch X\n", "frames 1\n", "until a b=c d=e\n", "quit\n"}) {
+    for (const std::string line : {"key a\n", "touch Kick\n", "frames 1\n", "until a b=c d=e\n", "quit\n"}) {
         std::string text;
         while (text.size() < (1u << 20))
             text += line;
-        std::string error;
-        auto script = ParseScript(text, "s", error);
-        ASSERT_TRUE(script) << error;
+        auto script = ParseScript(text, "s");
+        ASSERT_TRUE(script) << script.reason();
         EXPECT_LE(script->Footprint(), 16 * text.size()) << line;
     }
 }
@@ -114,11 +119,10 @@ TEST(Script, FilesAreRegularAndBounded) {
         {dir / "missing.txt", "cannot read"},
     };
     for (const auto& c : cases) {
-        std::string text, error;
-        const bool read = ReadScriptFile(c.path, text, error);
-        EXPECT_EQ(read, c.errorPart == nullptr) << c.path;
+        const auto text = ReadScriptFile(c.path);
+        EXPECT_EQ(text.ok(), c.errorPart == nullptr) << c.path;
         if (c.errorPart) {
-            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+            EXPECT_NE(text.reason().find(c.errorPart), std::string::npos) << text.reason();
         }
     }
     fs::remove_all(dir);
@@ -137,21 +141,39 @@ TEST(Options, RefusesBadFlagsAndValues) {
         {"--screenshot", "5:a.jpg"},
         {"--autoplay-limit", "inf"},
         {"--autoplay-limit", "nan"},
+        {"--fps=0"},
+        {"--fps="},
+        {"--trace="},
+        {"--headless=yes"},
+        {"--bogus=1"},
     };
     for (const auto& args : bad) {
-        std::string error;
-        EXPECT_FALSE(ParseOptions(args, error)) << args[0];
-        EXPECT_FALSE(error.empty());
+        const auto refused = ParseOptions(args);
+        EXPECT_FALSE(refused) << args[0];
+        EXPECT_FALSE(refused.reason().empty());
     }
-    std::string error;
-    auto o =
-        ParseOptions({"--headless", "--character", "3", "--screenshot", "12:shot.png", "--seed", "7"}, error);
+    auto o = ParseOptions({"--headless", "--character", "3", "--screenshot", "12:shot.png", "--seed", "7"});
     ASSERT_TRUE(o);
     EXPECT_FALSE(o->devKeys);
-    EXPECT_TRUE(ParseOptions({"--dev-keys"}, error)->devKeys);
+    EXPECT_TRUE(ParseOptions({"--dev-keys"})->devKeys);
     EXPECT_EQ(o->character, 3);
     EXPECT_EQ(o->screenshots.at(0).frame, 12);
     EXPECT_EQ(o->seed, 7u);
+}
+
+TEST(Options, TakeAValueAfterAnEqualsSignAsWellAsAfterASpace) {
+    auto o = ParseOptions({"--fps=30", "--screenshot=4:a=b.png", "--data-dir", "d=e", "--seed=9"});
+    ASSERT_TRUE(o) << o.reason();
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->screenshots.at(0).path, "a=b.png");
+    EXPECT_EQ(o->dataDir, "d=e");
+    EXPECT_EQ(o->seed, 9u);
+    const auto badValue = ParseOptions({"--fps=3x"});
+    EXPECT_FALSE(badValue);
+    EXPECT_EQ(badValue.reason(), "bad value '3x' for --fps");
+    const auto valueOfAFlag = ParseOptions({"--verbose=1"});
+    EXPECT_FALSE(valueOfAFlag);
+    EXPECT_EQ(valueOfAFlag.reason(), "option --verbose takes no value");
 }
 
 // The runner's exit codes, through the real executable.

@@ -289,6 +289,34 @@ TEST_F(Battle, FirstStageByCharacter) {
     }
 }
 
+// A refight puts the opponent back on its stage's fixed place, with full health; stage 2's y is
+// the single-precision -0.6500001, not -0.65.
+TEST_F(Battle, ARefightPutsTheOpponentBackOnItsStagesPlace) {
+    struct Case {
+        int character; // whose run opens on the stage
+        int stage;
+        gh::Vec3 reset;
+    };
+    static constexpr Case cases[] = {{3, 0, {60.6f, 100.6f, -315.1f}},
+                                     {0, 1, {112.95f, -71.25f, 13.92f}},
+                                     {1, 2, {62.38f, -0.6500001f, 11.44f}},
+                                     {2, 3, {104.5f, -0.57f, 32.51f}}};
+    for (const Case& c : cases) {
+        Open(c.character);
+        ASSERT_EQ(BattleControler::StageIndex, c.stage);
+        Fight();
+        EndBout(0, 40);
+        ASSERT_TRUE(game->RunUntil([&] { return Shown(bc().failPannel); }));
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::failPannel, ObjectNames::gmRestart})));
+        WaitForInstruction();
+        const gh::Vec3 at = bc().Enemies[static_cast<std::size_t>(c.stage)]->transform().position();
+        EXPECT_EQ(at.x, c.reset.x) << c.stage;
+        EXPECT_EQ(at.y, c.reset.y) << c.stage;
+        EXPECT_EQ(at.z, c.reset.z) << c.stage;
+        EXPECT_EQ(p2().health, 100) << c.stage;
+    }
+}
+
 TEST_F(Battle, RewardedVideoOutcomes) {
     struct Case {
         const char* ads;

@@ -212,4 +212,94 @@ TEST_F(Controls, SizeOpacityAndHandTakeEffectAtOnce) {
                 authored * 100 / 60, 1e-4f);
 }
 
+// Every arena's shot, the first bout's and a refight's, leaves the controls one size on each screen:
+// a player never sees them shrink under the thumb from one arena to the next. At 4:3 the buttons stay
+// thumb-sized, arranged flat below the fighters.
+TEST_F(Controls, TheControlsKeepOneSizeOnEveryArena) {
+    GH_REQUIRE_GPU();
+    constexpr int kSizes[] = {100, 140};
+    // By screen and size: the smallest and largest width of a button and of the stick over the shots.
+    struct Spread {
+        float least = 1e9f, most = 0;
+        void Add(float v) { least = std::min(least, v), most = std::max(most, v); }
+    };
+    Spread buttons[std::size(kScreens)][std::size(kSizes)], sticks[std::size(kScreens)][std::size(kSizes)];
+    for (int character = 0; character < 4; ++character) {
+        Open(character);
+        for (int shot = 0; shot < 2; ++shot) {
+            if (shot == 1) {
+                // Won, then refought: the camera takes the stage's own framing.
+                bc()->Player2->health = 0;
+                ASSERT_TRUE(game->RunUntil([&] {
+                    return bc()->instructionPannel->activeSelf() && bc()->Player1 &&
+                           bc()->Player1->health > 0;
+                }));
+                ASSERT_TRUE(
+                    game->Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
+                bc()->Player2->pause = true;
+                game->Frames(150);
+            }
+            for (std::size_t i = 0; i < std::size(kScreens); ++i) {
+                const Screen& s = kScreens[i];
+                for (std::size_t k = 0; k < std::size(kSizes); ++k) {
+                    Set(PlayerSettings::ControlsSize, kSizes[k]);
+                    LayOut(s);
+                    auto width = [&](const std::string& path) {
+                        return game->scene()
+                            .FindByPathSuffix(path)
+                            .at(0)
+                            ->GetComponent<gh::UIRect>()
+                            ->ComputeRect(float(s.width), float(s.height))
+                            .w;
+                    };
+                    buttons[i][k].Add(width(ObjectNames::Path({"ButtonPad", ::Controls::Slash})));
+                    sticks[i][k].Add(width("StickPad/Stick"));
+                }
+                // At the largest size, what the controls draw lands nowhere on the fighters.
+                Frame shown = Picture(s);
+                cfpp().SetActive(false);
+                const Frame hidden = OffscreenGpu::Get().Capture(game->engine(), s.width, s.height);
+                bc()->palayer1Instance->SetActive(false);
+                bc()->palayer2Instance->SetActive(false);
+                const gh::Rect fighters =
+                    ChangedBox(hidden, OffscreenGpu::Get().Capture(game->engine(), s.width, s.height));
+                bc()->palayer1Instance->SetActive(true);
+                bc()->palayer2Instance->SetActive(true);
+                cfpp().SetActive(true);
+                EXPECT_EQ(ChangedIn(shown, hidden, fighters), 0)
+                    << s.name << ", fighter " << character << (shot ? ", a refight" : ", the first bout");
+            }
+        }
+    }
+    for (std::size_t i = 0; i < std::size(kScreens); ++i)
+        for (std::size_t k = 0; k < std::size(kSizes); ++k) {
+            const std::string what =
+                std::string(kScreens[i].name) + " at " + std::to_string(kSizes[k]) + " %";
+            EXPECT_LE(buttons[i][k].most, 1.15f * buttons[i][k].least) << what;
+            EXPECT_LE(sticks[i][k].most, 1.15f * sticks[i][k].least) << what;
+            // A thumb's width on the smallest screen: 110 reference pixels at 100 %.
+            EXPECT_GE(buttons[i][k].least, 0.85f * 110 * float(kScreens[i].height) / 720) << what;
+        }
+}
+
+// On every screen the health bars end short of the clock, so the first blow shows.
+TEST_F(Controls, TheHealthBarsNeverPassUnderTheClock) {
+    Open(0);
+    for (const Screen& s : {Screen{"4:3", 800, 600}, Screen{"16:9", 1280, 720}, Screen{"20:9", 1600, 720}}) {
+        LayOut(s);
+        auto rectOf = [&](const std::string& path) {
+            return game->scene().FindByPathSuffix(path).at(0)->GetComponent<gh::UIRect>()->ComputeRect(
+                float(s.width), float(s.height));
+        };
+        const gh::Rect left = rectOf(ObjectNames::LeftBar), right = rectOf(ObjectNames::RightBar),
+                       clock = rectOf(ObjectNames::Path({ObjectNames::HUD, "Clock"}));
+        EXPECT_LT(left.x + left.w, clock.x) << s.name;
+        EXPECT_GT(right.x, clock.x + clock.w) << s.name;
+        EXPECT_GT(left.x, 0) << s.name;
+        EXPECT_LT(right.x + right.w, float(s.width)) << s.name;
+        EXPECT_NEAR(left.w, right.w, 1) << s.name;
+        EXPECT_GT(left.w, 0.25f * float(s.width)) << s.name << ": long enough to read a blow on";
+    }
+}
+
 } // namespace

@@ -592,7 +592,7 @@ TEST_F(Combat, ScriptedPlayerKnocksOutTheOpponentWithRealBlows) {
 
 TEST(RigScene, ControlsThresholdsAndMovementByFrameTime) {
     GameHarness game;
-    game.Start(SceneNames::CrazylevelScene);
+    game.Start(SceneNames::RigYard);
     game.Frames(1);
     gh::Object* rig = game.scene().FindByPathSuffix("Rig").front();
     auto* animator = rig->GetComponent<gh::Animator>();

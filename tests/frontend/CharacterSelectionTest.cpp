@@ -50,14 +50,23 @@ TEST_F(Selection, EnteringAlwaysSelectsFighterZero) {
 
 TEST_F(Selection, EachFighterShowsItsStatsAboveItsButton) {
     OpenSelection();
-    const std::string expected[] = {
-        "Blade 9   Kick 7\nBolt 14   Speed 30", "Blade 8   Kick 8\nBolt 15   Speed 34",
-        "Blade 11   Kick 9\nBolt 12   Speed 26", "Blade 10   Kick 8\nBolt 13   Speed 30"};
+    // Each figure, and a bar of it against the best of the four: the best one's bar is full.
+    const char* names[] = {"Blade", Controls::Kick, "Bolt", "Speed"};
+    const int figures[4][4] = {{9, 7, 14, 30}, {8, 8, 15, 34}, {11, 9, 12, 26}, {10, 8, 13, 30}};
     for (std::size_t i = 0; i < kFighterLooks.size(); ++i) {
-        auto* text = Find("Stats[" + std::to_string(i) + "]/Text").GetComponent<gh::Text>();
-        ASSERT_NE(text, nullptr) << i;
-        EXPECT_EQ(text->text(), expected[i]) << kFighterLooks[i].name;
+        const std::string card = "Stats[" + std::to_string(i) + "]/";
         EXPECT_TRUE(Active("Stats[" + std::to_string(i) + "]")) << "shown for every fighter, chosen or not";
+        for (std::size_t k = 0; k < 4; ++k) {
+            int best = 0;
+            for (const auto& row : figures)
+                best = std::max(best, row[k]);
+            const std::string stat = card + names[k];
+            EXPECT_EQ(Find(stat + "Value").GetComponent<gh::Text>()->text(), std::to_string(figures[i][k]))
+                << stat;
+            EXPECT_NEAR(Find(stat + "Bar").GetComponent<gh::Bar>()->size(),
+                        float(figures[i][k]) / float(best), 0.04f)
+                << stat;
+        }
     }
 }
 

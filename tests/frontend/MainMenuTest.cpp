@@ -124,12 +124,12 @@ TEST_F(Menu, ResetClearsItsListOnly) {
 
 // Which handlers click, and what else each does.
 // A headless engine makes silent clips; the tests that listen ask for real ones.
-void Listen() {
-    gh::ClipCache::Shared().SetSynthesising(true);
+void Listen(gh::Engine& engine) {
+    engine.SetSynthesisesSound(true);
 }
 
 TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
-    Listen();
+    Listen(engine());
     struct Case {
         const char* name;
         void (mainmenu::*handler)();
@@ -174,7 +174,7 @@ TEST_F(Menu, HandlersClickAndOpenTheirLinks) {
 
 // The click plays at 0.7 of the player's volume: compare its mix with the clip played at full volume.
 TEST_F(Menu, ClickPlaysAtSevenTenths) {
-    Listen();
+    Listen(engine());
     OpenMenu();
     engine().audio().StopAll();
     const auto peak = [](gh::AudioMixer& mixer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "common/GameNames.h"
 #include "common/SettingsKeys.h"
+#include "frontend/LicencesPanel.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/PlayerSettings.h"
 #include "frontend/vidmngr.h"
@@ -60,6 +62,15 @@ class Settings : public ::testing::Test {
         game->Frames(1);
         game->engine().input().keyboard.Set(gh::InputSource::Script, gh::KeyCode::Escape, false);
         game->Frames(1);
+    }
+    /// The main menu's settings panel, past the start-up screens.
+    void OpenFromTheMenu() {
+        LogoPresetation::firstLaunch = false;
+        vidmngr::vid = true;
+        game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
+        game->Start(SceneNames::MainMenu);
+        game->Frames(2);
+        ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
     }
     /// The battle behind its pause panel.
     void PauseAFight() {
@@ -173,12 +184,7 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
     EXPECT_FLOAT_EQ(mixer().busVolume(gh::SoundBus::Music), 0.7f);
 
     // From the main menu; the reset puts the controls back and leaves the volumes.
-    LogoPresetation::firstLaunch = false;
-    vidmngr::vid = true;
-    game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
-    game->Start(SceneNames::MainMenu);
-    game->Frames(2);
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    OpenFromTheMenu();
     EXPECT_EQ(Value(SettingsKeys::ControlsSize), "120%");
     ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, "ResetControls"})));
     EXPECT_EQ(Value(SettingsKeys::ControlsSize), "100%");
@@ -196,12 +202,7 @@ TEST_F(Settings, ChangedFromThePauseTheyAreHeardAtOnceKeepTheFightFrozenAndOutli
 // not changed within a run; rumble is switched in either panel.
 TEST_F(Settings, DifficultyIsChosenOutsideARunAndRumbleAnywhere) {
     Launch();
-    LogoPresetation::firstLaunch = false;
-    vidmngr::vid = true;
-    game->engine().settings().WriteInt(SettingsKeys::PrivacyPolicy, 1);
-    game->Start(SceneNames::MainMenu);
-    game->Frames(2);
-    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::mainCanvas, ObjectNames::OpenSettings})));
+    OpenFromTheMenu();
     EXPECT_EQ(Value(SettingsKeys::Difficulty), "Normal");
     ASSERT_TRUE(PressRow(SettingsKeys::Difficulty, "Up"));
     EXPECT_EQ(Value(SettingsKeys::Difficulty), "Hard");
@@ -239,6 +240,55 @@ TEST_F(Settings, DifficultyIsChosenOutsideARunAndRumbleAnywhere) {
     Launch();
     EXPECT_EQ(PlayerSettings::CurrentDifficulty(), Difficulty::Easy);
     EXPECT_EQ(PlayerSettings::Get(PlayerSettings::Rumble), 1);
+}
+
+// The licences, from the settings panel over a paused fight: the shipped notices a page at a time,
+// the page turns held to the first and last page, and Back closing the licences before the settings.
+TEST_F(Settings, TheLicencesShowTheShippedNoticesPageByPageAndBackClosesThemFirst) {
+    Launch();
+    PauseAFight();
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::pausePannel, ObjectNames::OpenSettings})));
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, ObjectNames::OpenLicences})));
+    game->Frames(1);
+    ASSERT_TRUE(Shown(ObjectNames::licencesPanel));
+    std::ifstream in(GH_NOTICES_FILE, std::ios::binary);
+    const auto pages = PageNotices(std::string(std::istreambuf_iterator<char>(in), {}),
+                                   LicencesPanel::kColumns, LicencesPanel::kLines);
+    ASSERT_GT(pages.size(), 2u);
+    auto label = [&](const char* name) {
+        return game->scene()
+            .FindByPathSuffix(ObjectNames::Path({ObjectNames::licencesPanel, name}))
+            .at(0)
+            ->GetComponent<gh::Text>()
+            ->text();
+    };
+    auto page = [&] { return label(ObjectNames::LicencesPage); };
+    auto number = [&] { return label(ObjectNames::LicencesPageNumber); };
+    auto turn = [&](const char* button) {
+        return game->Press(ObjectNames::Path({ObjectNames::licencesPanel, button}));
+    };
+    EXPECT_EQ(page(), pages[0]);
+    EXPECT_EQ(number(), "Page 1 of " + std::to_string(pages.size()));
+    EXPECT_FALSE(turn(ObjectNames::PreviousPage)) << "nothing before the first page";
+    ASSERT_TRUE(turn(ObjectNames::NextPage));
+    EXPECT_EQ(page(), pages[1]);
+    EXPECT_EQ(number(), "Page 2 of " + std::to_string(pages.size()));
+    while (turn(ObjectNames::NextPage)) {
+    }
+    EXPECT_EQ(page(), pages.back());
+    ASSERT_TRUE(turn(ObjectNames::PreviousPage));
+    EXPECT_EQ(page(), pages[pages.size() - 2]);
+
+    Escape();
+    EXPECT_FALSE(Shown(ObjectNames::licencesPanel));
+    EXPECT_TRUE(Shown(ObjectNames::settingsPanel)) << "Back closes the licences only";
+    // Opened again, they start on the first page.
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::settingsPanel, ObjectNames::OpenLicences})));
+    EXPECT_EQ(page(), pages[0]);
+    ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::licencesPanel, ObjectNames::CloseLicences})));
+    Escape();
+    EXPECT_FALSE(Shown(ObjectNames::settingsPanel));
+    EXPECT_TRUE(Shown(ObjectNames::pausePannel));
 }
 
 } // namespace

@@ -70,6 +70,16 @@ TEST(AssetPath, TheBuildTreesFontsOpenThroughSdl) {
     EXPECT_FALSE(gh::OpenAsset("fonts/NoSuchFont.ttf"));
 }
 
+TEST(AssetPath, ATextAssetReadsWholeAsShipped) {
+    gh::Result<std::string> notices = gh::ReadAsset("NOTICES.txt");
+    ASSERT_TRUE(notices) << notices.reason();
+    std::ifstream shipped(GH_NOTICES_FILE, std::ios::binary);
+    EXPECT_EQ(*notices, std::string(std::istreambuf_iterator<char>(shipped), {}));
+    gh::Result<std::string> missing = gh::ReadAsset("NoSuchNotices.txt");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.reason().find("NoSuchNotices.txt"), std::string::npos) << missing.reason();
+}
+
 TEST(DataDirectory, GivenThenAStoreWhereItWasThenThePlatformsPlace) {
     struct Case {
         const char* what;

@@ -420,7 +420,7 @@ TEST(ClipCacheTest, HandsOutSilentClipsWhileNotSynthesisingAndMakesThemLater) {
         ++made;
         return *Constant(0.1f, 0.2f);
     };
-    cache.SetSynthesising(false);
+    gh::ClipCache::Audience audience(cache, false);
     ClipPtr silent = cache.Get("swish", make);
     EXPECT_EQ(made, 0);
     EXPECT_EQ(silent->name, "swish");
@@ -428,11 +428,37 @@ TEST(ClipCacheTest, HandsOutSilentClipsWhileNotSynthesisingAndMakesThemLater) {
     AudioMixer mixer;
     EXPECT_EQ(mixer.Play(silent, {}), 0u) << "a silent clip plays no voice";
 
-    cache.SetSynthesising(true);
+    audience.SetHears(true);
     ClipPtr heard = cache.Get("swish", make);
     EXPECT_EQ(made, 1);
     EXPECT_FALSE(heard->samples.empty());
     EXPECT_EQ(cache.Get("swish", make), heard);
+    EXPECT_EQ(made, 1);
+}
+
+// Whether clips are synthesised is each engine's own setting: an engine made or gone beside one
+// that is heard does not silence it, and an engine that nobody hears gets silent clips.
+TEST(ClipCacheTest, EachEngineKeepsItsOwnWishForSound) {
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return *Constant(0.1f, 0.2f);
+    };
+    auto heard = [&](const std::string& name) {
+        return !gh::ClipCache::Shared().Get(name, make)->samples.empty();
+    };
+    gh::Engine headless;
+    EXPECT_FALSE(headless.synthesisesSound());
+    EXPECT_FALSE(heard("audience/first")) << "a headless engine alone gets silent clips";
+    {
+        gh::Engine listening;
+        listening.SetSynthesisesSound(true);
+        { gh::Engine another; }
+        gh::Engine third;
+        EXPECT_TRUE(heard("audience/second")) << "engines made and gone beside it leave it heard";
+    }
+    EXPECT_FALSE(heard("audience/third"))
+        << "once the heard engine is gone, the headless one is silent again";
     EXPECT_EQ(made, 1);
 }
 

@@ -55,8 +55,7 @@ bool GameHarness::RunUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 bool GameHarness::Press(const std::string& path) {
-    std::string error;
-    return PressButton(*engine_, path, error);
+    return PressButton(*engine_, path).ok();
 }
 
 std::vector<gh::TraceEvent> GameHarness::EventsOf(const std::string& kind) const {
