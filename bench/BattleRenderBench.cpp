@@ -3,15 +3,15 @@
 // whole screen, the battle HUD's quads, a present), which is the first case: every screen reports
 // `x_floor`, its wall-clock time as a multiple of the floor's, and `x_floor_cpu`, its CPU time as a
 // multiple of the floor's (steadier on a machine that others share). The screens: the battle (the
-// fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales,
-// the pause panel over it, and the menus. Only the drawing is timed; the game's own frame is
-// BattleFrameBench. Each frame ends with a one-pixel read-back so that the time includes the GPU's
-// work. The engine does not run between frames, so each frame is drawn anew as if something had
-// changed; the menus and the pause panel are also timed still (`…Still`), as a player reading them
-// sees them once the camera has settled: the frame already on show is neither drawn nor presented
-// again. Wall-clock times, and cpu_ms: the CPU time the frame took on all of the process's threads
-// (see ProcessCpuMs). Each screen's frame stats: draws, triangles and program switches a frame, and
-// frags_px, the fragments the world's opaque meshes shade per pixel (counted by drawing them once
+// fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales and
+// with the first figures of primitives (the sculpted figures' baseline), the pause panel over it, and the
+// menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame ends with a
+// one-pixel read-back so that the time includes the GPU's work. The engine does not run between frames, so
+// each frame is drawn anew as if something had changed; the menus and the pause panel are also timed still
+// (`…Still`), as a player reading them sees them once the camera has settled: the frame already on show is
+// neither drawn nor presented again. Wall-clock times, and cpu_ms: the CPU time the frame took on all of the
+// process's threads (see ProcessCpuMs). Each screen's frame stats: draws, triangles and program switches a
+// frame, and frags_px, the fragments the world's opaque meshes shade per pixel (counted by drawing them once
 // more, each fragment adding one to its pixel). The goals on two cores: the battle frame within
 // 2 floor frames and 8.33 ms (120 Hz), the main menu and the character selection within 2 floor
 // frames, still screens next to nothing.
@@ -30,6 +30,7 @@
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
 #include "common/GameNames.h"
+#include "content/FighterRig.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
@@ -66,6 +67,15 @@ std::string IntoTheBout(gh::Engine& engine) {
     Frames(engine, 150);
     touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
     return {};
+}
+
+// The same bout with the first figures, of primitives on the bones: what the sculpted figures are
+// measured against.
+std::string IntoTheBoutWithPrimitiveFigures(gh::Engine& engine) {
+    SetFigureKind(FigureKind::Primitives);
+    std::string error = IntoTheBout(engine);
+    SetFigureKind(FigureKind::Sculpted);
+    return error;
 }
 
 std::string Paused(gh::Engine& engine) {
@@ -285,6 +295,10 @@ BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout, Redraw::EachFrame)
     ->Arg(100)
     ->Arg(75)
     ->Arg(50)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, BattlePrimitiveFigures, "battle-primitives", IntoTheBoutWithPrimitiveFigures,
+                  Redraw::EachFrame)
+    ->Arg(100)
     ->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused, Redraw::EachFrame)->Arg(100)->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen, Redraw::EachFrame)->Arg(100)->Apply(Timed);

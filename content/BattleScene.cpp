@@ -102,7 +102,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
                                       gh::UILayout::Stretch(), 56, ui::colors::Gold);
-    gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}));
+    // On a dark band of its own, as the clock is: the count reads on the snow of the ice arena too.
+    gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}), &disc);
     ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
     bc.winsNeeded = &wins;
@@ -343,6 +344,8 @@ void BuildBattle(gh::Scene& scene) {
     player.SetVolume(0.5f);
     player.bus = gh::SoundBus::Music;
     bc.MusicPlayer = &player;
+    // Until the fight's music starts, the front end's goes on behind the instruction panel.
+    frontlook::AddScreenMusic(scene, &player);
     bc.BGMusic = sounds::BattleMusic();
     bc.ChampionSting = sounds::StingChampion();
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/render/GfxGl.h"
+#include "platform/render/GpuSkinnedMesh.h"
 
 namespace gh {
 namespace {
@@ -47,12 +48,24 @@ vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight, vec3 emissive, vec3 
 // its material: a draw for the matte ones and one for the glossy ones, however many meshes there
 // are (each draw costs a software GPU as much as a few hundred small triangles).
 const char* kLitVertexBody = R"(
+#ifdef SKINNED
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor; // times uBase
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uBase;
+uniform vec3 uEmissive;
+uniform vec3 uRim;
+uniform vec2 uSpecular; // strength, exponent
+#else
 layout(location = 0) in vec3 aWorld;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 layout(location = 3) in vec3 aEmissive;
 layout(location = 4) in vec3 aRim;
 layout(location = 5) in vec2 aSpecular; // strength, exponent
+#endif
 uniform mat4 uViewProjection;
 uniform vec3 uViewForward;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
@@ -68,20 +81,31 @@ out vec2 vSpecular;
 out vec3 vLit;
 #endif
 void main() {
-    vec3 n = normalize(aNormal);
-    float fog = clamp((dot(aWorld - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+#ifdef SKINNED
+    vec4 r0, r1, r2;
+    SkinRows(r0, r1, r2);
+    vec4 p = vec4(aPosition, 1.0), d = vec4(aNormal, 0.0);
+    vec3 world = (uModel * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0)).xyz;
+    vec3 n = normalize(uNormalMatrix * vec3(dot(r0, d), dot(r1, d), dot(r2, d)));
+    vec3 color = uBase.rgb * aColor.rgb, emissive = uEmissive, rim = uRim;
+    vec2 specular = uSpecular;
+#else
+    vec3 world = aWorld, n = normalize(aNormal), color = aColor, emissive = aEmissive, rim = aRim;
+    vec2 specular = aSpecular;
+#endif
+    float fog = clamp((dot(world - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef GLOSSY
-    vWorld = aWorld;
+    vWorld = world;
     vNormal = n;
-    vColor = aColor;
-    vEmissive = aEmissive;
-    vRim = aRim;
-    vSpecular = aSpecular;
+    vColor = color;
+    vEmissive = emissive;
+    vRim = rim;
+    vSpecular = specular;
     vFog = fog;
 #else
-    vLit = Veiled(mix(Lit(aColor, n, normalize(uCamera - aWorld), vec3(0.0), aEmissive, aRim), uFogColor, fog));
+    vLit = Veiled(mix(Lit(color, n, normalize(uCamera - world), vec3(0.0), emissive, rim), uFogColor, fog));
 #endif
-    gl_Position = uViewProjection * vec4(aWorld, 1.0);
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -110,8 +134,13 @@ void main() {
 }
 )";
 
-std::string LitSource(bool glossy, const char* body) {
-    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + kLighting + body;
+// A skinned mesh (see GpuSkinnedMesh) takes its vertices through its bones first, and its colour from
+// its vertices times the material's.
+std::string LitSource(bool glossy, bool skinned, const char* body) {
+    const bool vertex = body == kLitVertexBody;
+    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") +
+           (skinned ? "#define SKINNED 1\n" : "") + kLighting + (skinned && vertex ? kSkinningGlsl : "") +
+           body;
 }
 
 // The sky's gradient follows the height of the view ray, which changes smoothly across a cell of
@@ -214,9 +243,29 @@ void main() {
 )";
 
 // Uniform names, in the order the locations are kept.
-enum Lit { LViewProjection, LCamera, LFogColor, LFog, LToLight, LLightColor, LAmbient, LViewForward, LVeil };
-const char* const kLitNames[] = {"uViewProjection", "uCamera",  "uFogColor",    "uFog", "uToLight",
-                                 "uLightColor",     "uAmbient", "uViewForward", "uVeil"};
+enum Lit {
+    LModel,
+    LViewProjection,
+    LNormalMatrix,
+    LBase,
+    LCamera,
+    LFogColor,
+    LFog,
+    LToLight,
+    LLightColor,
+    LAmbient,
+    LEmissive,
+    LSpecular,
+    LViewForward,
+    LRim,
+    LVeil,
+    LBones
+};
+// The skinned programs take their model and material as uniforms, the others have them in their vertices.
+const char* const kLitNames[] = {
+    "uModel",   "uViewProjection", "uNormalMatrix", "uBase",     "uCamera",   "uFogColor",    "uFog",
+    "uToLight", "uLightColor",     "uAmbient",      "uEmissive", "uSpecular", "uViewForward", "uRim",
+    "uVeil",    "uBones"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
 enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
@@ -478,7 +527,9 @@ Renderer3D::~Renderer3D() {
 
 void Renderer3D::Release() {
     if (!GlReady()) return;
-    for (GLuint* program : {&matteProgram_, &glossyProgram_, &skyProgram_, &quadProgram_, &countProgram_})
+    for (LitProgram* lit : {&lit_[0], &lit_[1], &lit_[2], &lit_[3], &countSkinned_})
+        if (lit->id) gl.DeleteProgram(std::exchange(lit->id, 0));
+    for (GLuint* program : {&skyProgram_, &quadProgram_, &countProgram_})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
     for (GLuint* vao : {&skyVao_, &quadVao_, &batchVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
@@ -492,23 +543,31 @@ Status Renderer3D::Init() {
     if (!GlReady()) return Status::Fail("no GL context for the 3D renderer");
     Release();
     Status status = Status::Ok();
-    matteProgram_ = BuildProgram("matte mesh", LitSource(false, kLitVertexBody).c_str(),
-                                 LitSource(false, kLitFragmentBody).c_str(), &status);
-    if (matteProgram_)
-        glossyProgram_ = BuildProgram("glossy mesh", LitSource(true, kLitVertexBody).c_str(),
-                                      LitSource(true, kLitFragmentBody).c_str(), &status);
-    if (glossyProgram_) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
+    const char* const names[] = {"matte mesh", "glossy mesh", "skinned matte mesh", "skinned glossy mesh"};
+    bool built = true;
+    for (int i = 0; i < 4 && built; ++i) {
+        const bool glossy = i & 1, skinned = i & 2;
+        LitProgram& lit = lit_[static_cast<std::size_t>(i)];
+        lit.id = BuildProgram(names[i], LitSource(glossy, skinned, kLitVertexBody).c_str(),
+                              LitSource(glossy, skinned, kLitFragmentBody).c_str(), &status);
+        built = lit.id != 0;
+        if (built) lit.uniforms = Locations(lit.id, kLitNames);
+    }
+    if (built) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
     if (skyProgram_) quadProgram_ = BuildProgram("shadow and particle", kQuadVertex, kQuadFragment, &status);
     if (quadProgram_) countProgram_ = BuildProgram("fragment count", kCountVertex, kCountFragment, &status);
-    if (!countProgram_) {
+    if (countProgram_)
+        countSkinned_.id =
+            BuildProgram("skinned fragment count", LitSource(false, true, kLitVertexBody).c_str(),
+                         kCountFragment, &status);
+    if (!countSkinned_.id) {
         Release();
         return status;
     }
-    matteUniforms_ = Locations(matteProgram_, kLitNames);
-    glossyUniforms_ = Locations(glossyProgram_, kLitNames);
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
     countViewProjection_ = gl.GetUniformLocation(countProgram_, "uViewProjection");
+    countSkinned_.uniforms = Locations(countSkinned_.id, kLitNames);
 
     gl.GenVertexArrays(1, &skyVao_);
     gl.GenBuffers(1, &skyVbo_);
@@ -553,6 +612,8 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     viewProjection_ = Mat4::Perspective(camera_.fovDegrees, aspect, camera_.nearPlane, camera_.farPlane) *
                       Mat4::View(camera_.position, camera_.rotation);
     meshes_.clear();
+    skinned_.clear();
+    skinRows_.clear();
     shadows_.clear();
     particles_.clear();
     skyPixels_ = 0;
@@ -586,6 +647,18 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
     const bool surface = extent >= kSurfaceShare * Length(centre - eye);
     meshes_.push_back({&mesh, model, clipFromLocal, material, (surface ? 2 : 0) + (material.glossy() ? 1 : 0),
                        surface ? farthest : origin});
+}
+
+void Renderer3D::DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
+                             const RenderMaterial& material) {
+    if (mesh.empty() || rows.size() != static_cast<std::size_t>(mesh.boneCount()) * kSkinRowFloats) return;
+    const Mat4 clipFromLocal = viewProjection_ * model;
+    if (OutsideView(clipFromLocal, mesh.PosedBounds(rows))) {
+        ++meshesOutOfView_;
+        return;
+    }
+    skinned_.push_back({&mesh, model, material, skinRows_.size()});
+    skinRows_.insert(skinRows_.end(), rows.begin(), rows.end());
 }
 
 void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
@@ -698,8 +771,37 @@ void Renderer3D::DrawSky() {
     counts_.triangles += skyVertices_.size() / 3;
 }
 
+void Renderer3D::SetMaterial(const std::vector<int>& L, const Mat4& model, const RenderMaterial& m) {
+    gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, model.m.data());
+    gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(model).data());
+    gl.Uniform4f(L[LBase], m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+    SetColor3(L[LEmissive], m.emissive);
+    SetColor3(L[LRim], m.rim);
+    gl.Uniform2f(L[LSpecular], std::clamp(m.specular, 0.0f, 1.0f), std::max(m.shininess, 1.0f));
+    // The view mirrors Z, so outward faces wind clockwise on screen; a mirroring model
+    // matrix turns them back.
+    gl.FrontFace(model.Determinant3() < 0 ? GL_CCW : GL_CW);
+}
+
+void Renderer3D::DrawSkinnedMeshes(const std::vector<int>& L, bool metal) {
+    for (const SkinnedDraw& d : skinned_) {
+        const int count = metal ? d.mesh->metalIndexCount() : d.mesh->matteIndexCount();
+        if (count == 0) continue;
+        SetMaterial(L, d.model, d.material);
+        gl.Uniform4fv(L[LBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
+        gl.BindVertexArray(d.mesh->vertexArray());
+        const std::size_t first = metal ? static_cast<std::size_t>(d.mesh->matteIndexCount()) : 0;
+        // GL takes the first index's byte offset in the bound index buffer as a pointer.
+        const void* start =
+            reinterpret_cast<const void*>(first * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
+        gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, start);
+        ++counts_.draws;
+        counts_.triangles += static_cast<std::size_t>(count) / 3;
+    }
+}
+
 void Renderer3D::End() {
-    if (!matteProgram_) return;
+    if (!lit_[0].id) return;
     const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
     const Color clear = Lerp(env.skyHorizon, env.veil, env.veil.a);
@@ -714,6 +816,21 @@ void Renderer3D::End() {
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
+    // The figures first: they stand in front of most of the arena.
+    const auto use = [&](const LitProgram& lit) -> const std::vector<int>& {
+        const std::vector<int>& L = lit.uniforms;
+        UseProgram(lit.id);
+        gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
+        SetColor3(L[LFogColor], env.fogColor);
+        SetVec3(L[LToLight], Normalized(-env.lightDirection));
+        SetColor3(L[LLightColor], env.lightColor);
+        SetColor3(L[LAmbient], env.ambient);
+        SetColor4(L[LVeil], env.veil);
+        return L;
+    };
+    for (bool metal : {false, true})
+        if (!skinned_.empty()) DrawSkinnedMeshes(use(lit_[metal ? 3 : 2]), metal);
     const std::array<std::size_t, 4> ends = BatchMeshes();
     gl.BindVertexArray(batchVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
@@ -728,16 +845,7 @@ void Renderer3D::End() {
     for (std::size_t group = 0; group < ends.size(); ++group) {
         const std::size_t first = group == 0 ? 0 : ends[group - 1], end = ends[group];
         if (first == end) continue;
-        const bool glossy = group % 2 == 1;
-        const std::vector<int>& L = glossy ? glossyUniforms_ : matteUniforms_;
-        UseProgram(glossy ? glossyProgram_ : matteProgram_);
-        gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-        SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
-        SetColor3(L[LFogColor], env.fogColor);
-        SetVec3(L[LToLight], Normalized(-env.lightDirection));
-        SetColor3(L[LLightColor], env.lightColor);
-        SetColor3(L[LAmbient], env.ambient);
-        SetColor4(L[LVeil], env.veil);
+        use(lit_[group % 2]);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
         ++counts_.draws;
@@ -775,6 +883,8 @@ void Renderer3D::End() {
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     meshes_.clear();
+    skinned_.clear();
+    skinRows_.clear();
     shadows_.clear();
     particles_.clear();
 }
@@ -844,6 +954,13 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     gl.Enable(GL_BLEND);
     gl.BlendEquation(GL_FUNC_ADD);
     gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+    if (!skinned_.empty()) {
+        const std::vector<int>& L = countSkinned_.uniforms;
+        gl.UseProgram(countSkinned_.id);
+        gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        for (bool metal : {false, true})
+            DrawSkinnedMeshes(L, metal);
+    }
     gl.UseProgram(countProgram_);
     gl.UniformMatrix4fv(countViewProjection_, 1, GL_FALSE, viewProjection_.m.data());
     BatchMeshes();
@@ -861,6 +978,8 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     meshes_.clear();
+    skinned_.clear();
+    skinRows_.clear();
     shadows_.clear();
     particles_.clear();
     std::uint64_t fragments = 0;
@@ -903,6 +1022,16 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
         for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
             digest.Add(f);
         digest.Add(m.gradient);
+    }
+    for (const SkinnedDraw& d : skinned_) {
+        digest.Add(d.mesh);
+        digest.Add(d.model);
+        for (const Color& c : {d.material.baseColor, d.material.emissive, d.material.rim})
+            digest.Add(c);
+        digest.Add(d.material.specular);
+        digest.Add(d.material.shininess);
+        digest.Add(std::span<const float>(skinRows_).subspan(
+            d.rowsStart, static_cast<std::size_t>(d.mesh->boneCount()) * kSkinRowFloats));
     }
     for (const auto* quads : {&shadows_, &particles_}) {
         digest.Add(static_cast<std::uint64_t>(quads->size()));

@@ -4,16 +4,17 @@
 //   RenderEnvironment  - sky gradient, one directional light, ambient light, distance fog
 //   RenderMaterial     - base colour or a vertical colour gradient, emissive colour, highlights
 //   RenderParticle     - a camera-facing, additively blended glint
-//   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
+//   Begin / Draw / DrawSkinned / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
 //   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
 // Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
-// fixed order: opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered,
-// blob shadows, particles. The opaque meshes go pieces first, nearest first, then the big surfaces (a floor,
-// walls, a backdrop: a mesh as large as half its distance), the one reaching least far first, so that what
-// stands in front of a surface hides it before it is shaded and each pixel is shaded about once; within
-// each, matte then glossy. The sky's pass skips the parts of the
+// fixed order: the skinned meshes (the figures: their matte triangles, then their metal ones), the other
+// opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
+// particles. The other opaque meshes go pieces first, nearest first, then the big surfaces (a floor, walls,
+// a backdrop: a mesh as large as half its distance), the one reaching least far first, so that what stands
+// in front of a surface hides it before it is shaded and each pixel is shaded about once; within each, matte
+// then glossy. The sky's pass skips the parts of the
 // frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
 // walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
 // their vertices. A submitted GpuMesh must live until End. Colours are display colours and are lit as they
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/core/Mat4.h"
@@ -31,6 +33,7 @@
 #include "platform/core/Status.h"
 #include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
+#include "platform/render/GpuSkinnedMesh.h"
 
 namespace gh {
 
@@ -110,6 +113,11 @@ class Renderer3D {
     /// 1..179 degrees or clip planes out of order are brought into range.
     void Begin(int width, int height, const RenderCamera& camera, const RenderEnvironment& environment);
     void Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
+    /// `mesh` bent by packed `rows` (one pose a bone, see PackSkinRows), then placed by `model`; its
+    /// matte triangles lit at their vertices, its metal ones with `material`'s highlight. Ignored
+    /// when `rows` does not hold a pose for each of its bones. The rows are copied.
+    void DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
+                     const RenderMaterial& material);
     /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
     /// the ground, opacity 0..1 at its centre.
     void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
@@ -145,6 +153,16 @@ class Renderer3D {
         int group;
         float far;
     };
+    struct SkinnedDraw {
+        const GpuSkinnedMesh* mesh;
+        Mat4 model;
+        RenderMaterial material;
+        std::size_t rowsStart; // in skinRows_
+    };
+    struct LitProgram {
+        unsigned int id = 0;
+        std::vector<int> uniforms; // locations, in the order the source file lists their names
+    };
     // Shadows and particles are quads of four of these.
     struct QuadVertex {
         Vec3 position;
@@ -160,9 +178,15 @@ class Renderer3D {
     std::array<std::size_t, 4> BatchMeshes();
     void UseProgram(unsigned int program);
     void DrawSky();
+    void SetMaterial(const std::vector<int>& uniforms, const Mat4& model, const RenderMaterial& material);
+    /// The skinned meshes' matte triangles, or their metal ones, with the program bound.
+    void DrawSkinnedMeshes(const std::vector<int>& uniforms, bool metal);
     void Release();
 
-    unsigned int matteProgram_ = 0, glossyProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0, countProgram_ = 0;
+    // Matte, glossy, skinned matte, skinned glossy; and the skinned meshes' fragment count.
+    std::array<LitProgram, 4> lit_;
+    LitProgram countSkinned_;
+    unsigned int skyProgram_ = 0, quadProgram_ = 0, countProgram_ = 0;
     int countViewProjection_ = -1;
     struct BatchVertex {
         Vec3 world, normal;
@@ -174,7 +198,7 @@ class Renderer3D {
     std::vector<std::uint32_t> batchIndices_;
     DrawCounts counts_;
     // Uniform locations of each program, in the order the source file lists their names.
-    std::vector<int> matteUniforms_, glossyUniforms_, skyUniforms_, quadUniforms_;
+    std::vector<int> skyUniforms_, quadUniforms_;
     unsigned int skyVao_ = 0, skyVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::size_t quadCapacity_ = 0;
 
@@ -183,6 +207,9 @@ class Renderer3D {
     RenderEnvironment environment_;
     Mat4 viewProjection_;
     std::vector<MeshDraw> meshes_;
+    std::vector<SkinnedDraw> skinned_;
+    // The poses of the skinned draws queued, kept from frame to frame so that a frame allocates nothing.
+    std::vector<float> skinRows_;
     std::vector<QuadVertex> shadows_, particles_;
     std::vector<Vec2> skyVertices_;
     std::vector<float> skyRows_;
