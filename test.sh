@@ -51,6 +51,15 @@ ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 stage arm64
 third_party=$PWD/build/third-party
 gh_fetch_bullet_source "$third_party"
+# The pin holds: a copy of Bullet's sources with one byte more in one file is refused.
+changed=$(mktemp -d)
+cp -r "$third_party/bullet3/src" "$changed/src"
+echo >>"$changed/src/LinearMath/btScalar.h"
+if cmake -DDIR="$changed" -P cmake/CheckBulletSources.cmake >/dev/null 2>&1; then
+  echo "a changed copy of Bullet's sources passed their check" >&2
+  exit 1
+fi
+rm -rf "$changed"
 cmake --preset arm64 --fresh
 cmake --build --preset arm64 -j"$jobs"
 
