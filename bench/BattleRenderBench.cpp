@@ -1,6 +1,7 @@
 // Drawing the game's screens as the player sees them, at 1280x720 in an offscreen window, beside a
 // bare frame (a clear and a present) in the same run: the battle (the fighters, the arena, their
-// shadows, the HUD and the on-screen controls) at several render scales, the pause panel over it,
+// shadows, the HUD and the on-screen controls) at several render scales and with the first figures of
+// primitives (the sculpted figures' baseline), the pause panel over it,
 // and the menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame
 // ends with a one-pixel read-back so that the time includes the GPU's work. The engine does not
 // run between frames, so each frame is drawn anew as if something had changed; the menus and the
@@ -20,6 +21,7 @@
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
 #include "common/GameNames.h"
+#include "content/FighterRig.h"
 #include "content/Scenes.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
@@ -55,6 +57,15 @@ std::string IntoTheBout(gh::Engine& engine) {
     Frames(engine, 150);
     touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
     return {};
+}
+
+// The same bout with the first figures, of primitives on the bones: what the sculpted figures are
+// measured against.
+std::string IntoTheBoutWithPrimitiveFigures(gh::Engine& engine) {
+    SetFigureKind(FigureKind::Primitives);
+    std::string error = IntoTheBout(engine);
+    SetFigureKind(FigureKind::Sculpted);
+    return error;
 }
 
 std::string Paused(gh::Engine& engine) {
@@ -206,6 +217,10 @@ BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout, Redraw::EachFrame)
     ->Arg(100)
     ->Arg(75)
     ->Arg(50)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, BattlePrimitiveFigures, "battle-primitives", IntoTheBoutWithPrimitiveFigures,
+                  Redraw::EachFrame)
+    ->Arg(100)
     ->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PausePanel, "paused", Paused, Redraw::EachFrame)->Arg(100)->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PrivacyScreen, "privacy", PrivacyScreen, Redraw::EachFrame)->Arg(100)->Apply(Timed);

@@ -13,11 +13,13 @@
 #include "battle/HUDControler.h"
 #include "combat/Fighter.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "content/BannerLook.h"
 #include "content/FightStage.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/GameSounds.h"
+#include "content/Ladder.h"
 #include "content/MoveListPanel.h"
 #include "content/RatingDialog.h"
 #include "content/SettingsScreen.h"
@@ -34,6 +36,8 @@ namespace {
 
 using gh::Vec2;
 using gh::Vec3;
+
+static_assert(kLadder.size() == kStageCount, "a step of the ladder for each stage of a run");
 
 // ---- the banner ----
 
@@ -98,7 +102,8 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     gh::Object& clock = ui::Box(hud, "Clock", At({0.5f, 0}, {0, 20}, {120, 96}), &disc);
     controller.timerText = &ui::Label(clock, ObjectNames::timerText, std::to_string(kBoutSeconds),
                                       gh::UILayout::Stretch(), 56, ui::colors::Gold);
-    gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}));
+    // On a dark band of its own, as the clock is: the count reads on the snow of the ice arena too.
+    gh::Object& wins = ui::Box(hud, ObjectNames::winsNeeded, At({0.5f, 0}, {0, 128}, {240, 30}), &disc);
     ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
     bc.winsNeeded = &wins;
@@ -251,6 +256,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
          "Win two bouts to clear an arena. Beat all four arenas to finish the run.\nThe timer runs 100 "
          "seconds: when it ends, the fighter with less health falls."},
     }};
+    static_assert(kBoutSeconds == 100 && kStageCount == 4,
+                  "the WIN page names the bout's length and the arenas");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         gh::Object& page = ui::Box(tutorial, "Page" + std::to_string(i), At(kCentre, {0, 0}, {1000, 460}),
                                    &ui::colors::Panel);
@@ -337,6 +344,8 @@ void BuildBattle(gh::Scene& scene) {
     player.SetVolume(0.5f);
     player.bus = gh::SoundBus::Music;
     bc.MusicPlayer = &player;
+    // Until the fight's music starts, the front end's goes on behind the instruction panel.
+    frontlook::AddScreenMusic(scene, &player);
     bc.BGMusic = sounds::BattleMusic();
     bc.ChampionSting = sounds::StingChampion();
 

@@ -18,6 +18,7 @@
 #include "frontend/RunSummary.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/PlacementInterstitial.h"
+#include "platform/visuals/Turntable.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {
@@ -63,6 +64,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         // Facing the camera, which looks along +Z.
         model.transform().SetRotation(gh::Quat::FromEuler(0, 180, 0));
         model.AddComponent<gh::BlobShadow>();
+        model.AddComponent<gh::Turntable>();
         model.SetActive(false);
         manager.Characters.emplace_back(&model);
     }

@@ -1,5 +1,6 @@
 #include "content/FighterRig.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "common/BattleFields.h"
 #include "common/GameNames.h"
 #include "content/AbsorbTrigger.h"
+#include "content/FighterFigure.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
@@ -47,8 +49,11 @@ gh::Object& Bone(gh::Object& parent, const char* name, const Vec3& at, const Vec
     return bone;
 }
 
+std::atomic<FigureKind> figureKind{FigureKind::Sculpted};
+
 void Mesh(gh::Object& bone, const char* name, gh::MeshShape shape, const Vec3& size, const Vec3& offset,
           const gh::Material& material) {
+    if (figureKind == FigureKind::Sculpted) return;
     gh::Object& part = bone.AddChild(name);
     auto& mesh = part.AddComponent<gh::MeshRenderer>(shape, size, material);
     mesh.offset = offset;
@@ -446,6 +451,11 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
         Mesh(shin, side == 0 ? "BootR" : "BootL", gh::MeshShape::Box, {0.32f, 0.22f, 0.52f},
              {0, -0.84f, 0.1f}, trim);
     }
+    if (figureKind == FigureKind::Sculpted) DressFighter(root, look);
+}
+
+void SetFigureKind(FigureKind kind) {
+    figureKind = kind;
 }
 
 std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed, float staggerSpeed) {

@@ -33,6 +33,12 @@ struct FighterAssets {
 /// The bones and meshes of a fighter (no physics, no behaviours): what the selection screen shows.
 void BuildFighterFigure(gh::Object& root, const FighterLook& look);
 
+/// What the figures are drawn as: each its own sculpted, skinned figure (see FighterFigure.h), or
+/// the first figures of primitives on the bones, kept to measure and picture against. Set before
+/// scenes are built; the bones, and so the fight, are the same either way.
+enum class FigureKind { Sculpted, Primitives };
+void SetFigureKind(FigureKind kind);
+
 /// The fighters' animation controller, shared by every fighter whose attacks play at `attackSpeed`
 /// and whose stagger plays at `staggerSpeed`.
 std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed = 1,

@@ -20,10 +20,13 @@ gh::Image& FullScreenVeil(gh::Object& canvasObject) {
     return canvasObject.AddComponent<gh::Image>(ui::colors::Veil);
 }
 
-void AddScreenMusic(gh::Scene& scene) {
+ScreenMusic& AddScreenMusic(gh::Scene& scene, gh::AudioPlayer* givesWayTo) {
     gh::Object& music = scene.CreateObject("Music");
     music.AddComponent<gh::AudioPlayer>().SetVolume(0.5f);
-    music.AddComponent<ScreenMusic>().music = sounds::MenuMusic();
+    auto& screenMusic = music.AddComponent<ScreenMusic>();
+    screenMusic.music = sounds::MenuMusic();
+    screenMusic.givesWayTo = givesWayTo;
+    return screenMusic;
 }
 
 void RunSummaryRows(gh::Object& card, RunSummary& summary, float top) {

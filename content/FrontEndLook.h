@@ -13,6 +13,10 @@
 #include "platform/ui/UI.h"
 
 class RunSummary;
+class ScreenMusic;
+namespace gh {
+class AudioPlayer;
+}
 
 namespace frontlook {
 
@@ -28,8 +32,9 @@ gh::FillImage& LoadingBar(gh::Object& parent, const std::string& fillerName, con
 /// The rows of a run's summary (fighter, stages cleared and skipped, bouts won and lost), captions
 /// at the left and figures at the right of `card`, from `top` down, bound to `summary`'s labels.
 void RunSummaryRows(gh::Object& card, RunSummary& summary, float top);
-/// The front end's music, on a root object of its own that carries the tune on from screen to screen.
-void AddScreenMusic(gh::Scene& scene);
+/// The front end's music, on a root object of its own that carries the tune on from screen to screen;
+/// it stops for good once `givesWayTo` (if any) plays.
+ScreenMusic& AddScreenMusic(gh::Scene& scene, gh::AudioPlayer* givesWayTo = nullptr);
 /// The hollow as a root object named `name`: sky and light, ground, a ring of stones, the moon.
 gh::Object& BuildHollow(gh::Scene& scene, const std::string& name);
 /// A camera root object at `position` looking along `yawDeg`/`pitchDeg` (degrees).

@@ -115,11 +115,11 @@ std::vector<gh::SceneManager::PrepareStep> FrontEndPreparation() {
 }
 
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation() {
-    return {[] { BattleMusic(); }, [] { Slash(); },        [] { HeavySlash(); },  [] { Kick(); },
-            [] { Special(); },     [] { Hurt(); },         [] { Block(); },       [] { Jump(); },
-            [] { Fall(); },        [] { VoiceFight(); },   [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
-            [] { Click(); },       [] { Press(); },        [] { StingFight(); },  [] { StingWin(); },
-            [] { StingLose(); },   [] { StingChampion(); }};
+    return {[] { BattleMusic(); }, [] { Slash(); },         [] { HeavySlash(); },  [] { Kick(); },
+            [] { Special(); },     [] { Hurt(); },          [] { Block(); },       [] { Jump(); },
+            [] { Fall(); },        [] { VoiceFight(); },    [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
+            [] { Click(); },       [] { Press(); },         [] { StingFight(); },  [] { StingWin(); },
+            [] { StingLose(); },   [] { StingChampion(); }, [] { MenuMusic(); }};
 }
 
 } // namespace sounds

@@ -11,5 +11,10 @@ void ScreenMusic::OnStart() {
 }
 
 void ScreenMusic::OnUpdate() {
-    if (player_ && player_->isPlaying()) carriedOn_ = player_->time();
+    if (!player_ || !player_->isPlaying()) return;
+    if (givesWayTo && givesWayTo->isPlaying()) {
+        player_->Stop();
+        return;
+    }
+    carriedOn_ = player_->time();
 }

@@ -46,7 +46,8 @@ bool GlReady() {
     return loaded;
 }
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status) {
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status,
+                    const char* feedbackVarying) {
     GLuint vs = CompileShader(name, GL_VERTEX_SHADER, vertexSource, status);
     if (!vs) return 0;
     GLuint fs = CompileShader(name, GL_FRAGMENT_SHADER, fragmentSource, status);
@@ -57,6 +58,7 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     GLuint program = gl.CreateProgram();
     gl.AttachShader(program, vs);
     gl.AttachShader(program, fs);
+    if (feedbackVarying) gl.TransformFeedbackVaryings(program, 1, &feedbackVarying, GL_INTERLEAVED_ATTRIBS);
     gl.LinkProgram(program);
     gl.DeleteShader(vs); // the program keeps them alive while attached
     gl.DeleteShader(fs);

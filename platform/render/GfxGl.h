@@ -23,7 +23,9 @@ namespace gh {
 #define GH_GL_FUNCTIONS(X)                                                                                   \
     X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                                                                 \
     X(AttachShader, PFNGLATTACHSHADERPROC)                                                                   \
+    X(BeginTransformFeedback, PFNGLBEGINTRANSFORMFEEDBACKPROC)                                               \
     X(BindBuffer, PFNGLBINDBUFFERPROC)                                                                       \
+    X(BindBufferBase, PFNGLBINDBUFFERBASEPROC)                                                               \
     X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                                                             \
     X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                           \
     X(BindTexture, PFNGLBINDTEXTUREPROC)                                                                     \
@@ -54,6 +56,7 @@ namespace gh {
     X(DrawElements, PFNGLDRAWELEMENTSPROC)                                                                   \
     X(Enable, PFNGLENABLEPROC)                                                                               \
     X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                             \
+    X(EndTransformFeedback, PFNGLENDTRANSFORMFEEDBACKPROC)                                                   \
     X(FenceSync, PFNGLFENCESYNCPROC)                                                                         \
     X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                             \
     X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                                   \
@@ -71,6 +74,7 @@ namespace gh {
     X(GetString, PFNGLGETSTRINGPROC)                                                                         \
     X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                                       \
     X(LinkProgram, PFNGLLINKPROGRAMPROC)                                                                     \
+    X(MapBufferRange, PFNGLMAPBUFFERRANGEPROC)                                                               \
     X(PixelStorei, PFNGLPIXELSTOREIPROC)                                                                     \
     X(PolygonOffset, PFNGLPOLYGONOFFSETPROC)                                                                 \
     X(ReadPixels, PFNGLREADPIXELSPROC)                                                                       \
@@ -79,12 +83,15 @@ namespace gh {
     X(TexImage2D, PFNGLTEXIMAGE2DPROC)                                                                       \
     X(TexParameteri, PFNGLTEXPARAMETERIPROC)                                                                 \
     X(TexSubImage2D, PFNGLTEXSUBIMAGE2DPROC)                                                                 \
+    X(TransformFeedbackVaryings, PFNGLTRANSFORMFEEDBACKVARYINGSPROC)                                         \
     X(Uniform1i, PFNGLUNIFORM1IPROC)                                                                         \
     X(Uniform2f, PFNGLUNIFORM2FPROC)                                                                         \
     X(Uniform3f, PFNGLUNIFORM3FPROC)                                                                         \
     X(Uniform4f, PFNGLUNIFORM4FPROC)                                                                         \
+    X(Uniform4fv, PFNGLUNIFORM4FVPROC)                                                                       \
     X(UniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC)                                                           \
     X(UniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)                                                           \
+    X(UnmapBuffer, PFNGLUNMAPBUFFERPROC)                                                                     \
     X(UseProgram, PFNGLUSEPROGRAMPROC)                                                                       \
     X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                                     \
     X(Viewport, PFNGLVIEWPORTPROC)
@@ -102,8 +109,10 @@ Status LoadGlFunctions();
 /// True once LoadGlFunctions has succeeded.
 bool GlReady();
 
-/// A linked program, or 0 with the compiler's log in `status`. `name` labels the log.
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status);
+/// A linked program, or 0 with the compiler's log in `status`. `name` labels the log. A
+/// `feedbackVarying` names a vertex output that transform feedback captures.
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status,
+                    const char* feedbackVarying = nullptr);
 
 /// One attribute of an interleaved vertex: how many floats, and the byte offset of the first.
 struct FloatAttribute {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/render/GfxGl.h"
+#include "platform/render/GpuSkinnedMesh.h"
 
 namespace gh {
 namespace {
@@ -45,6 +46,9 @@ vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
 const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+#ifdef SKINNED
+layout(location = 2) in vec4 aColor; // times uBase
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -63,10 +67,19 @@ out float vFog;
 out vec3 vLit;
 #endif
 void main() {
+#ifdef SKINNED
+    vec4 r0, r1, r2;
+    SkinRows(r0, r1, r2);
+    vec4 p = vec4(aPosition, 1.0), d = vec4(aNormal, 0.0);
+    vec4 world = uModel * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+    vec3 n = normalize(uNormalMatrix * vec3(dot(r0, d), dot(r1, d), dot(r2, d)));
+    vec3 color = uBase.rgb * aColor.rgb;
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     float t = clamp((aPosition.y - uGradient.x) / (uGradient.y - uGradient.x), 0.0, 1.0);
     vec3 color = mix(uBase.rgb, mix(uGradientBottom.rgb, uGradientTop.rgb, t), uGradient.z);
+#endif
     float fog = clamp((dot(world.xyz - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef GLOSSY
     vWorld = world.xyz;
@@ -103,8 +116,13 @@ void main() {
 }
 )";
 
-std::string LitSource(bool glossy, const char* body) {
-    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") + kLighting + body;
+// A skinned mesh (see GpuSkinnedMesh) takes its vertices through its bones first, and its colour from
+// its vertices times the material's.
+std::string LitSource(bool glossy, bool skinned, const char* body) {
+    const bool vertex = body == kLitVertexBody;
+    return std::string("#version 300 es\n") + (glossy ? "#define GLOSSY 1\n" : "") +
+           (skinned ? "#define SKINNED 1\n" : "") + kLighting + (skinned && vertex ? kSkinningGlsl : "") +
+           body;
 }
 
 // The sky's gradient follows the height of the view ray, which changes smoothly across a cell
@@ -209,7 +227,8 @@ enum Lit {
     LSpecular,
     LViewForward,
     LRim,
-    LVeil
+    LVeil,
+    LBones
 };
 const char* const kLitNames[] = {"uModel",
                                  "uViewProjection",
@@ -228,7 +247,8 @@ const char* const kLitNames[] = {"uModel",
                                  "uSpecular",
                                  "uViewForward",
                                  "uRim",
-                                 "uVeil"};
+                                 "uVeil",
+                                 "uBones"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
 enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
@@ -490,7 +510,9 @@ Renderer3D::~Renderer3D() {
 
 void Renderer3D::Release() {
     if (!GlReady()) return;
-    for (GLuint* program : {&matteProgram_, &glossyProgram_, &skyProgram_, &quadProgram_})
+    for (LitProgram& lit : lit_)
+        if (lit.id) gl.DeleteProgram(std::exchange(lit.id, 0));
+    for (GLuint* program : {&skyProgram_, &quadProgram_})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
     for (GLuint* vao : {&skyVao_, &quadVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
@@ -504,19 +526,22 @@ Status Renderer3D::Init() {
     if (!GlReady()) return Status::Fail("no GL context for the 3D renderer");
     Release();
     Status status = Status::Ok();
-    matteProgram_ = BuildProgram("matte mesh", LitSource(false, kLitVertexBody).c_str(),
-                                 LitSource(false, kLitFragmentBody).c_str(), &status);
-    if (matteProgram_)
-        glossyProgram_ = BuildProgram("glossy mesh", LitSource(true, kLitVertexBody).c_str(),
-                                      LitSource(true, kLitFragmentBody).c_str(), &status);
-    if (glossyProgram_) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
+    const char* const names[] = {"matte mesh", "glossy mesh", "skinned matte mesh", "skinned glossy mesh"};
+    bool built = true;
+    for (int i = 0; i < 4 && built; ++i) {
+        const bool glossy = i & 1, skinned = i & 2;
+        LitProgram& lit = lit_[static_cast<std::size_t>(i)];
+        lit.id = BuildProgram(names[i], LitSource(glossy, skinned, kLitVertexBody).c_str(),
+                              LitSource(glossy, skinned, kLitFragmentBody).c_str(), &status);
+        built = lit.id != 0;
+        if (built) lit.uniforms = Locations(lit.id, kLitNames);
+    }
+    if (built) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
     if (skyProgram_) quadProgram_ = BuildProgram("shadow and particle", kQuadVertex, kQuadFragment, &status);
     if (!quadProgram_) {
         Release();
         return status;
     }
-    matteUniforms_ = Locations(matteProgram_, kLitNames);
-    glossyUniforms_ = Locations(glossyProgram_, kLitNames);
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
 
@@ -551,6 +576,8 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     viewProjection_ = Mat4::Perspective(camera_.fovDegrees, aspect, camera_.nearPlane, camera_.farPlane) *
                       Mat4::View(camera_.position, camera_.rotation);
     meshes_.clear();
+    skinned_.clear();
+    skinRows_.clear();
     shadows_.clear();
     particles_.clear();
     skyPixels_ = 0;
@@ -567,6 +594,18 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
         return;
     }
     meshes_.push_back({&mesh, model, clipFromLocal, material});
+}
+
+void Renderer3D::DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
+                             const RenderMaterial& material) {
+    if (mesh.empty() || rows.size() != static_cast<std::size_t>(mesh.boneCount()) * kSkinRowFloats) return;
+    const Mat4 clipFromLocal = viewProjection_ * model;
+    if (OutsideView(clipFromLocal, mesh.PosedBounds(rows))) {
+        ++meshesOutOfView_;
+        return;
+    }
+    skinned_.push_back({&mesh, model, material, skinRows_.size()});
+    skinRows_.insert(skinRows_.end(), rows.begin(), rows.end());
 }
 
 void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
@@ -657,8 +696,24 @@ void Renderer3D::DrawSky() {
     gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices_.size()));
 }
 
+void Renderer3D::SetMaterial(const std::vector<int>& L, const Mat4& model, const RenderMaterial& m) {
+    gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, model.m.data());
+    gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(model).data());
+    gl.Uniform4f(L[LBase], m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+    gl.Uniform4f(L[LGradientBottom], m.gradientBottom.r, m.gradientBottom.g, m.gradientBottom.b, 1);
+    gl.Uniform4f(L[LGradientTop], m.gradientTop.r, m.gradientTop.g, m.gradientTop.b, 1);
+    float topY = std::max(m.gradientTopY, m.gradientBottomY + 1e-4f);
+    gl.Uniform3f(L[LGradient], m.gradientBottomY, topY, m.gradient ? 1.0f : 0.0f);
+    SetColor3(L[LEmissive], m.emissive);
+    SetColor3(L[LRim], m.rim);
+    gl.Uniform2f(L[LSpecular], std::clamp(m.specular, 0.0f, 1.0f), std::max(m.shininess, 1.0f));
+    // The view mirrors Z, so outward faces wind clockwise on screen; a mirroring model
+    // matrix turns them back.
+    gl.FrontFace(model.Determinant3() < 0 ? GL_CCW : GL_CW);
+}
+
 void Renderer3D::End() {
-    if (!matteProgram_) return;
+    if (!lit_[0].id) return;
     const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
     const Color clear = Lerp(env.skyHorizon, env.veil, env.veil.a);
@@ -681,34 +736,44 @@ void Renderer3D::End() {
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
-    const std::vector<int>* bound = nullptr;
-    for (const MeshDraw& d : meshes_) {
-        const std::vector<int>& L = d.material.glossy() ? glossyUniforms_ : matteUniforms_;
-        if (bound != &L) {
-            bound = &L;
-            gl.UseProgram(d.material.glossy() ? glossyProgram_ : matteProgram_);
-            gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-            SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
-            SetColor3(L[LFogColor], env.fogColor);
-            SetVec3(L[LToLight], Normalized(-env.lightDirection));
-            SetColor3(L[LLightColor], env.lightColor);
-            SetColor3(L[LAmbient], env.ambient);
-            SetColor4(L[LVeil], env.veil);
+    // The figures first: they stand in front of most of the arena.
+    const auto use = [&](bool glossy, bool skinned) -> const std::vector<int>& {
+        const LitProgram& lit = lit_[(glossy ? 1u : 0u) + (skinned ? 2u : 0u)];
+        const std::vector<int>& L = lit.uniforms;
+        gl.UseProgram(lit.id);
+        gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
+        SetColor3(L[LFogColor], env.fogColor);
+        SetVec3(L[LToLight], Normalized(-env.lightDirection));
+        SetColor3(L[LLightColor], env.lightColor);
+        SetColor3(L[LAmbient], env.ambient);
+        SetColor4(L[LVeil], env.veil);
+        return L;
+    };
+    for (bool metal : {false, true}) {
+        if (skinned_.empty()) break;
+        const std::vector<int>& L = use(metal, true);
+        for (const SkinnedDraw& d : skinned_) {
+            const int count = metal ? d.mesh->metalIndexCount() : d.mesh->matteIndexCount();
+            if (count == 0) continue;
+            SetMaterial(L, d.model, d.material);
+            gl.Uniform4fv(L[LBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
+            gl.BindVertexArray(d.mesh->vertexArray());
+            const std::size_t first = metal ? static_cast<std::size_t>(d.mesh->matteIndexCount()) : 0;
+            // GL takes the first index's byte offset in the bound index buffer as a pointer.
+            const void* start = reinterpret_cast<const void*>(
+                first * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
+            gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, start);
         }
-        const RenderMaterial& m = d.material;
-        gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, d.model.m.data());
-        gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(d.model).data());
-        gl.Uniform4f(L[LBase], m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
-        gl.Uniform4f(L[LGradientBottom], m.gradientBottom.r, m.gradientBottom.g, m.gradientBottom.b, 1);
-        gl.Uniform4f(L[LGradientTop], m.gradientTop.r, m.gradientTop.g, m.gradientTop.b, 1);
-        float topY = std::max(m.gradientTopY, m.gradientBottomY + 1e-4f);
-        gl.Uniform3f(L[LGradient], m.gradientBottomY, topY, m.gradient ? 1.0f : 0.0f);
-        SetColor3(L[LEmissive], m.emissive);
-        SetColor3(L[LRim], m.rim);
-        gl.Uniform2f(L[LSpecular], std::clamp(m.specular, 0.0f, 1.0f), std::max(m.shininess, 1.0f));
-        // The view mirrors Z, so outward faces wind clockwise on screen; a mirroring model
-        // matrix turns them back.
-        gl.FrontFace(d.model.Determinant3() < 0 ? GL_CCW : GL_CW);
+    }
+    const std::vector<int>* bound = nullptr;
+    bool boundGlossy = false;
+    for (const MeshDraw& d : meshes_) {
+        if (!bound || boundGlossy != d.material.glossy()) {
+            boundGlossy = d.material.glossy();
+            bound = &use(boundGlossy, false);
+        }
+        SetMaterial(*bound, d.model, d.material);
         gl.BindVertexArray(d.mesh->vertexArray());
         gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     }
@@ -743,6 +808,8 @@ void Renderer3D::End() {
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     meshes_.clear();
+    skinned_.clear();
+    skinRows_.clear();
     shadows_.clear();
     particles_.clear();
 }
@@ -780,6 +847,16 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
         for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
             digest.Add(f);
         digest.Add(m.gradient);
+    }
+    for (const SkinnedDraw& d : skinned_) {
+        digest.Add(d.mesh);
+        digest.Add(d.model);
+        for (const Color& c : {d.material.baseColor, d.material.emissive, d.material.rim})
+            digest.Add(c);
+        digest.Add(d.material.specular);
+        digest.Add(d.material.shininess);
+        digest.Add(std::span<const float>(skinRows_).subspan(
+            d.rowsStart, static_cast<std::size_t>(d.mesh->boneCount()) * kSkinRowFloats));
     }
     for (const auto* quads : {&shadows_, &particles_}) {
         digest.Add(static_cast<std::uint64_t>(quads->size()));

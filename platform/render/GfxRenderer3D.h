@@ -4,12 +4,13 @@
 //   RenderEnvironment  - sky gradient, one directional light, ambient light, distance fog
 //   RenderMaterial     - base colour or a vertical colour gradient, emissive colour, highlights
 //   RenderParticle     - a camera-facing, additively blended glint
-//   Begin / Draw / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
+//   Begin / Draw / DrawSkinned / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
 //   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
 // Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
-// fixed order: opaque meshes (matte, then glossy, each nearest first, depth tested, back faces culled), the
+// fixed order: skinned meshes (their matte triangles, then their metal ones), opaque meshes (matte, then
+// glossy, each nearest first, depth tested, back faces culled), the
 // sky where they left the frame uncovered, blob shadows, particles. The sky's pass skips the parts of the
 // frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
 // walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
@@ -19,6 +20,8 @@
 // out as if laid over the frame without a layer of its own. Needs the GL context current (see gh::Window).
 #pragma once
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "platform/core/Mat4.h"
@@ -26,6 +29,7 @@
 #include "platform/core/Status.h"
 #include "platform/render/FrameDigest.h"
 #include "platform/render/GfxDevice.h"
+#include "platform/render/GpuSkinnedMesh.h"
 
 namespace gh {
 
@@ -105,6 +109,11 @@ class Renderer3D {
     /// 1..179 degrees or clip planes out of order are brought into range.
     void Begin(int width, int height, const RenderCamera& camera, const RenderEnvironment& environment);
     void Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
+    /// `mesh` bent by packed `rows` (one pose a bone, see PackSkinRows), then placed by `model`; its
+    /// matte triangles lit at their vertices, its metal ones with `material`'s highlight. Ignored
+    /// when `rows` does not hold a pose for each of its bones. The rows are copied.
+    void DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
+                     const RenderMaterial& material);
     /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
     /// the ground, opacity 0..1 at its centre.
     void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
@@ -130,6 +139,16 @@ class Renderer3D {
         Mat4 clipFromLocal; // the view's projection times the model
         RenderMaterial material;
     };
+    struct SkinnedDraw {
+        const GpuSkinnedMesh* mesh;
+        Mat4 model;
+        RenderMaterial material;
+        std::size_t rowsStart; // in skinRows_
+    };
+    struct LitProgram {
+        unsigned int id = 0;
+        std::vector<int> uniforms; // locations, in the order the source file lists their names
+    };
     // Shadows and particles are quads of four of these.
     struct QuadVertex {
         Vec3 position;
@@ -140,11 +159,14 @@ class Renderer3D {
                  std::vector<QuadVertex>& into);
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
     void DrawSky();
+    void SetMaterial(const std::vector<int>& uniforms, const Mat4& model, const RenderMaterial& material);
     void Release();
 
-    unsigned int matteProgram_ = 0, glossyProgram_ = 0, skyProgram_ = 0, quadProgram_ = 0;
+    // Matte, glossy, skinned matte, skinned glossy.
+    std::array<LitProgram, 4> lit_;
+    unsigned int skyProgram_ = 0, quadProgram_ = 0;
     // Uniform locations of each program, in the order the source file lists their names.
-    std::vector<int> matteUniforms_, glossyUniforms_, skyUniforms_, quadUniforms_;
+    std::vector<int> skyUniforms_, quadUniforms_;
     unsigned int skyVao_ = 0, skyVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::size_t quadCapacity_ = 0;
 
@@ -153,6 +175,9 @@ class Renderer3D {
     RenderEnvironment environment_;
     Mat4 viewProjection_;
     std::vector<MeshDraw> meshes_;
+    std::vector<SkinnedDraw> skinned_;
+    // The poses of the skinned draws queued, kept from frame to frame so that a frame allocates nothing.
+    std::vector<float> skinRows_;
     std::vector<QuadVertex> shadows_, particles_;
     std::vector<Vec2> skyVertices_;
     std::vector<char> skyCellsCovered_, skyCornersInside_;

@@ -86,6 +86,7 @@ Status SceneRenderer::Init() {
 Status SceneRenderer::Rebuild() {
     RedrawNext();
     meshes_.clear();
+    skinnedMeshes_.clear();
     // The names of every target belong to the lost context.
     capture_ = Framebuffer();
     worldTarget_ = Framebuffer();
@@ -108,6 +109,7 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     const FrameStats shown = stats_;
     stats_ = {};
     digest_ = {};
+    std::erase_if(skinnedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     const WorldPass pass = QueueWorld(world, ui.coversScreen(), width, height);
     digest_.Add(static_cast<int>(pass));
     const bool worldShown = pass == WorldPass::Direct || pass == WorldPass::Scaled;
@@ -213,6 +215,14 @@ void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) 
             world_.Draw(*gpu, mesh.transform * Mat4::Compose(mesh.offset, {}, scale),
                         ToRender(mesh.material));
     }
+    for (const WorldSkinnedMesh& skinned : world.skinnedMeshes) {
+        const GpuSkinnedMesh* gpu = SkinnedMeshFor(skinned.mesh);
+        const std::size_t floats = skinned.mesh ? skinned.mesh->inverseBinds.size() * kSkinRowFloats : 0;
+        if (!gpu || skinned.rowsStart + floats > world.skinRows.size()) continue;
+        world_.DrawSkinned(*gpu, skinned.transform,
+                           std::span<const float>(world.skinRows).subspan(skinned.rowsStart, floats),
+                           ToRender(skinned.material));
+    }
     for (const WorldShadow& shadow : world.shadows)
         world_.DrawShadow(shadow.ground, shadow.radius, shadow.opacity);
     for (const WorldParticle& p : world.particles)
@@ -220,6 +230,21 @@ void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) 
     stats_.worldDrawn = true;
     stats_.worldWidth = width;
     stats_.worldHeight = height;
+}
+
+const GpuSkinnedMesh* SceneRenderer::SkinnedMeshFor(const std::shared_ptr<const SkinnedMesh>& mesh) {
+    if (!mesh) return nullptr;
+    auto [it, made] = skinnedMeshes_.try_emplace(mesh.get());
+    // A mesh made where a freed one was is a mesh of its own.
+    if (!made && it->second.source.lock() != mesh) {
+        it->second = {};
+        made = true;
+    }
+    if (made) {
+        it->second.source = mesh;
+        if (auto s = it->second.gpu.Upload(*mesh); !s) Log("cannot upload a skinned mesh: " + s.reason());
+    }
+    return it->second.gpu.empty() ? nullptr : &it->second.gpu;
 }
 
 const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* scale) {

@@ -17,7 +17,8 @@
 //
 // World: each mesh of the list's shape is made once and kept (a capsule once per proportion,
 // since stretching one would squash its caps; a sphere with as many triangles as its size shows),
-// placed by its world matrix, then its offset, then its size. Shadows are soft discs where the list
+// placed by its world matrix, then its offset, then its size. Each skinned mesh is uploaded once for
+// as long as its data lives, and drawn bent by its pose on the GPU. Shadows are soft discs where the list
 // placed them; particles camera-facing additive quads. A list without a view shows its UI on a
 // plain dark backdrop; a UI list that covers the screen has no world drawn under it.
 //
@@ -39,7 +40,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,6 +52,7 @@
 #include "platform/render/GfxDevice.h"
 #include "platform/render/GfxRenderer2D.h"
 #include "platform/render/GfxRenderer3D.h"
+#include "platform/render/GpuSkinnedMesh.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/visuals/WorldList.h"
 
@@ -116,6 +120,8 @@ class SceneRenderer {
     void QueueWorldAt(const WorldList& world, int width, int height);
     void DrawQueuedWorld(WorldPass pass, int width, int height);
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
+    /// The mesh uploaded, once for as long as it lives.
+    const GpuSkinnedMesh* SkinnedMeshFor(const std::shared_ptr<const SkinnedMesh>& mesh);
     /// The entry of `ui` worked into the colours beneath it, if any (see the top of this file).
     std::optional<std::size_t> VeilOf(const UIDrawList& ui, int width, int height) const;
     void DrawUi(const UIDrawList& ui, std::optional<std::size_t> veil);
@@ -126,6 +132,11 @@ class SceneRenderer {
     float renderScale_ = 1;
     FrameStats stats_;
     std::map<std::pair<MeshShape, int>, GpuMesh> meshes_;
+    struct SkinnedEntry {
+        std::weak_ptr<const SkinnedMesh> source;
+        GpuSkinnedMesh gpu;
+    };
+    std::unordered_map<const SkinnedMesh*, SkinnedEntry> skinnedMeshes_;
     FrameDigest digest_;
     /// The digest of the frame the target shows, if known.
     std::optional<std::uint64_t> lastDrawn_;

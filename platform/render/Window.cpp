@@ -181,8 +181,32 @@ Status Window::AdoptCurrentContext() {
 Status Window::SetFullscreen(bool on) {
     if (!window_) return Status::Fail("the window is not open");
     if (offscreen_) return Status::Fail("an offscreen window cannot go fullscreen");
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        return Status::Fail(std::string("cannot change fullscreen: ") + SDL_GetError());
+    if (on == fullscreen_) return Status::Ok();
+    if (kAlwaysFullscreen || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            return Status::Fail(std::string("cannot change fullscreen: ") + SDL_GetError());
+        fullscreen_ = on;
+        return Status::Ok();
+    }
+    // A window made windowed goes fullscreen as a borderless window over the whole display, which
+    // it really becomes with or without a window manager to grant it: the size SDL reports, and
+    // the game lays its screens out for, is then the size it is drawn at.
+    if (on) {
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        SDL_Rect bounds;
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+            return Status::Fail(std::string("cannot change fullscreen: ") + SDL_GetError());
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     fullscreen_ = on;
     return Status::Ok();
 }

@@ -6,7 +6,7 @@
 //   dpiScale               - framebuffer pixels per screen unit (2 on a "retina" display)
 //   refreshRate            - the display's frames a second, to cap the frame rate by
 //   MakeCurrent            - GL calls go to this window's context from now on
-//   SetFullscreen          - desktop-sized fullscreen and back
+//   SetFullscreen          - the whole display and back (a window opened windowed goes borderless)
 //   Present                - shows the frame drawn into the window's framebuffer
 //   AdoptCurrentContext    - takes the context SDL made after the old one was lost
 //   framesInFlight         - frames presented that the GPU has not finished drawing
@@ -97,6 +97,10 @@ class Window {
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool fullscreen_ = false;
+    // Where the window stood, and how large, before it went fullscreen.
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
     // The GL fence of each presented frame not yet known to be drawn, oldest first.
     std::deque<void*> frameFences_;
     float presentWaitSeconds_ = 0;

@@ -38,6 +38,8 @@ void WorldList::Clear() {
     view.reset();
     light.reset();
     meshes.clear();
+    skinnedMeshes.clear();
+    skinRows.clear();
     shadows.clear();
     particles.clear();
 }

@@ -6,6 +6,7 @@
 //   WorldView     - the first active Camera: where it looks from and how
 //   WorldLight    - the first active Environment: sky, light, ambient, fog
 //   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
+//   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
 //   WorldShadow   - a soft dark disc lying on the ground
 //   WorldParticle - a camera-facing, additively blended glint
 //   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
@@ -13,11 +14,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
+#include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 
 namespace gh {
@@ -50,6 +53,15 @@ struct WorldMesh {
     /// The object's world matrix, and where the mesh's centre sits in the object's space.
     Mat4 transform;
     Vec3 offset;
+    Material material;
+};
+
+struct WorldSkinnedMesh {
+    /// Shared with the component that shows it: the mesh's data, not the scene's.
+    std::shared_ptr<const SkinnedMesh> mesh;
+    Mat4 transform;
+    /// Where its pose starts in the list's skinRows: kSkinRowFloats a bone, as many bones as the mesh has.
+    std::size_t rowsStart = 0;
     Material material;
 };
 
@@ -88,6 +100,10 @@ class WorldList {
     /// None when the scene has no active environment: the renderer's own light.
     std::optional<WorldLight> light;
     std::vector<WorldMesh> meshes;
+    std::vector<WorldSkinnedMesh> skinnedMeshes;
+    /// The poses of the skinned meshes, one after another: one buffer that keeps its room from
+    /// frame to frame, so that posing the figures allocates nothing.
+    std::vector<float> skinRows;
     std::vector<WorldShadow> shadows;
     std::vector<WorldParticle> particles;
 

@@ -22,6 +22,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/visuals/Particles.h"
 #include "platform/visuals/PoseHold.h"
+#include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 #include "tests/support/GameHarness.h"
 
@@ -60,9 +61,15 @@ class Combat : public ::testing::Test {
         return *boxes.front();
     }
     gh::Collider& Capsule(Fighter& f) { return *f.GetComponent<gh::CapsuleCollider>(); }
-    static gh::Color ChestColour(const Fighter& f) {
-        const gh::Object* chest = f.object().FindChild("Hips")->FindChild("Torso")->FindChild("Chest");
-        return chest->GetComponent<gh::MeshRenderer>()->material.color;
+    // The mean colour the figure's surface is sculpted in.
+    static gh::Color FigureColour(const Fighter& f) {
+        const auto* skin = f.GetComponent<gh::SkinnedMeshRenderer>();
+        gh::Color mean{0, 0, 0, 1};
+        if (!skin || !skin->mesh()) return mean;
+        for (const gh::SkinnedVertex& v : skin->mesh()->vertices)
+            mean = {mean.r + v.color.r, mean.g + v.color.g, mean.b + v.color.b, 1};
+        const auto n = static_cast<float>(skin->mesh()->vertices.size());
+        return {mean.r / n, mean.g / n, mean.b / n, 1};
     }
 };
 
@@ -453,7 +460,7 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
                 EXPECT_NEAR(speedOf(a, attack), tier.attack, 1e-5) << where << " " << attack;
             EXPECT_NEAR(speedOf(a, FighterPoses::Hurt), tier.stagger, 1e-5) << where;
             // No opponent looks like the player, not even in the mirror match of the run's last stage.
-            EXPECT_FALSE(ChestColour(opponent) == ChestColour(player)) << where;
+            EXPECT_FALSE(FigureColour(opponent) == FigureColour(player)) << where;
         }
         EXPECT_NEAR(speedOf(anim(p1()), FighterPoses::swordHorizontalSlash), 1, 1e-5)
             << "the player plays unscaled";

@@ -26,7 +26,10 @@ std::uint8_t Alpha(const gh::RgbaImage& image, int x, int y) {
 TEST(GameIcon, TheAndroidProjectsLauncherIconsAreTheDrawnOnes) {
     for (const IconFile& file : AndroidIcons()) {
         gh::RgbaImage kept;
-        const std::string path = std::string(GH_ANDROID_RES_DIR) + "/" + file.path;
+        // Appended, not joined with +: GCC 12 warns of a bound it imagines in the joined form.
+        std::string path = GH_ANDROID_RES_DIR;
+        path += '/';
+        path += file.path;
         ASSERT_TRUE(gh::ReadPng(path, &kept)) << path << ": draw them again with grimhollow-icons android";
         const gh::RgbaImage drawn = DrawGameIcon(file.size, file.layer);
         ASSERT_EQ(kept.width, file.size) << path;

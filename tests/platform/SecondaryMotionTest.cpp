@@ -1,0 +1,126 @@
+// Motion for the eye only: spring bones that trail a moving figure and settle back, and the slow
+// swing of a figure on show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/visuals/SpringBones.h"
+#include "platform/visuals/Turntable.h"
+
+namespace {
+
+using gh::Quat;
+using gh::Vec3;
+
+constexpr float kFrame = 1.0f / 60;
+
+// How far, in degrees, `q` turns away from `rest`.
+float DegreesApart(const Quat& q, const Quat& rest) {
+    const Quat d = rest.Conjugate() * q;
+    return 2 * std::acos(std::min(1.0f, std::abs(d.w))) / gh::kDegToRad;
+}
+
+struct Figure {
+    gh::Engine engine;
+    gh::Object* body = nullptr;
+    gh::Object* tail = nullptr;
+    gh::Object* other = nullptr;
+    Figure() {
+        engine.scenes().Register("S", [this](gh::Scene& s) {
+            body = &s.CreateObject("body");
+            tail = &body->AddChild("Tail");
+            tail->transform().SetLocalPosition({0, 1, -0.3f});
+            other = &body->AddChild("Arm");
+            body->AddComponent<gh::SpringBones>().Add(*tail, 1.0f);
+        });
+        engine.scenes().StartWith("S");
+        engine.RunFrame(kFrame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(kFrame);
+    }
+};
+
+TEST(SpringBones, TrailAMovingBodySettleBackWhenItStopsAndTouchNothingElse) {
+    Figure f;
+    f.Frames(10);
+    EXPECT_LT(DegreesApart(f.tail->transform().localRotation(), {}), 0.01f) << "at rest it hangs as it was";
+    // The body runs forward: the tail trails behind, no further than its reach.
+    std::vector<float> swing;
+    for (int i = 0; i < 30; ++i) {
+        f.body->transform().SetPosition(f.body->transform().position() + Vec3{0, 0, 0.08f});
+        f.Frames(1);
+        swing.push_back(DegreesApart(f.tail->transform().localRotation(), {}));
+    }
+    EXPECT_GT(swing.back(), 3.0f);
+    for (float s : swing)
+        EXPECT_LE(s, 35.01f);
+    // Behind it: the tail's tip lies further back than its root.
+    const Vec3 tip = f.tail->transform().TransformPoint({0, -1, 0});
+    EXPECT_LT(tip.z, f.tail->transform().position().z);
+    f.Frames(180);
+    EXPECT_LT(DegreesApart(f.tail->transform().localRotation(), {}), 0.5f) << "stopped, it settles back";
+    EXPECT_EQ(f.other->transform().localRotation(), Quat{});
+
+    // Frozen play holds it where it is.
+    f.body->transform().SetPosition(f.body->transform().position() + Vec3{0, 0, 0.5f});
+    f.Frames(1);
+    const Quat before = f.tail->transform().localRotation();
+    f.engine.time().SetTimeScale(0);
+    f.Frames(20);
+    EXPECT_EQ(f.tail->transform().localRotation(), before);
+}
+
+TEST(SpringBones, TheSameMotionGivesTheSameSwingEveryTime) {
+    auto run = [] {
+        Figure f;
+        std::vector<float> swing;
+        for (int i = 0; i < 60; ++i) {
+            f.body->transform().SetPosition(
+                {0, std::sin(static_cast<float>(i) * 0.3f), static_cast<float>(i) * 0.05f});
+            f.Frames(1);
+            swing.push_back(f.tail->transform().localRotation().x);
+        }
+        return swing;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(Turntable, SwingsEachWayOfWhereItFacedAndBackOnGameTime) {
+    gh::Engine engine;
+    gh::Object* model = nullptr;
+    gh::Turntable* table = nullptr;
+    engine.scenes().Register("S", [&](gh::Scene& s) {
+        model = &s.CreateObject("model");
+        model->transform().SetRotation(Quat::FromEuler(0, 180, 0));
+        table = &model->AddComponent<gh::Turntable>();
+        table->swingDegrees = 30;
+        table->periodSeconds = 4;
+    });
+    engine.scenes().StartWith("S");
+    const Quat rest = Quat::FromEuler(0, 180, 0);
+    struct Case {
+        float seconds; // since the start, in whole frames
+        float degrees; // away from where it faced
+    };
+    const Case cases[] = {{1, 30}, {2, 0}, {3, 30}, {4, 0}};
+    float at = 0;
+    for (const Case& c : cases) {
+        while (at < c.seconds - 1e-4f) {
+            engine.RunFrame(kFrame);
+            at += kFrame;
+        }
+        EXPECT_NEAR(DegreesApart(model->transform().localRotation(), rest), c.degrees, 1.5f) << c.seconds;
+    }
+    engine.time().SetTimeScale(0);
+    const Quat held = model->transform().localRotation();
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(kFrame);
+    EXPECT_EQ(model->transform().localRotation(), held);
+}
+
+} // namespace
