@@ -708,3 +708,31 @@ TEST_F(SettingsStoreTest, TwoCopiesStartingTogetherOnAnEmptyFolderBothSave) {
 }
 
 } // namespace
+
+namespace {
+
+// Another copy of the game writing the file while this one opens it: the opening waits for its
+// write lock as every later statement does, on a new file and on one still to switch to WAL.
+TEST_F(SettingsStoreTest, OpeningWaitsOutAnotherCopysWriteLock) {
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "an empty folder" : "a file in the rollback journal");
+        const fs::path dir = dir_ / (fresh ? "fresh" : "rollback");
+        fs::create_directories(dir);
+        if (!fresh) {
+            MakeSoundSettings(dir);
+            Execute(dir / "settings.db", "PRAGMA journal_mode = DELETE");
+        }
+        events_.clear();
+        {
+            gh::testing::FaultyVfs locked(StorageFault::LockedAtFirst);
+            gh::SettingsStore store(dir.string(), &trace_);
+            EXPECT_EQ(store.path(), (dir / "settings.db").string());
+            store.WriteInt("Tutorial", 1);
+            EXPECT_FALSE(store.holdsWrites());
+        }
+        EXPECT_TRUE(Logs().empty()) << Logs()[0];
+        EXPECT_EQ(gh::SettingsStore(dir.string()).ReadInt("Tutorial"), 1);
+    }
+}
+
+} // namespace

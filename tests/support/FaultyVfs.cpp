@@ -12,6 +12,8 @@ namespace {
 sqlite3_vfs* g_system = nullptr;
 sqlite3_vfs g_faulty;
 StorageFault g_fault = StorageFault::DiskFull;
+int g_refusedLocks = 0;
+constexpr int kLocksRefused = 3;
 
 struct FaultyFile {
     sqlite3_file base;
@@ -54,6 +56,11 @@ int FileSize(sqlite3_file* file, sqlite3_int64* size) {
     return Real(file)->pMethods->xFileSize(Real(file), size);
 }
 int Lock(sqlite3_file* file, int level) {
+    if (g_fault == StorageFault::LockedAtFirst && level == SQLITE_LOCK_RESERVED &&
+        g_refusedLocks < kLocksRefused) {
+        ++g_refusedLocks;
+        return SQLITE_BUSY;
+    }
     return Real(file)->pMethods->xLock(Real(file), level);
 }
 int Unlock(sqlite3_file* file, int level) {
@@ -148,6 +155,7 @@ FaultyVfs::FaultyVfs(StorageFault fault) {
     sqlite3_initialize();
     g_system = sqlite3_vfs_find(nullptr);
     g_fault = fault;
+    g_refusedLocks = 0;
     // The system's own functions for everything else: they read only fields copied here.
     g_faulty = *g_system;
     g_faulty.zName = "faulty";

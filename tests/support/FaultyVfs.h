@@ -13,6 +13,8 @@ enum class StorageFault {
     ReadOnlyFile,      // the database file opens only for reading
     ReadOnlyFolder,    // every file opens only for reading; nothing can be created or deleted
     FolderNotWritable, // existing files open as usual; nothing can be created or deleted
+    LockedAtFirst,     // the first few write locks are refused as busy, as while another copy of
+                       // the game writes the file it is opening too
 };
 
 class FaultyVfs {
