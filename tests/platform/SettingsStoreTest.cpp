@@ -736,3 +736,33 @@ TEST_F(SettingsStoreTest, OpeningWaitsOutAnotherCopysWriteLock) {
 }
 
 } // namespace
+
+namespace {
+
+// A journal file the player cannot write (another user's, left by a run as that user) keeps the
+// settings from being saved: the message names it, not the settings file.
+TEST_F(SettingsStoreTest, TheFileInTheWayIsTheOneNamed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can leave a file the player may not change";
+    const fs::path dir = dir_ / "player";
+    fs::create_directory(dir);
+    ASSERT_TRUE(AsAPlayer(dir, [&] { MakeSoundSettings(dir); }));
+    const fs::path journal = dir / "settings.db-wal";
+    WriteBytes(journal, "");
+    fs::permissions(journal, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(AsAPlayer(dir, [&] {
+        gh::Trace trace;
+        std::vector<std::string> logs;
+        trace.AddListener([&](const gh::TraceEvent& e) {
+            if (e.kind == "log") logs.push_back(e.FieldText("text"));
+        });
+        gh::SettingsStore store(dir.string(), &trace);
+        EXPECT_EQ(store.ReadInt("PrivacyPolicy"), 1);
+        store.WriteInt("Tutorial", 1);
+        EXPECT_EQ(store.ReadInt("Tutorial"), 1);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("settings cannot be saved, " + journal.string() + " "), std::string::npos)
+            << logs[0];
+    }));
+}
+
+} // namespace
