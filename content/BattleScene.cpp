@@ -16,6 +16,7 @@
 #include "common/Stages.h"
 #include "content/BannerLook.h"
 #include "content/FightStage.h"
+#include "content/FighterFigure.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/GameSounds.h"
@@ -358,5 +359,12 @@ void BuildBattle(gh::Scene& scene) {
 } // namespace
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::Battle, BuildBattle, sounds::BattlePreparation());
+    // The player's fighter and each stage's opponent, the player's own in its shadow's colours.
+    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation([] {
+                        std::vector<FighterLook> worn(kFighterLooks.begin(), kFighterLooks.end());
+                        if (IsFighter(Manager::CharacterIndex))
+                            worn.push_back(
+                                ShadowOf(kFighterLooks[static_cast<std::size_t>(Manager::CharacterIndex)]));
+                        return worn;
+                    }));
 }

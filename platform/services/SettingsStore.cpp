@@ -396,8 +396,9 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
         error = OpenError{"it is not a file", true};
     } else {
         MatchCompanionModes(file);
-        // Each statement waits out a lock, but a lock met where SQLite does not wait (the journal
-        // mode switch of a copy starting beside another) fails the opening, which starts again.
+        // Each statement waits out a lock, but where SQLite does not wait (a read that must become
+        // a write, as the journal mode switch does, gives way at once rather than risk a deadlock
+        // with a copy starting beside it) the opening fails, and starts again.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
         while ((error = connection->Open(file)) && error->busy &&
                std::chrono::steady_clock::now() < deadline) {
@@ -418,9 +419,9 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
         resetNotice_ = "Your settings could not be read and were reset; the old file is kept as " + aside;
         connection = std::make_unique<Connection>();
         error = connection->Open(file);
-    } else if (error && existed) {
+    } else if (error && (existed || error->busy)) {
         // A sound file that cannot be written here: its values still count, and it is left as it is.
-        // (What stands beside a locked file is the other program's.)
+        // (What stands beside a locked file is the other program's; so is a file made meanwhile.)
         connection.reset();
         const bool busy = error->busy;
         if (!busy) RemoveLeftovers(file, before);

@@ -16,8 +16,12 @@
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
 #include "platform/visuals/Particles.h"
+#include "platform/visuals/PoseHold.h"
+#include "platform/visuals/Sculpt.h"
+#include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 #include "tests/support/OffscreenGpu.h"
+#include "tests/support/SculptedArm.h"
 
 namespace {
 
@@ -192,6 +196,69 @@ TEST_F(SceneRendering, DrawsWhatIsShownWhereItsTransformsPutIt) {
             EXPECT_GT(p.b, 50) << c.what << ": the sky shows";
         }
     }
+}
+
+TEST_F(SceneRendering, ASkinnedFigureIsDrawnInItsPoseOrItsHeldPoseCulledOutOfViewAndAgainAfterARebuild) {
+    gh::Object *figure = nullptr, *arm = nullptr;
+    gh::PoseHold* hold = nullptr;
+    auto mesh = gh::BuildSculptedMesh(SculptedArm(kRed));
+    ASSERT_TRUE(mesh) << mesh.reason();
+    const auto shared = std::make_shared<const gh::SkinnedMesh>(std::move(*mesh));
+    Stage stage([&](gh::Scene& s) {
+        LitWorld(s);
+        figure = &s.CreateObject("Figure");
+        arm = &figure->AddChild("Arm");
+        arm->transform().SetLocalPosition({0, 1, 0});
+        arm->AddChild("Hand").transform().SetLocalPosition({0, -0.6f, 0});
+        ASSERT_TRUE(figure->AddComponent<gh::SkinnedMeshRenderer>().Bind(shared));
+        hold = &figure->AddComponent<gh::PoseHold>();
+    });
+    // Hanging, the arm covers the middle below the camera's height; turned out along +X, it
+    // reaches into the right of the frame at the shoulder's height.
+    const Rect below{kViewW / 2.0f - 12, kViewH / 2.0f + 5, 24, 35};
+    const Rect right{kViewW / 2.0f + 8, kViewH / 2.0f - 10, 45, 20};
+    auto redIn = [&](const Rect& area) { return stage.Capture().Count(area, Reddish); };
+    EXPECT_GT(redIn(below), 40);
+    EXPECT_EQ(redIn(right), 0);
+    arm->transform().SetLocalRotation(gh::Quat::FromEuler(0, 0, 90));
+    EXPECT_EQ(redIn(below), 0);
+    EXPECT_GT(redIn(right), 40);
+
+    // A frame is known by its pose too: the same pose is not drawn again, a new one is.
+    gh::SceneRenderer& window = OffscreenGpu::Get().renderer();
+    auto draw = [&] {
+        gh::BindWindowFramebuffer();
+        return OffscreenGpu::Get().picture().Draw(window, stage.scene(), &stage.engine().adverts(), kViewW,
+                                                  kViewH);
+    };
+    window.RedrawNext();
+    EXPECT_TRUE(draw());
+    EXPECT_FALSE(draw());
+    arm->transform().SetLocalRotation(gh::Quat::FromEuler(0, 0, 89));
+    EXPECT_TRUE(draw()) << "a bone turned by a degree";
+    arm->transform().SetLocalRotation(gh::Quat::FromEuler(0, 0, 90));
+
+    // A hold shows the pose the bones had when it began, whatever they do meanwhile.
+    hold->Hold(10);
+    arm->transform().SetLocalRotation({});
+    EXPECT_GT(redIn(right), 40);
+    EXPECT_EQ(redIn(below), 0);
+    hold->Hold(0);
+    stage.Run(1);
+    EXPECT_GT(redIn(below), 40);
+
+    // A context lost and made anew: the mesh is uploaded again and drawn as before.
+    gh::SceneRenderer& renderer = window;
+    ASSERT_TRUE(renderer.Rebuild());
+    EXPECT_GT(redIn(below), 40);
+
+    // Wholly outside the view, it is left out.
+    figure->transform().SetPosition({60, 0, 0});
+    stage.Capture();
+    EXPECT_EQ(renderer.lastFrame().meshesOutOfView, 1u);
+    figure->transform().SetPosition({});
+    stage.Capture();
+    EXPECT_EQ(renderer.lastFrame().meshesOutOfView, 0u);
 }
 
 TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
