@@ -203,7 +203,7 @@ Color Mix(const Color& a, const Color& b, float t) {
 // The fineness of the figures' surface, units: each triangle costs the GPU its setup wherever it
 // lands, so the body is as fine as its outline shows at fighting distance and no finer; what must be
 // sharper (the face, the weapon) is made of hard-edged lofts.
-constexpr float kCell = 0.085f;
+constexpr float kCell = 0.095f;
 
 class Sculptor {
   public:
