@@ -261,7 +261,11 @@ namespace {
 // On a 4:3 tablet as on 16:9 and 20:9 phones, every button of the menu is on the screen whole.
 TEST_F(Menu, EveryButtonIsOnTheScreenAtEveryShape) {
     OpenMenu();
-    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1600, 720}}) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{800, 600}, Shape{1280, 720}, Shape{1600, 720}}) {
+        const int width = shape.width, height = shape.height;
         const auto w = float(width), h = float(height);
         scene().System<gh::UISystem>().SetScreenSize(w, h);
         int buttons = 0;
