@@ -224,7 +224,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     Buttons(*bc.skipPannel, bc,
             {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Not now"}}, 90);
     bc.championPannel = &Panel(layer, ObjectNames::championPannel, "CHAMPION",
-                               "Every arena has fallen. The hollow is yours.", {900, 560});
+                               "The last arena has fallen. The hollow is yours.", {900, 560});
     auto& summary = bc.championPannel->AddComponent<RunSummary>();
     summary.runSummary = bc.championPannel;
     frontlook::RunSummaryRows(*bc.championPannel->FindChild("Frame"), summary, 190);
