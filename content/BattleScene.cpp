@@ -17,6 +17,7 @@
 #include "common/Stages.h"
 #include "content/BannerLook.h"
 #include "content/FightStage.h"
+#include "content/FighterFigure.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/GameSounds.h"
@@ -111,7 +112,7 @@ void BuildGauges(gh::Object& hud, BattleControler& bc) {
 }
 
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
+    gh::Object& hud = ui::FitToHeight(ui::MakeCanvas(scene, ObjectNames::HUD, 1));
     auto& controller = hud.AddComponent<HUDControler>();
     controller.battleControler = &bc;
     controller.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", At({0, 0}, {40, 24}, {500, 40}),
@@ -247,7 +248,7 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     Buttons(*bc.skipPannel, bc,
             {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Not now"}}, 90);
     bc.championPannel = &Panel(layer, ObjectNames::championPannel, "CHAMPION",
-                               "Every arena has fallen. The hollow is yours.", {900, 560});
+                               "The last arena has fallen. The hollow is yours.", {900, 560});
     auto& summary = bc.championPannel->AddComponent<RunSummary>();
     summary.runSummary = bc.championPannel;
     frontlook::RunSummaryRows(*bc.championPannel->FindChild("Frame"), summary, 190);
@@ -382,5 +383,12 @@ void BuildBattle(gh::Scene& scene) {
 } // namespace
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::Battle, BuildBattle, sounds::BattlePreparation());
+    // The player's fighter and each stage's opponent, the player's own in its shadow's colours.
+    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation([] {
+                        std::vector<FighterLook> worn(kFighterLooks.begin(), kFighterLooks.end());
+                        if (IsFighter(Manager::CharacterIndex))
+                            worn.push_back(
+                                ShadowOf(kFighterLooks[static_cast<std::size_t>(Manager::CharacterIndex)]));
+                        return worn;
+                    }));
 }

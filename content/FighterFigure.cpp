@@ -1,5 +1,9 @@
 #include "content/FighterFigure.h"
 
+#include "content/FighterRig.h"
+#include "content/GameSounds.h"
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -140,28 +144,17 @@ const FigureStyle& StyleOf(const FighterLook& look) {
 
 // ---- the rig as sculpted ----
 
-// The bones a figure bends by, parents first. The arms are sculpted held a little out and the
-// elbows half bent, the legs a little apart, so that no limb touches the body it does not join.
-struct RigBone {
-    const char* path;
-    const char* parent; // "" for the root
-    Vec3 sculptedTurn;  // degrees, in place of the rig's rest turn; NaN-free zero keeps the rest
-    bool keepRest;
+// The figure is sculpted with the arms held a little out and the elbows half bent, the legs a little
+// apart, so that no limb touches the body it does not join: the rig's bones whose sculpted turn
+// (degrees) is not their rest turn. The sword's point carries no flesh and is left out.
+struct SculptedTurn {
+    std::string_view bone;
+    Vec3 turn;
 };
-const RigBone kRigBones[] = {
-    {"Hips", "", {}, true},
-    {"Hips/Torso", "Hips", {}, true},
-    {"Hips/Torso/Head", "Hips/Torso", {}, true},
-    {"Hips/Torso/ArmR", "Hips/Torso", {0, 0, 24}, false},
-    {"Hips/Torso/ArmR/ForearmR", "Hips/Torso/ArmR", {-40, 0, 0}, false},
-    {"Hips/Torso/ArmR/ForearmR/Sword", "Hips/Torso/ArmR/ForearmR", {}, true},
-    {"Hips/Torso/ArmL", "Hips/Torso", {0, 0, -24}, false},
-    {"Hips/Torso/ArmL/ForearmL", "Hips/Torso/ArmL", {-40, 0, 0}, false},
-    {"Hips/LegR", "Hips", {0, 0, 4}, false},
-    {"Hips/LegR/ShinR", "Hips/LegR", {}, true},
-    {"Hips/LegL", "Hips", {0, 0, -4}, false},
-    {"Hips/LegL/ShinL", "Hips/LegL", {}, true},
-};
+const SculptedTurn kSculptedTurns[] = {{"ArmR", {0, 0, 24}},  {"ForearmR", {-40, 0, 0}},
+                                       {"ArmL", {0, 0, -24}}, {"ForearmL", {-40, 0, 0}},
+                                       {"LegR", {0, 0, 4}},   {"LegL", {0, 0, -4}}};
+constexpr std::string_view kFleshless = "Point";
 
 // Spring bones: where they hang from and how they rest.
 struct SpringBone {
@@ -210,7 +203,7 @@ Color Mix(const Color& a, const Color& b, float t) {
 // The fineness of the figures' surface, units: each triangle costs the GPU its setup wherever it
 // lands, so the body is as fine as its outline shows at fighting distance and no finer; what must be
 // sharper (the face, the weapon) is made of hard-edged lofts.
-constexpr float kCell = 0.085f;
+constexpr float kCell = 0.095f;
 
 class Sculptor {
   public:
@@ -334,7 +327,9 @@ int SculptBody(Sculptor& s, const Bones& b, const FigureStyle& st, const Fighter
     s.Capsule(b.torso, {-0.56f, 1.02f, -0.03f}, {0.56f, 1.02f, -0.03f}, 0.15f * L, 0.15f * L, cloth, 0.1f);
     // A hem over the thighs, cut straight: before the limbs, so that the cut leaves them whole.
     if (st.skirt) {
-        s.Capsule(b.hips, {0, 0.05f, 0}, {0, -0.36f, 0}, W + 0.03f, W + 0.08f, cloth, 0.03f);
+        // Wide enough to cover the thighs, which hang from the rig's hips however broad the build.
+        const float hem = std::max(W + 0.08f, 0.3f + 0.2f * L);
+        s.Capsule(b.hips, {0, 0.05f, 0}, {0, -0.36f, 0}, hem - 0.05f, hem, cloth, 0.03f);
         s.CarveBox(b.hips, {0, -0.88f, 0}, {1, 0.45f, 1}, 0, 0.02f);
     }
     // Neck and head.
@@ -452,6 +447,8 @@ void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLoo
     }
     stations.push_back({end, {0, 0}, {0, -w.curve - w.bladeWidth * 0.5f}});
     s.Loft(sword, {0, 0, 0}, {}, kBladeSection, std::move(stations), blade);
+    // The honed edge, brighter than the flat.
+    s.sculpt().lofts.back().edgeMaterial = s.Material(Mix(look.blade, {1, 1, 1, 1}, 0.6f), 0.02f, true);
     // Grip and pommel.
     s.Loft(sword, {0, 0, -w.gripLength + 0.08f}, {}, Ring(6),
            {{0, {0.05f, 0.05f}, {}},
@@ -499,27 +496,27 @@ void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLoo
     }
 }
 
-std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const gh::Object& root, const FighterLook& look) {
+std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look) {
     const FigureStyle& style = StyleOf(look);
     Sculptor s(static_cast<unsigned int>(look.name.size() * 7919 + 17));
     std::map<std::string, int> index;
-    auto addBone = [&](const std::string& path, const std::string& parent, const gh::Object& bone,
-                       bool keepRest, const Vec3& turn) {
-        const gh::Transform& t = bone.transform();
-        const Quat rotation = keepRest ? t.localRotation() : Quat::FromEuler(turn.x, turn.y, turn.z);
-        index[path] = s.AddBone(path, parent.empty() ? -1 : index.at(parent), {rotation, t.localPosition()});
-    };
-    for (const RigBone& bone : kRigBones) {
-        const gh::Object* object = Find(root, bone.path);
-        if (!object) return nullptr;
-        addBone(bone.path, bone.parent, *object, bone.keepRest, bone.sculptedTurn);
+    std::vector<std::string> rigPaths;
+    for (const FighterBone& bone : kFighterBones) {
+        const std::string parent = bone.parent < 0 ? "" : rigPaths[static_cast<std::size_t>(bone.parent)];
+        rigPaths.push_back(parent.empty() ? std::string(bone.name) : parent + "/" + bone.name);
+        if (bone.name == kFleshless) continue;
+        Vec3 turn = bone.restEuler;
+        for (const SculptedTurn& sculpted : kSculptedTurns)
+            if (sculpted.bone == bone.name) turn = sculpted.turn;
+        index[rigPaths.back()] = s.AddBone(rigPaths.back(), parent.empty() ? -1 : index.at(parent),
+                                           {Quat::FromEuler(turn.x, turn.y, turn.z), bone.at});
     }
     std::vector<int> springBones;
     for (const SpringBone& spring : SpringsOf(style)) {
-        const gh::Object* object = Find(root, SpringPath(spring));
-        if (!object) return nullptr;
-        addBone(SpringPath(spring), spring.parent, *object, true, {});
-        springBones.push_back(index.at(SpringPath(spring)));
+        springBones.push_back(
+            s.AddBone(SpringPath(spring), index.at(spring.parent),
+                      {Quat::FromEuler(spring.restTurn.x, spring.restTurn.y, spring.restTurn.z), spring.at}));
+        index[SpringPath(spring)] = springBones.back();
     }
     const Bones b{index.at("Hips"),
                   index.at("Hips/Torso"),
@@ -556,13 +553,22 @@ std::string KeyOf(const FighterLook& look) {
 
 } // namespace
 
-std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const gh::Object& root, const FighterLook& look) {
+std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look) {
     static std::mutex guard;
     static std::map<std::string, std::shared_ptr<const gh::SkinnedMesh>> made;
     const std::lock_guard lock(guard);
     auto& skin = made[KeyOf(look)];
-    if (!skin) skin = MakeSkin(root, look);
+    if (!skin) skin = MakeSkin(look);
     return skin;
+}
+
+std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::function<std::vector<FighterLook>()> worn) {
+    auto steps = sounds::BattlePreparation();
+    steps.push_back([worn = std::move(worn)] {
+        for (const FighterLook& look : worn())
+            FighterSkin(look);
+    });
+    return steps;
 }
 
 void DressFighter(gh::Object& root, const FighterLook& look) {
@@ -578,7 +584,7 @@ void DressFighter(gh::Object& root, const FighterLook& look) {
     }
     auto& renderer = root.AddComponent<gh::SkinnedMeshRenderer>();
     renderer.material = {{1, 1, 1, 1}, {0, 0, 0, 1}, 0.8f, {0.3f, 0.32f, 0.38f, 1}};
-    if (gh::Status bound = renderer.Bind(FighterSkin(root, look)); !bound) {
+    if (gh::Status bound = renderer.Bind(FighterSkin(look)); !bound) {
         gh::Log("The figure of " + std::string(look.name) + " cannot be bound: " + bound.reason());
         return;
     }

@@ -4,16 +4,23 @@
 // All of it is drawing: the bones, the hit volumes and so the fight are the rig's, untouched.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/Fighters.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneManager.h"
 #include "platform/visuals/SkinnedMesh.h"
 
 /// Dresses the rig under `root` (as BuildFighterFigure makes its bones) in `look`'s figure: adds
 /// its spring bones, binds its mesh and hangs the springs.
 void DressFighter(gh::Object& root, const FighterLook& look);
 
-/// The mesh of `look`'s figure for the rig under `root` (its spring bones added), made once per look
-/// and shared; null, with a log line, should it not build.
-std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const gh::Object& root, const FighterLook& look);
+/// The mesh of `look`'s figure, made once per look and shared (by any thread); null, with a log
+/// line, should it not build.
+std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look);
+
+/// What a fight's scene prepares off the main thread: its sounds, then the figures of the looks
+/// `worn` names when the preparation runs, so that building the scene's objects finds them made.
+std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::function<std::vector<FighterLook>()> worn);

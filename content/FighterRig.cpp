@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "combat/BlowFeedback.h"
 #include "combat/BlowString.h"
@@ -56,7 +57,6 @@ std::atomic<FigureKind> figureKind{FigureKind::Sculpted};
 
 void Mesh(gh::Object& bone, const char* name, gh::MeshShape shape, const Vec3& size, const Vec3& offset,
           const gh::Material& material) {
-    if (figureKind == FigureKind::Sculpted) return;
     gh::Object& part = bone.AddChild(name);
     auto& mesh = part.AddComponent<gh::MeshRenderer>(shape, size, material);
     mesh.offset = offset;
@@ -499,26 +499,30 @@ void AddHitVolume(gh::Object& bone, const char* name, Fighter& owner, float dama
 } // namespace
 
 void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
+    std::vector<gh::Object*> bones;
+    for (const FighterBone& b : kFighterBones)
+        bones.push_back(&Bone(b.parent < 0 ? root : *bones[static_cast<std::size_t>(b.parent)], b.name, b.at,
+                              b.restEuler));
+    if (figureKind == FigureKind::Sculpted) {
+        DressFighter(root, look);
+        return;
+    }
+    gh::Object &hips = *bones[0], &torso = *bones[1], &head = *bones[2], &armR = *bones[3],
+               &foreR = *bones[4], &sword = *bones[5], &point = *bones[6], &armL = *bones[7],
+               &foreL = *bones[8];
     const gh::Material body = Matt(look.body), trim = Matt(look.trim), skin = Matt(look.skin);
-    gh::Object& hips = Bone(root, "Hips", {0, 1.8f, 0});
     Mesh(hips, "Pelvis", gh::MeshShape::Box, {0.85f, 0.4f, 0.5f}, {0, 0.05f, 0}, trim);
-    gh::Object& torso = Bone(hips, "Torso", {0, 0.15f, 0});
     Mesh(torso, "Chest", gh::MeshShape::Box, {1.0f, 1.15f, 0.55f}, {0, 0.62f, 0}, body);
     Mesh(torso, "Belt", gh::MeshShape::Box, {1.06f, 0.16f, 0.6f}, {0, 0.06f, 0}, trim);
     Mesh(torso, "GuardR", gh::MeshShape::Sphere, {0.42f, 0.42f, 0.42f}, {0.55f, 1.12f, 0}, trim);
     Mesh(torso, "GuardL", gh::MeshShape::Sphere, {0.42f, 0.42f, 0.42f}, {-0.55f, 1.12f, 0}, trim);
-    gh::Object& head = Bone(torso, "Head", {0, 1.25f, 0});
     Mesh(head, "Face", gh::MeshShape::Sphere, {0.62f, 0.62f, 0.62f}, {0, 0.36f, 0}, skin);
     Mesh(head, "Hood", gh::MeshShape::Sphere, {0.68f, 0.5f, 0.66f}, {0, 0.5f, -0.06f}, trim);
     const gh::Material eyes{{0.08f, 0.07f, 0.09f, 1}, {0, 0, 0, 1}, 0.6f};
     Mesh(head, "EyeR", gh::MeshShape::Sphere, {0.09f, 0.09f, 0.06f}, {0.12f, 0.38f, 0.28f}, eyes);
     Mesh(head, "EyeL", gh::MeshShape::Sphere, {0.09f, 0.09f, 0.06f}, {-0.12f, 0.38f, 0.28f}, eyes);
-    gh::Object& armR = Bone(torso, "ArmR", {0.62f, 1.05f, 0});
     Limb(armR, "UpperArmR", 0.3f, 0.85f, body);
-    gh::Object& foreR = Bone(armR, "ForearmR", {0, -0.82f, 0}, {-80, 0, 0});
     Limb(foreR, "LowerArmR", 0.26f, 0.8f, skin);
-    // The blade runs along the sword bone's +Z; at rest it stands upright in front of the chest.
-    gh::Object& sword = Bone(foreR, "Sword", {0, -0.78f, 0}, {-10, 0, 0});
     Mesh(sword, "Grip", gh::MeshShape::Cylinder, {0.1f, 0.4f, 0.1f}, {0, 0, -0.1f}, trim);
     Mesh(sword, "Guard", gh::MeshShape::Box, {0.55f, 0.1f, 0.12f}, {0, 0, 0.12f}, Shiny(look.trim));
     // A flat blade with a bright edge along its cutting side and a point: it reads as steel from
@@ -527,22 +531,17 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look) {
          Shiny(look.blade, 0.2f));
     Mesh(sword, "Edge", gh::MeshShape::Box, {0.035f, 0.05f, 2.55f}, {0, 0.1f, 1.45f},
          Shiny(look.blade, 0.8f));
-    gh::Object& point = Bone(sword, "Point", {0, 0.02f, 2.72f}, {45, 0, 0});
     Mesh(point, "Tip", gh::MeshShape::Box, {0.06f, 0.2f, 0.2f}, {}, Shiny(look.blade, 0.5f));
-    gh::Object& armL = Bone(torso, "ArmL", {-0.62f, 1.05f, 0});
     Limb(armL, "UpperArmL", 0.3f, 0.85f, body);
-    gh::Object& foreL = Bone(armL, "ForearmL", {0, -0.82f, 0}, {-30, 0, 0});
     Limb(foreL, "LowerArmL", 0.26f, 0.8f, skin);
     for (int side = 0; side < 2; ++side) {
-        const float x = side == 0 ? 0.25f : -0.25f;
-        gh::Object& leg = Bone(hips, side == 0 ? "LegR" : "LegL", {x, 0, 0});
+        gh::Object& leg = *bones[side == 0 ? 9u : 11u];
+        gh::Object& shin = *bones[side == 0 ? 10u : 12u];
         Limb(leg, side == 0 ? "ThighR" : "ThighL", 0.36f, 0.95f, trim);
-        gh::Object& shin = Bone(leg, side == 0 ? "ShinR" : "ShinL", {0, -0.9f, 0});
         Limb(shin, side == 0 ? "CalfR" : "CalfL", 0.3f, 0.85f, body);
         Mesh(shin, side == 0 ? "BootR" : "BootL", gh::MeshShape::Box, {0.32f, 0.22f, 0.52f},
              {0, -0.84f, 0.1f}, trim);
     }
-    if (figureKind == FigureKind::Sculpted) DressFighter(root, look);
 }
 
 void SetFigureKind(FigureKind kind) {

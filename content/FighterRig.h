@@ -30,6 +30,32 @@ struct FighterAssets {
     gh::TemplateRef projectile; // toward +X for the player, -X for opponents
 };
 
+/// A bone of the fighters' rig: its name, the index of its parent in kFighterBones (-1 for one on
+/// the figure's root), its place on the parent and its turn at rest, degrees.
+struct FighterBone {
+    const char* name;
+    int parent;
+    gh::Vec3 at;
+    gh::Vec3 restEuler;
+};
+/// Parents first. The blade runs along the sword's +Z; at rest it stands upright in front of the
+/// chest, its point where "Point" is.
+inline constexpr FighterBone kFighterBones[] = {
+    {"Hips", -1, {0, 1.8f, 0}, {}},
+    {"Torso", 0, {0, 0.15f, 0}, {}},
+    {"Head", 1, {0, 1.25f, 0}, {}},
+    {"ArmR", 1, {0.62f, 1.05f, 0}, {}},
+    {"ForearmR", 3, {0, -0.82f, 0}, {-80, 0, 0}},
+    {"Sword", 4, {0, -0.78f, 0}, {-10, 0, 0}},
+    {"Point", 5, {0, 0.02f, 2.72f}, {45, 0, 0}},
+    {"ArmL", 1, {-0.62f, 1.05f, 0}, {}},
+    {"ForearmL", 7, {0, -0.82f, 0}, {-30, 0, 0}},
+    {"LegR", 0, {0.25f, 0, 0}, {}},
+    {"ShinR", 9, {0, -0.9f, 0}, {}},
+    {"LegL", 0, {-0.25f, 0, 0}, {}},
+    {"ShinL", 11, {0, -0.9f, 0}, {}},
+};
+
 /// The bones and meshes of a fighter (no physics, no behaviours): what the selection screen shows.
 void BuildFighterFigure(gh::Object& root, const FighterLook& look);
 

@@ -12,6 +12,7 @@
 #include "common/Stages.h"
 #include "content/EscapeToMenu.h"
 #include "content/FightStage.h"
+#include "content/FighterFigure.h"
 #include "content/FighterRig.h"
 #include "content/GameSounds.h"
 #include "content/Ladder.h"
@@ -30,7 +31,7 @@ UILayout Pinned(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 
 void BuildYardHud(gh::Scene& scene, PracticeYard& yard, MoveListPanel& moves) {
-    gh::Object& hud = ui::MakeCanvas(scene, "YardHUD", 1);
+    gh::Object& hud = ui::FitToHeight(ui::MakeCanvas(scene, "YardHUD", 1));
     auto& names = hud.AddComponent<HUDControler>();
     names.battleControler = &yard;
     names.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", Pinned({0, 0}, {40, 24}, {500, 40}), 30,
@@ -122,5 +123,12 @@ void BuildPracticeYard(gh::Scene& scene) {
 } // namespace
 
 void RegisterPracticeYardScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CrazylevelScene, BuildPracticeYard, sounds::BattlePreparation());
+    scenes.Register(
+        SceneNames::CrazylevelScene, BuildPracticeYard, FightPreparation([] {
+            const int character = Manager::CharacterIndex;
+            if (!IsFighter(character)) return std::vector<FighterLook>{};
+            return std::vector<FighterLook>{
+                kFighterLooks[static_cast<std::size_t>(character)],
+                TrainingDummyOf(kFighterLooks[static_cast<std::size_t>(FirstStageOf(character))])};
+        }));
 }

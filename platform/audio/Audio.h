@@ -2,7 +2,7 @@
 //
 //   SoundClip   - mono float samples at 44100 Hz, made by the synthesiser (platform/Synth.h)
 //   ClipCache   - clips made once per process and shared by name; safe to use from any thread;
-//                 synthesised for real only while an engine that is heard holds it
+//                 silent while every engine that holds it goes unheard (headless)
 //   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master and bus volumes, mute
 //   AudioDevice - the system's sound output, pulling the mix from its own thread (window runs only)
 //   AudioPlayer - the component that plays clips for a scene object

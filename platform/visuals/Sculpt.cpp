@@ -11,8 +11,8 @@ namespace {
 
 constexpr float kFar = std::numeric_limits<float>::max();
 // How far out from the surface a fold is looked for, and how dark the deepest one is.
-constexpr float kFoldReach = 0.14f;
-constexpr float kFoldDarkest = 0.5f;
+constexpr float kFoldReach = 0.12f;
+constexpr float kFoldDarkest = 0.6f;
 // How far past the nearest piece another still pulls on a vertex (the softness of a joint), units.
 constexpr float kJointSoftness = 0.07f;
 // A bone that pulls less than this (against the nearest piece's 1) is left out of a vertex's weights.
@@ -368,20 +368,25 @@ void AddLoft(const Sculpt& sculpt, const SculptLoft& loft, const std::vector<Rig
     if (n < 3 || loft.stations.size() < 2) return;
     const RigidPose place = binds[static_cast<std::size_t>(loft.bone)] * loft.place;
     const SculptMaterial& material = sculpt.materials[static_cast<std::size_t>(loft.material)];
+    const SculptMaterial& edge =
+        sculpt
+            .materials[static_cast<std::size_t>(loft.edgeMaterial >= 0 ? loft.edgeMaterial : loft.material)];
     const Grain grain(sculpt.seed + 17);
     SkinnedMesh& mesh = out.mesh;
-    std::vector<std::uint32_t>& into = material.metal ? out.metal : out.matte;
+    auto listOf = [&](const SculptMaterial& m) -> std::vector<std::uint32_t>& {
+        return m.metal ? out.metal : out.matte;
+    };
     auto ring = [&](std::size_t s, std::size_t j) {
         const SculptLoft::Station& st = loft.stations[s];
         const Vec2& q = loft.section[j % n];
         return place.Apply({st.offset.x + q.x * st.halfSize.x, st.offset.y + q.y * st.halfSize.y, st.z});
     };
-    auto vertex = [&](const Vec3& p, const Vec3& normal) {
+    auto vertex = [&](const Vec3& p, const Vec3& normal, const SculptMaterial& m) {
         SkinnedVertex v;
         v.position = p;
         v.normal = normal;
         v.bones = {static_cast<float>(loft.bone), 0, 0, 0};
-        v.color = Shaded(material, grain(p * 9.0f), 1);
+        v.color = Shaded(m, grain(p * 9.0f), 1);
         mesh.vertices.push_back(v);
         return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
     };
@@ -391,9 +396,10 @@ void AddLoft(const Sculpt& sculpt, const SculptLoft& loft, const std::vector<Rig
         for (std::size_t j = 0; j < n; ++j) {
             const Vec3 p0 = ring(s, j), p1 = ring(s, j + 1), p2 = ring(s + 1, j + 1), p3 = ring(s + 1, j);
             const Vec3 normal = Normalized(Cross(p2 - p0, p3 - p1));
-            const std::uint32_t a = vertex(p0, normal), b = vertex(p1, normal), c = vertex(p2, normal),
-                                d = vertex(p3, normal);
-            into.insert(into.end(), {a, b, c, a, c, d});
+            const SculptMaterial& m = j == 0 || j + 1 == n ? edge : material;
+            const std::uint32_t a = vertex(p0, normal, m), b = vertex(p1, normal, m),
+                                c = vertex(p2, normal, m), d = vertex(p3, normal, m);
+            listOf(m).insert(listOf(m).end(), {a, b, c, a, c, d});
         }
     }
     // The ends, flat, unless they close in a point.
@@ -401,10 +407,11 @@ void AddLoft(const Sculpt& sculpt, const SculptLoft& loft, const std::vector<Rig
         const SculptLoft::Station& st = loft.stations[s];
         if (st.halfSize.x == 0 && st.halfSize.y == 0) continue;
         const Vec3 normal = place.rotation.Rotate({0, 0, s == 0 ? -1.0f : 1.0f});
-        const std::uint32_t centre = vertex(place.Apply({st.offset.x, st.offset.y, st.z}), normal);
+        const std::uint32_t centre = vertex(place.Apply({st.offset.x, st.offset.y, st.z}), normal, material);
         std::vector<std::uint32_t> rim;
         for (std::size_t j = 0; j < n; ++j)
-            rim.push_back(vertex(ring(s, j), normal));
+            rim.push_back(vertex(ring(s, j), normal, material));
+        std::vector<std::uint32_t>& into = listOf(material);
         for (std::size_t j = 0; j < n; ++j) {
             const std::uint32_t next = rim[(j + 1) % n];
             into.insert(into.end(), {centre, s == 0 ? next : rim[j], s == 0 ? rim[j] : next});
@@ -454,7 +461,8 @@ Result<SkinnedMesh> BuildSculptedMesh(const Sculpt& sculpt) {
         placed.push_back(p);
     }
     for (const SculptLoft& loft : sculpt.lofts)
-        if (loft.bone < 0 || loft.bone >= bones || loft.material < 0 || loft.material >= materials)
+        if (loft.bone < 0 || loft.bone >= bones || loft.material < 0 || loft.material >= materials ||
+            loft.edgeMaterial >= materials)
             return Status::Fail("a sculpt's loft names a bone or a material it lacks");
     const Field field(std::move(placed));
     Polygonise(sculpt, field, out);

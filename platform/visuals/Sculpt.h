@@ -76,6 +76,9 @@ struct SculptLoft {
     };
     std::vector<Station> stations; // at least two, along +Z
     int material = 0;
+    /// When set, the two faces either side of the section's first point take this material
+    /// instead (a blade's honed edge).
+    int edgeMaterial = -1;
 };
 
 struct Sculpt {

@@ -16,8 +16,12 @@
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
 #include "platform/visuals/Particles.h"
+#include "platform/visuals/PoseHold.h"
+#include "platform/visuals/Sculpt.h"
+#include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 #include "tests/support/OffscreenGpu.h"
+#include "tests/support/SculptedArm.h"
 
 namespace {
 
@@ -194,6 +198,69 @@ TEST_F(SceneRendering, DrawsWhatIsShownWhereItsTransformsPutIt) {
     }
 }
 
+TEST_F(SceneRendering, ASkinnedFigureIsDrawnInItsPoseOrItsHeldPoseCulledOutOfViewAndAgainAfterARebuild) {
+    gh::Object *figure = nullptr, *arm = nullptr;
+    gh::PoseHold* hold = nullptr;
+    auto mesh = gh::BuildSculptedMesh(SculptedArm(kRed));
+    ASSERT_TRUE(mesh) << mesh.reason();
+    const auto shared = std::make_shared<const gh::SkinnedMesh>(std::move(*mesh));
+    Stage stage([&](gh::Scene& s) {
+        LitWorld(s);
+        figure = &s.CreateObject("Figure");
+        arm = &figure->AddChild("Arm");
+        arm->transform().SetLocalPosition({0, 1, 0});
+        arm->AddChild("Hand").transform().SetLocalPosition({0, -0.6f, 0});
+        ASSERT_TRUE(figure->AddComponent<gh::SkinnedMeshRenderer>().Bind(shared));
+        hold = &figure->AddComponent<gh::PoseHold>();
+    });
+    // Hanging, the arm covers the middle below the camera's height; turned out along +X, it
+    // reaches into the right of the frame at the shoulder's height.
+    const Rect below{kViewW / 2.0f - 12, kViewH / 2.0f + 5, 24, 35};
+    const Rect right{kViewW / 2.0f + 8, kViewH / 2.0f - 10, 45, 20};
+    auto redIn = [&](const Rect& area) { return stage.Capture().Count(area, Reddish); };
+    EXPECT_GT(redIn(below), 40);
+    EXPECT_EQ(redIn(right), 0);
+    arm->transform().SetLocalRotation(gh::Quat::FromEuler(0, 0, 90));
+    EXPECT_EQ(redIn(below), 0);
+    EXPECT_GT(redIn(right), 40);
+
+    // A frame is known by its pose too: the same pose is not drawn again, a new one is.
+    gh::SceneRenderer& window = OffscreenGpu::Get().renderer();
+    auto draw = [&] {
+        gh::BindWindowFramebuffer();
+        return OffscreenGpu::Get().picture().Draw(window, stage.scene(), &stage.engine().adverts(), kViewW,
+                                                  kViewH);
+    };
+    window.RedrawNext();
+    EXPECT_TRUE(draw());
+    EXPECT_FALSE(draw());
+    arm->transform().SetLocalRotation(gh::Quat::FromEuler(0, 0, 89));
+    EXPECT_TRUE(draw()) << "a bone turned by a degree";
+    arm->transform().SetLocalRotation(gh::Quat::FromEuler(0, 0, 90));
+
+    // A hold shows the pose the bones had when it began, whatever they do meanwhile.
+    hold->Hold(10);
+    arm->transform().SetLocalRotation({});
+    EXPECT_GT(redIn(right), 40);
+    EXPECT_EQ(redIn(below), 0);
+    hold->Hold(0);
+    stage.Run(1);
+    EXPECT_GT(redIn(below), 40);
+
+    // A context lost and made anew: the mesh is uploaded again and drawn as before.
+    gh::SceneRenderer& renderer = window;
+    ASSERT_TRUE(renderer.Rebuild());
+    EXPECT_GT(redIn(below), 40);
+
+    // Wholly outside the view, it is left out.
+    figure->transform().SetPosition({60, 0, 0});
+    stage.Capture();
+    EXPECT_EQ(renderer.lastFrame().meshesOutOfView, 1u);
+    figure->transform().SetPosition({});
+    stage.Capture();
+    EXPECT_EQ(renderer.lastFrame().meshesOutOfView, 0u);
+}
+
 TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
     // Proportions no other test uses, so that the shared cache has not made them yet.
     auto& renderer = OffscreenGpu::Get().renderer();
@@ -333,6 +400,36 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     const Rect label{10, 10, 250, 60};
     EXPECT_GT(full.Count(label, ink), 200);
     EXPECT_EQ(half.Count(label, ink), full.Count(label, ink));
+}
+
+TEST_F(SceneRendering, TheBigSurfacesAreShadedAfterThePiecesInFrontOfThem) {
+    // A floor whose centre is nearer than the pieces standing on it, a backdrop behind them, and a
+    // matte and a glossy piece: each pixel is shaded once whatever order they were made in.
+    struct Case {
+        const char* what;
+        bool surfacesFirst;
+    } cases[] = {{"surfaces made first", true}, {"pieces made first", false}};
+    for (const Case& c : cases) {
+        Stage stage([&](gh::Scene& s) {
+            LitWorld(s);
+            auto surfaces = [&] {
+                Solid(s, "Floor", gh::MeshShape::Box, {0, -0.5f, -3}, {40, 1, 40});
+                Solid(s, "Backdrop", gh::MeshShape::Box, {0, 10, 16}, {80, 30, 1});
+            };
+            if (c.surfacesFirst) surfaces();
+            Solid(s, "Crate", gh::MeshShape::Box, {-1.5f, 1.5f, 3}, {3, 3, 3});
+            Solid(s, "Orb", gh::MeshShape::Sphere, {2, 1, 2}, {2, 2, 2})
+                .GetComponent<gh::MeshRenderer>()
+                ->material.shininess = 1;
+            if (!c.surfacesFirst) surfaces();
+        });
+        gh::ScenePicture& picture = OffscreenGpu::Get().picture();
+        picture.Build(stage.scene(), nullptr, kViewW, kViewH, OffscreenGpu::Get().renderer().textMetrics());
+        auto shaded = OffscreenGpu::Get().renderer().ShadedFragmentsPerPixel(picture.world, kViewW, kViewH);
+        ASSERT_TRUE(shaded) << shaded.status().reason();
+        EXPECT_GT(*shaded, 0.99) << c.what << ": the floor and the backdrop cover the frame";
+        EXPECT_LT(*shaded, 1.005) << c.what << ": nothing is shaded and then hidden";
+    }
 }
 
 // ---- UI ----------------------------------------------------------------------------------------
