@@ -6,8 +6,9 @@
 #   - runs each fuzz target (clang's libFuzzer, both sanitizers) for a few seconds from its seed corpus,
 #   - cross-builds the game for aarch64 and builds the APK's native CMake graph on the host, and plays
 #     both against the release build (the aarch64 one under qemu).
-# CI may have only two cores, so each thing is built once and as cheaply as it can be: every build
-# but the cross build is a unity build (sources compiled in batches), and the sanitizer builds use
+# CI may have only two cores, so each thing is built once and as cheaply as it can be: the game in
+# every build but the cross build is a unity build (sources compiled in batches), the APK graph's
+# libraries are built only as far as the game links them, and the sanitizer builds use
 # clang, which compiles them in half the time gcc takes. The cross build, the game alone as the
 # Android build makes it, is a plain one: a source that compiles only in a batch (an include it
 # lacks that an earlier source of the batch brings) fails there.
@@ -51,6 +52,15 @@ ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 stage arm64
 third_party=$PWD/build/third-party
 gh_fetch_bullet_source "$third_party"
+# The pin holds: a copy of Bullet's sources with one byte more in one file is refused.
+changed=$(mktemp -d)
+cp -r "$third_party/bullet3/src" "$changed/src"
+echo >>"$changed/src/LinearMath/btScalar.h"
+if cmake -DDIR="$changed" -P cmake/CheckBulletSources.cmake >/dev/null 2>&1; then
+  echo "a changed copy of Bullet's sources passed their check" >&2
+  exit 1
+fi
+rm -rf "$changed"
 cmake --preset arm64 --fresh
 cmake --build --preset arm64 -j"$jobs"
 

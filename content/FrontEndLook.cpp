@@ -22,7 +22,6 @@ gh::Image& FullScreenVeil(gh::Object& canvasObject) {
 
 ScreenMusic& AddScreenMusic(gh::Scene& scene, gh::AudioPlayer* givesWayTo) {
     gh::Object& music = scene.CreateObject("Music");
-    music.AddComponent<gh::AudioPlayer>().SetVolume(0.5f);
     auto& screenMusic = music.AddComponent<ScreenMusic>();
     screenMusic.music = sounds::MenuMusic();
     screenMusic.givesWayTo = givesWayTo;

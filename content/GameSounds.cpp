@@ -29,9 +29,21 @@ gh::ClipPtr Hurt() {
         return gh::synth::Impact({0.4f, 190, 55, 0.1f, 0.03f, 3400, 0.8f, 0.9f, 15});
     });
 }
+// The guard is struck metal: it rings on where a blow that lands thuds.
 gh::ClipPtr Block() {
     return Cached("block", [] {
-        return gh::synth::Impact({0.3f, 420, 240, 0.04f, 0.06f, 6500, 1.6f, 0.8f, 16});
+        return gh::synth::Impact({.seconds = 0.45f,
+                                  .thumpFromHz = 420,
+                                  .thumpToHz = 240,
+                                  .thumpDecay = 0.04f,
+                                  .crackDecay = 0.02f,
+                                  .crackHz = 6500,
+                                  .crackLevel = 1.0f,
+                                  .peak = 0.8f,
+                                  .seed = 16,
+                                  .ringHz = 1850,
+                                  .ringLevel = 0.9f,
+                                  .ringDecay = 0.16f});
     });
 }
 gh::ClipPtr Jump() {

@@ -1,7 +1,9 @@
-// The front end's music: a looping clip on the music bus from the first frame of each front-end
-// scene. It goes on from where the previous screen left it, so moving between the menu, the selection
-// and the loading screen does not start the tune over. In the battle it carries on behind the
-// instruction panel and the tutorial, and gives way to the fight's own music when that starts.
+// The front end's music: one looping tune on the music bus that goes on through the menu, the
+// selection, the loading screen and into the battle, never starting over and never breaking off
+// while the next scene is built: its voice belongs to no scene object, and each screen's ScreenMusic
+// takes it over as it is created. In the battle it carries on behind the instruction panel and the
+// tutorial, and gives way to the fight's own music when that starts. A scene whose ScreenMusic has no
+// tune ends it.
 #pragma once
 
 #include "platform/audio/Audio.h"
@@ -10,16 +12,18 @@
 class ScreenMusic : public gh::Behaviour {
   public:
     gh::ClipPtr music;
+    float volume = 0.5f;
     /// A player whose music takes over: once it plays, this tune stops for good.
     gh::Ref<gh::AudioPlayer> givesWayTo;
 
-    void OnStart() override;
+    void OnCreate() override;
     void OnUpdate() override;
-    /// The next front-end screen starts the tune from its beginning, as in a new process.
-    static void StartOver() { carriedOn_ = 0; }
+    /// The next screen starts the tune from its beginning, as in a new process.
+    static void StartOver();
 
   private:
-    gh::Ref<gh::AudioPlayer> player_;
-    /// Where the tune stood when the last front-end screen was left (seconds into the clip).
-    static inline float carriedOn_ = 0;
+    /// The tune sounding now, on the mixer that plays it; 0 when none.
+    static inline gh::VoiceId voice_ = 0;
+    static inline const gh::AudioMixer* mixer_ = nullptr;
+    static inline gh::ClipPtr clip_;
 };

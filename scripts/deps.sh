@@ -71,8 +71,9 @@ gh_ensure_machine() {
   [ ${#packages[@]} -gt 0 ] && missing+=("packages: ${packages[*]}")
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    local IFS=';'
-    echo "Missing ${missing[*]}. Run: sudo scripts/prepare.sh" >&2
+    local message=${missing[0]} item
+    for item in "${missing[@]:1}"; do message+="; $item"; done
+    echo "Missing: $message. Run: sudo scripts/prepare.sh" >&2
     return 1
   fi
   [ -n "$arch" ] || dpkg --add-architecture arm64

@@ -315,6 +315,21 @@ SoundClip Impact(const ImpactParams& p) {
     AddNoiseBurst(track, 0, Band::Low, crackHz, 0.7f, crackDecay, crackLevel, noise);
     // The body of the blow: darker noise that rings a little longer than the crack.
     AddNoiseBurst(track, 0, Band::Pass, crackHz / 5, 1.2f, crackDecay * 2.5f, crackLevel * 0.6f, noise);
+    if (p.ringHz > 0 && p.ringLevel > 0) {
+        // A struck bar's partials, the higher ones dying sooner.
+        static constexpr float kPartials[][2] = {{1, 1}, {2.76f, 0.5f}, {5.4f, 0.25f}};
+        const float ringHz = Clamp(p.ringHz, 100, 12000), level = Clamp(p.ringLevel, 0, 4);
+        const float ringDecay = Clamp(p.ringDecay, 0.01f, 2);
+        for (const auto& [ratio, amp] : kPartials) {
+            const float hz = std::min(ringHz * ratio, 0.45f * kRate);
+            const float decayPerSample = 1.0986123f / (ringDecay / ratio * kRate); // ln 3
+            for (std::size_t i = 0; i < track.size(); ++i) {
+                const float t = static_cast<float>(i);
+                track.Add(i, level * amp * std::exp(-decayPerSample * t) *
+                                 static_cast<float>(std::sin(kTwoPi * hz * static_cast<double>(t) / kRate)));
+            }
+        }
+    }
     return std::move(track).Finish(p.peak, "impact");
 }
 

@@ -2,7 +2,7 @@
 // recorded is shipped.
 //
 //   Swoosh    - a blade cutting the air: noise in a band that sweeps, under a swell
-//   Impact    - a hit: a bright noise burst over a low thump that falls in pitch
+//   Impact    - a hit: a bright noise burst over a low thump that falls in pitch; struck metal rings on
 //   Voice     - a short word-like cue: a buzz shaped by vowel formants, noise for the consonants
 //   Click     - a UI click
 //   Whoosh    - a travelling blast: a long, low swoosh over a fluttering rumble
@@ -52,6 +52,11 @@ struct ImpactParams {
     float crackLevel = 0.7f;
     float peak = 0.9f;
     std::uint32_t seed = 1;
+    /// Metal struck: a ring of a few inharmonic partials from `ringHz` (0 for none; 100..12000 Hz) at
+    /// `ringLevel` beside the thump (0..4), falling to a third in `ringDecay` seconds (0.01..2).
+    float ringHz = 0;
+    float ringLevel = 0;
+    float ringDecay = 0.2f;
 };
 SoundClip Impact(const ImpactParams& p = {});
 

@@ -97,6 +97,10 @@ std::vector<SynthCase> SynthCases() {
         {"swoosh", Swoosh(), 0.3f, 0.3f, 0.9f},
         {"long swoosh", Swoosh({.seconds = 0.5f, .seed = 7}), 0.5f, 0.5f, 0.9f},
         {"impact", Impact(), 0.45f, 0.45f, 0.9f},
+        {"ringing impact",
+         Impact({.thumpFromHz = 420, .thumpToHz = 240, .seed = 5, .ringHz = 1800, .ringLevel = 1}), 0.45f,
+         0.45f, 0.9f},
+        {"sting", Sting(), 0.8f, 0.9f, 0.85f},
         {"click", Click(), 0.05f, 0.05f, 0.8f},
         {"whoosh", Whoosh(), 0.9f, 0.9f, 0.9f},
         {"music", MusicLoop(), 10.0f, 10.0f, 0.8f}, // four bars at 96 beats a minute
@@ -137,6 +141,29 @@ TEST(Synth, ClipsDifferFromEachOther) {
                 xy += double(x[i]) * y[i], xx += double(x[i]) * x[i], yy += double(y[i]) * y[i];
             EXPECT_LT(std::fabs(xy) / std::sqrt(xx * yy), 0.5);
         }
+}
+
+// Struck metal rings on after the blow's crack and thump have died: a guard reads apart from a hit.
+TEST(Synth, AnImpactWithARingRingsOnAfterTheBlow) {
+    using namespace gh::synth;
+    const SoundClip thud = Impact({.seed = 5}), clang = Impact({.seed = 5, .ringHz = 1800, .ringLevel = 1});
+    const std::size_t from = kRate * 15 / 100, to = kRate * 30 / 100;
+    EXPECT_GT(Rms(clang.samples, from, to), 0.05f) << "still sounding a fifth of a second on";
+    EXPECT_GT(CrossingRate(clang.samples, from, to), 4 * CrossingRate(thud.samples, from, to))
+        << "it rings high where the thump is low";
+}
+
+// A sting's notes come one after another: each step brings a new onset of sound.
+TEST(Synth, AStingPlaysItsNotesInTurn) {
+    using namespace gh::synth;
+    const SoundClip rising = Sting({.notes = {48, 55, 60, 67}, .step = 0.2f, .hold = 0.4f, .drum = 0});
+    const std::size_t step = kRate / 5;
+    for (std::size_t k = 1; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(Rms(rising.samples, k * step, k * step + step / 4),
+                  Rms(rising.samples, k * step - step / 4, k * step))
+            << "note " << k << " adds to what sounds";
+    }
 }
 
 TEST(Synth, SameParametersGiveTheSameSamplesAndTheSeedVariesThem) {
