@@ -98,19 +98,19 @@ template <class Range, class Fn> std::string Join(const Range& items, Fn text) {
 
 std::string InputWords(const ReplayFrame& f) {
     std::string out;
-    const auto word = [&](std::string_view key, const std::string& value) {
-        if (!value.empty()) out.append(" ").append(key).append("=").append(value);
+    const auto word = [&](char key, const std::string& value) {
+        if (!value.empty()) out.append(" ").append(1, key).append("=").append(value);
     };
     const auto code = [](int c) { return std::to_string(c); };
     const auto name = [](const std::string& n) { return Escape(n); };
-    word("k", Join(f.input.keysHeld, code));
-    word("K", Join(f.input.keysPressed, code));
-    word("a",
+    word('k', Join(f.input.keysHeld, code));
+    word('K', Join(f.input.keysPressed, code));
+    word('a',
          Join(f.input.axes, [](const auto& axis) { return Escape(axis.first) + ":" + Number(axis.second); }));
-    word("b", Join(f.input.buttonsHeld, name));
-    word("B", Join(f.input.buttonsPressed, name));
-    word("p", Join(f.presses, name));
-    word("d", Join(f.advertCommands, [](const auto& c) { return Escape(c.first) + ":" + Escape(c.second); }));
+    word('b', Join(f.input.buttonsHeld, name));
+    word('B', Join(f.input.buttonsPressed, name));
+    word('p', Join(f.presses, name));
+    word('d', Join(f.advertCommands, [](const auto& c) { return Escape(c.first) + ":" + Escape(c.second); }));
     return out;
 }
 

@@ -7,12 +7,6 @@
 #include "app/Runner.h"
 #include "platform/services/SettingsStore.h"
 
-ReplayPlayer::~ReplayPlayer() {
-    if (!engine_) return;
-    engine_->input().afterSample = nullptr;
-    engine_->trace().RemoveListener(listener_);
-}
-
 void ReplayPlayer::Apply(Options& options) const {
     options.seed = replay_.seed;
     options.fps = replay_.fps;
@@ -80,6 +74,8 @@ void ReplayPlayer::AfterFrame() {
 }
 
 int ReplayPlayer::Finish(int exitCode) {
+    engine_->input().afterSample = nullptr;
+    engine_->trace().RemoveListener(listener_);
     if (!difference_ && frame_ < replay_.frames.size())
         difference_ = "the run ended after " + std::to_string(frame_) + " of the recorded " +
                       std::to_string(replay_.frames.size()) + " frames";

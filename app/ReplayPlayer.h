@@ -7,7 +7,7 @@
 //   Begin      - the stored settings the recorded run started with (before the trace opens)
 //   Start      - the input hook and the trace's hashing, at the point a recording starts
 //   BeforeFrame / Seconds / AfterFrame - around every frame the runner steps
-//   Finish     - the run's exit code: ExitCode::ReplayDiffers with a line saying where
+//   Finish     - lets go of the engine; the run's exit code: ExitCode::ReplayDiffers with a line saying where
 #pragma once
 
 #include <optional>
@@ -20,7 +20,7 @@
 class ReplayPlayer {
   public:
     explicit ReplayPlayer(ReplayFile replay) : replay_(std::move(replay)) {}
-    ~ReplayPlayer();
+    /// Made before the engine and outliving it: it lets go of the engine in Finish.
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ReplayFile.h"
+#include "common/GameNames.h"
 #include "platform/shell/AppMain.h"
 #include "tests/support/TestFiles.h"
 
@@ -63,7 +64,8 @@ class Replay : public ::testing::Test {
 
 TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
     const std::vector<std::vector<std::string>> runs = {
-        {"--scene", "Battle", "--character", "2", "--seed", "11", "--script", (dir_ / "bout.txt").string()},
+        {"--scene", SceneNames::Battle, "--character", "2", "--seed", "11", "--script",
+         (dir_ / "bout.txt").string()},
         {"--autoplay", "--seed", "3", "--max-frames", "2400", "--ads", "all-ready"},
     };
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -75,14 +77,15 @@ TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
         ASSERT_EQ(Launch(record), 0);
         ASSERT_EQ(Launch({"--replay", replay.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
         const std::string recorded = GameTrace(dir_ / "recorded.jsonl");
-        EXPECT_NE(recorded.find(R"("ev":"scene","name":"Battle")"), std::string::npos);
+        EXPECT_NE(recorded.find(std::string(R"("ev":"scene","name":")") + SceneNames::Battle + "\""),
+                  std::string::npos);
         EXPECT_TRUE(recorded == GameTrace(dir_ / "replayed.jsonl")) << "the replay's trace differs";
     }
 }
 
 TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
     const fs::path replay = dir_ / "bout.replay";
-    ASSERT_EQ(Launch({"--scene", "Battle", "--seed", "11", "--script", (dir_ / "bout.txt").string(),
+    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "11", "--script", (dir_ / "bout.txt").string(),
                       "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
               0);
     auto decoded = DecodeReplay(ReadAll(replay));
@@ -95,7 +98,7 @@ TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
 
 TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
     const fs::path replay = dir_ / "bout.replay";
-    ASSERT_EQ(Launch({"--scene", "Battle", "--seed", "4", "--script", (dir_ / "bout.txt").string(),
+    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "4", "--script", (dir_ / "bout.txt").string(),
                       "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
               0);
     const std::string good = ReadAll(replay);
@@ -132,19 +135,19 @@ TEST(ReplayFile, EncodesEveryPartOfAFrameAndReadsItBack) {
     ReplayFile r;
     r.seed = 18446744073709551615ull;
     r.fps = 120;
-    r.scene = "Battle";
+    r.scene = "Yard";
     r.character = 3;
     r.adsSetting = "VideoNetwork=empty,KeyedNetwork=ready";
     r.devKeys = true;
-    r.settings = {{"PlayerName", std::string("Tiger, the 100% = best:")}, {"Stage", std::int64_t{-3}}};
+    r.settings = {{"Motto", std::string("Tiger, the 100% = best:")}, {"Stage", std::int64_t{-3}}};
     ReplayFrame a;
     a.seconds = 1.0f / 120;
     a.input.keysHeld = {101, 273};
     a.input.keysPressed = {101};
-    a.input.axes = {{"Horizontal", -0.333333343f}, {"Vertical", 1}};
+    a.input.axes = {{"Stick X", -0.333333343f}, {"Stick Y", 1}};
     a.input.buttonsHeld = {"Attack", "Spe cial"};
     a.input.buttonsPressed = {"Spe cial"};
-    a.presses = {"Panels/successPannel/gmRestart", "Stages[0]"};
+    a.presses = {"Top/Row/Ok", "Stages[0]"};
     a.advertCommands = {{"VideoNetwork", "result Skipped"}};
     ReplayFrame b;
     b.seconds = 0.0333f;
