@@ -175,12 +175,14 @@ void Autoplayer::LookAround(gh::Scene& scene) {
     scenesLooked_ = scenesSeen_;
     controls_ = nullptr;
     playerBar_ = nullptr;
+    playerMeter_ = nullptr;
     opponentBar_ = nullptr;
     bolts_.clear();
     if (scene.name() != SceneNames::Battle) return;
     auto found = scene.FindByPathSuffix(ObjectNames::cfpp);
     if (!found.empty()) controls_ = found.front();
     playerBar_ = Find<gh::Bar>(scene, ObjectNames::LeftBar);
+    playerMeter_ = Find<gh::Bar>(scene, ObjectNames::LeftMeter);
     opponentBar_ = Find<gh::Bar>(scene, ObjectNames::RightBar);
 }
 
@@ -226,6 +228,7 @@ void Autoplayer::Fight(gh::Scene& scene, double now) {
     view.playerHealth = playerBar_ ? playerBar_->size() : 1;
     view.opponentHealth = opponentBar_ ? opponentBar_->size() : 1;
     view.incomingBolt = IncomingBolt(scene, *player);
+    view.boltReady = !playerMeter_ || playerMeter_->size() >= 1;
     const BoutPlan plan =
         config_.fixedLoop ? BoutPlan::Loop : plan_.ForBout(tally_.stage(), tally_.boutsOverOnStage());
     if (const std::pair bout{tally_.stage(), tally_.boutsOverOnStage()}; bout != lastPlanned_) {

@@ -97,6 +97,7 @@ class Autoplayer {
     int scenesLooked_ = -1; // the load that LookAround last looked at
     gh::Ref<gh::Object> controls_;
     gh::Ref<gh::Bar> playerBar_;
+    gh::Ref<gh::Bar> playerMeter_; // the special meter under it
     gh::Ref<gh::Bar> opponentBar_;
     std::vector<Bolt> bolts_;
     std::pair<int, int> lastPlanned_{-1, -1}; // stage and bout whose plan was last written to the log

@@ -9,15 +9,15 @@ constexpr float kThreatGap = 6.5f; // an opponent's swing from farther away cann
 constexpr float kBoltRange = 7.5f; // farther than this, a bolt is worth more than walking in
 constexpr float kBoltGuard = 5.0f; // an incoming bolt this close is blocked
 // Seconds of the player's own clock.
-constexpr double kReaction = 0.12;   // from seeing a swing start to raising the guard
-constexpr double kGuardLinger = 0.3; // the guard stays up a moment after the threat is gone
+constexpr double kReaction = 0.12;       // from seeing a swing start to raising the guard, at best
+constexpr double kReactionSpread = 0.05; // and up to this much later
+constexpr double kGuardLinger = 0.3;     // the guard stays up a moment after the threat is gone
 constexpr double kBoltCooldown = 3.0;
 // After its double slash the opponent stands resting (4 game seconds, under 3 of the player's
 // own at the fight's pace): the moment for quick cuts rather than the slower launcher.
 constexpr double kPunishWindow = 2.4;
 // The follow-up slash is pressed this far into the first one (it joins at the half).
 constexpr float kFollowUpAt = 0.3f;
-constexpr float kLauncherShare = 0.25f;
 // A tap holds a button this many frames, then lets go at least as long before the next.
 constexpr int kTapFrames = 3;
 constexpr int kTapGapFrames = 3;
@@ -70,8 +70,11 @@ bool FightPolicy::Threatened(const FightView& view) {
     if (!seen) {
         threatSince_.reset();
     } else {
-        if (!threatSince_) threatSince_ = view.now;
-        if (view.now - *threatSince_ >= kReaction) guardUntil_ = view.now + kGuardLinger;
+        if (!threatSince_) {
+            threatSince_ = view.now;
+            reaction_ = kReaction + random_.Range(0, 1) * kReactionSpread;
+        }
+        if (view.now - *threatSince_ >= reaction_) guardUntil_ = view.now + kGuardLinger;
     }
     return view.now < guardUntil_;
 }
@@ -100,13 +103,15 @@ FightControls FightPolicy::Fight(const FightView& view) {
     // Pushed past each other: the blade faces away, so walk back to get in front again.
     if (gap < 0) return {-1, ContinueTap()};
     if (tapFrames_ != 0) return {gap > kStrikeGap ? 1.0f : 0.0f, ContinueTap()};
-    if (gap > kBoltRange && view.now >= boltReadyAt_) {
+    if (gap > kBoltRange && view.boltReady && view.now >= boltReadyAt_) {
         boltReadyAt_ = view.now + kBoltCooldown;
         return {0, Tap(Controls::Kick)};
     }
     if (gap > kStrikeGap) return {1, {}};
+    // Within its reach the opponent strikes first and swings through a trade late in the run:
+    // wait behind the guard for its rest after the double slash, then cut.
     if (view.now < punishUntil_) return {0, Tap(Controls::Slash)};
-    return {0, Tap(random_.Range(0, 1) < kLauncherShare ? Controls::Launcher : Controls::Slash)};
+    return Guard();
 }
 
 FightControls FightPolicy::Loop(const FightView& view) {

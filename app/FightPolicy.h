@@ -16,8 +16,8 @@
 #include "platform/core/Random.h"
 
 enum class BoutPlan {
-    Win,   // fight: close in, slash, guard when the opponent strikes, bolts from afar, and quick
-           // cuts while the opponent rests after its double slash
+    Win,   // fight: close in, wait behind the guard within the opponent's reach, bolts from afar
+           // when the meter is full, and quick cuts while the opponent rests after its double slash
     Yield, // walk in and take the blows: lost by knock-out
     Stall, // guard to the end: lost on the timer (the player loses a tie)
     Edge,  // fight until ahead on health, then guard to the end: won on the timer
@@ -40,6 +40,8 @@ struct FightView {
     float opponentHealth = 1;
     /// Distance from the player to the nearest bolt flying toward it, if any.
     std::optional<float> incomingBolt;
+    /// The player's special meter is full: a bolt can be thrown.
+    bool boltReady = true;
 };
 
 struct FightControls {
@@ -75,6 +77,7 @@ class FightPolicy {
     std::string_view tapButton_;
     int tapFrames_ = 0; // > 0 while held, < 0 while released between taps
     std::optional<double> threatSince_;
+    double reaction_ = 0; // how long this threat takes to be seen and answered
     double guardUntil_ = 0;
     double boltReadyAt_ = 0;
     bool followedUp_ = false;

@@ -1,22 +1,31 @@
-// Drawing the game's screens as the player sees them, at 1280x720 in an offscreen window, beside a
-// bare frame (a clear and a present) in the same run: the battle (the fighters, the arena, their
-// shadows, the HUD and the on-screen controls) at several render scales and with the first figures of
-// primitives (the sculpted figures' baseline), the pause panel over it,
-// and the menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame
-// ends with a one-pixel read-back so that the time includes the GPU's work. The engine does not
-// run between frames, so each frame is drawn anew as if something had changed; the menus and the
-// pause panel are also timed still (`…Still`), as a player reading them sees them once the camera
-// has settled: the frame already on show is neither drawn nor presented again. Wall-clock times, and
-// cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). The
-// goals on two cores are a battle frame within 8.33 ms (120 Hz) and 8 bare frames, and any menu or
-// panel within 4 ms.
+// Drawing the game's screens as the player sees them, at 1280x720 in an offscreen window, beside the
+// floor frame in the same run (see gh::FloorFrame: a clear, one depth-tested vertex-lit pass over the
+// whole screen, the battle HUD's quads, a present), which is the first case: every screen reports
+// `x_floor`, its wall-clock time as a multiple of the floor's, and `x_floor_cpu`, its CPU time as a
+// multiple of the floor's (steadier on a machine that others share). The screens: the battle (the
+// fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales and
+// with the first figures of primitives (the sculpted figures' baseline), the pause panel over it, and the
+// menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame ends with a
+// one-pixel read-back so that the time includes the GPU's work. The engine does not run between frames, so
+// each frame is drawn anew as if something had changed; the menus and the pause panel are also timed still
+// (`…Still`), as a player reading them sees them once the camera has settled: the frame already on show is
+// neither drawn nor presented again. Wall-clock times, and cpu_ms: the CPU time the frame took on all of the
+// process's threads (see ProcessCpuMs). Each screen's frame stats: draws, triangles and program switches a
+// frame, and frags_px, the fragments the world's opaque meshes shade per pixel (counted by drawing them once
+// more, each fragment adding one to its pixel). The goals on two cores: the battle frame within
+// 2 floor frames and 8.33 ms (120 Hz), the main menu and the character selection within 2 floor
+// frames, still screens next to nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <variant>
+#include <vector>
 
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
@@ -26,6 +35,7 @@
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/FloorFrame.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -108,7 +118,11 @@ struct Gpu {
     gh::Window window;
     gh::SceneRenderer renderer;
     gh::ScenePicture picture;
+    gh::FloorFrame floor;
     gh::Framebuffer target;
+    /// The floor frame's wall-clock and CPU milliseconds a frame: the medians of its timed runs so far.
+    std::vector<double> floorRuns, floorCpuRuns;
+    double floorMs = 0, floorCpuMs = 0;
     std::map<std::string, std::unique_ptr<gh::Engine>> screens;
     std::string failure;
 
@@ -120,6 +134,7 @@ struct Gpu {
         config.vsync = false;
         gh::Status s = window.Open(config);
         if (s) s = renderer.Init();
+        if (s) s = floor.Init();
         if (s) s = target.Create(kWidth, kHeight);
         if (!s) failure = s.reason();
     }
@@ -163,18 +178,31 @@ double ProcessCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService* adverts, Redraw redraw) {
     Gpu& gpu = Shared();
     gpu.target.Bind();
     gpu.renderer.RedrawNext();
-    const double cpuBefore = ProcessCpuMs();
+    const double cpuBefore = ProcessCpuMs(), wallBefore = WallMs();
     for (auto _ : state) {
         if (redraw == Redraw::EachFrame) gpu.renderer.RedrawNext();
         if (gpu.picture.Draw(gpu.renderer, scene, adverts, kWidth, kHeight)) gpu.window.Present();
         benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
     }
-    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
+    if (gpu.floorMs > 0) state.counters["x_floor"] = (WallMs() - wallBefore) / frames / gpu.floorMs;
+    if (gpu.floorCpuMs > 0) state.counters["x_floor_cpu"] = state.counters["cpu_ms"] / gpu.floorCpuMs;
     const auto& stats = gpu.renderer.lastFrame();
+    state.counters["draws"] = static_cast<double>(stats.gpu.draws);
+    state.counters["triangles"] = static_cast<double>(stats.gpu.triangles);
+    state.counters["programs"] = static_cast<double>(stats.gpu.programSwitches);
+    if (auto shaded = gpu.renderer.ShadedFragmentsPerPixel(gpu.picture.world, kWidth, kHeight))
+        state.counters["frags_px"] = *shaded;
     state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
     state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
     state.counters["out_of_view"] = static_cast<double>(stats.meshesOutOfView);
@@ -186,6 +214,56 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
 void Timed(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 }
+
+// The HUD of the battle as flat quads: each panel and line of text of its draw list.
+std::vector<gh::Rect> HudQuads(Gpu& gpu, gh::Engine& engine) {
+    gh::ScenePicture battle;
+    battle.Build(*engine.scene(), &engine.adverts(), kWidth, kHeight, gpu.renderer.textMetrics());
+    std::vector<gh::Rect> quads;
+    for (const gh::UIDrawEntry& entry : battle.ui.entries()) {
+        if (const auto* panel = std::get_if<gh::UIPanel>(&entry)) {
+            quads.push_back(panel->rect);
+            continue;
+        }
+        const auto& run = std::get<gh::UITextRun>(entry);
+        const gh::Vec2 size = gpu.renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
+        quads.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
+    }
+    return quads;
+}
+
+void FloorFrame(benchmark::State& state) {
+    Gpu& gpu = Shared();
+    std::string error = gpu.failure;
+    gh::Engine* engine = error.empty() ? gpu.Screen("battle", IntoTheBout, &error) : nullptr;
+    if (!engine) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::vector<gh::Rect> hud = HudQuads(gpu, *engine);
+    gpu.target.Bind();
+    const double wallBefore = WallMs(), cpuBefore = ProcessCpuMs();
+    for (auto _ : state) {
+        gpu.floor.Draw(kWidth, kHeight, hud);
+        gpu.window.Present();
+        benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    // The library's short first runs, which find how many frames a run needs, count too little.
+    if (state.iterations() >= 20) {
+        auto median = [](std::vector<double>& runs, double ms) {
+            runs.push_back(ms);
+            std::vector<double> sorted = runs;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted[sorted.size() / 2];
+        };
+        gpu.floorMs = median(gpu.floorRuns, (WallMs() - wallBefore) / frames);
+        gpu.floorCpuMs = median(gpu.floorCpuRuns, (ProcessCpuMs() - cpuBefore) / frames);
+    }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
+    state.counters["hud_quads"] = static_cast<double>(hud.size());
+}
+BENCHMARK(FloorFrame)->Apply(Timed);
 
 void BareFrame(benchmark::State& state) {
     Gpu& gpu = Shared();

@@ -3,7 +3,9 @@
 
 For each trace: every bout with its stage of the run (1 to 4), the opponent, the result, its
 length in game seconds, the health the player kept, and both fighters' hit rates (blows that
-took health over attacks started); then the same per stage of the run. It also counts stun
+took health over attacks started); then the same per stage of the run, with how many of the
+bouts the autoplayer fought to win (its "win" plan: guard the opponent's attacks, punish its
+rests) it won. It also counts stun
 replays: entries into the hurt state without a blow (a `hurt` event) on that fighter in the
 same or the previous frame. With --check it exits with 1 when any replay is found.
 
@@ -33,8 +35,11 @@ def analyse(path):
     hurt_entries = []  # (frame, fighter path)
     stages_seen = []
     bout = None
+    plan = None  # the autoplayer's plan for the bout under way, from its log line
     for ev in read(path):
         kind, frame = ev["ev"], ev["f"]
+        if kind == "log" and ev["text"].startswith("autoplay: stage "):
+            plan = ev["text"].rsplit(": ", 1)[1]
         if kind == "hurt":
             blows[ev["path"]].add(frame)
         if kind == "anim" and ev["state"] == "Hurt" and is_fighter(ev["path"]):
@@ -65,16 +70,19 @@ def analyse(path):
             kept = min((h for p, h in bout["health"].items() if p.startswith("Players[")), default=100.0)
             bouts.append({
                 "stage": stages_seen.index(opponent) + 1,
+                "plan": plan,
                 "opponent": opponent,
                 "won": ev["name"] == "ShowWin",
                 "seconds": ev["t"] - bout["start"],
                 "kept": kept,
+                "opponent_kept": bout["health"].get(opponent, 100.0),
                 "player_attacks": player_attacks,
                 "player_hits": bout["hits"].get(opponent, 0),
                 "opponent_attacks": bout["attacks"].get(opponent, 0),
                 "opponent_hits": sum(n for p, n in bout["hits"].items() if p.startswith("Players[")),
             })
             bout = None
+            plan = None
     for frame, fighter in hurt_entries:
         if frame not in blows[fighter] and frame - 1 not in blows[fighter]:
             replays += 1
@@ -104,7 +112,7 @@ def main(argv):
                   f"  {b['kept']:4.0f}  {rate(b['player_hits'], b['player_attacks'])} of {b['player_attacks']:3}"
                   f"  {rate(b['opponent_hits'], b['opponent_attacks'])} of {b['opponent_attacks']:3}")
     print("per stage of the run (all traces):")
-    print("  stage bouts won  mean-seconds  mean-kept  player-hit-rate  opponent-hit-rate")
+    print("  stage bouts won  mean-seconds  mean-kept  player-hit-rate  opponent-hit-rate  fought-to-win won")
     for stage in sorted(per_stage):
         bs = per_stage[stage]
         won = sum(b["won"] for b in bs)
@@ -112,7 +120,9 @@ def main(argv):
         kept = sum(b["kept"] for b in bs) / len(bs)
         ph = rate(sum(b["player_hits"] for b in bs), sum(b["player_attacks"] for b in bs))
         oh = rate(sum(b["opponent_hits"] for b in bs), sum(b["opponent_attacks"] for b in bs))
-        print(f"  {stage:5} {len(bs):5} {won:3}  {seconds:12.1f}  {kept:9.1f}  {ph:>15}  {oh:>17}")
+        fought = [b for b in bs if b["plan"] == "win"]
+        fought_won = f"{sum(b['won'] for b in fought)} of {len(fought)}" if fought else "-"
+        print(f"  {stage:5} {len(bs):5} {won:3}  {seconds:12.1f}  {kept:9.1f}  {ph:>15}  {oh:>17}  {fought_won:>16}")
     print(f"stun replays: {total_replays}")
     return 1 if check and total_replays else 0
 

@@ -29,8 +29,9 @@ void BlowFeedback::OnBlow(float taken) {
     Shake(guarded ? GuardShake : taken * ShakePerDamage);
     Spark(guarded ? GuardSpark : DamageSpark);
     Rumble(taken, guarded);
-    // A launcher's blow lifts the fighter it staggers.
-    if (taken > 0 && fighter->Opponent)
+    // A launcher's blow lifts the fighter it staggers; one caught mid-swing is staggered where it
+    // stands (or, swinging through the blow, not at all).
+    if (taken > 0 && !fighter->Attacking() && fighter->Opponent)
         if (auto* attacker = fighter->Opponent->GetComponent<gh::Animator>();
             attacker && attacker->currentState().IsName(FighterPoses::Launcher))
             if (auto* animator = GetComponent<gh::Animator>()) animator->SetTrigger(FighterParams::Launched);

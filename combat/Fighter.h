@@ -3,7 +3,6 @@
 // the computer opponent). A fighter never moves itself: its animation states and their hooks do.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "combat/FighterStates.h"
@@ -77,8 +76,8 @@ class Fighter : public gh::Behaviour {
     void PlaySound(const gh::ClipPtr& sound);
     virtual void Hurt(float damage);
     /// Told of every call of Hurt, after the damage rule has run: the damage dealt and the health
-    /// it took (0 when guarded or staggered). The blows' presentation (BlowFeedback) and the
-    /// practice yard's readout listen; neither changes the fight.
+    /// it took (0 when guarded or staggered). The blows' presentation (BlowFeedback), the string of
+    /// blows (BlowString), the special meter (SpecialMeter) and the practice yard's readout listen.
     gh::Signal<float, float> onBlow;
     void HumanInput();
     void AIInput();

@@ -49,6 +49,13 @@ inline constexpr char Special[] = "Special";
 inline constexpr char Celeb[] = "Celeb";
 /// A launcher's blow has reached the fighter: the stagger lifts it off its feet.
 inline constexpr char Launched[] = "Launched";
+/// A string of unanswered blows has ended: the fighter goes down and gets up again.
+inline constexpr char Knockdown[] = "Knockdown";
+/// The blow that reached the fighter is of the same kind as the one before it in the string:
+/// the stagger is a short one that gives more ground.
+inline constexpr char Worn[] = "Worn";
+/// The special meter is full and no bolt of the fighter's is in flight.
+inline constexpr char BoltReady[] = "BoltReady";
 } // namespace FighterParams
 
 /// States of the fighters' animation controller that code, the autoplayer or tests name.
@@ -72,6 +79,13 @@ inline constexpr char Special[] = "Special";
 inline constexpr char Hurt[] = "Hurt";
 /// The stagger of a launcher's blow, in the air.
 inline constexpr char Launched[] = "Launched";
+/// The short stagger of a repeated blow.
+inline constexpr char Glance[] = "Glance";
+/// Knocked down at the end of a string, then back on the feet; blows take no health in either.
+inline constexpr char Knockdown[] = "Knockdown";
+inline constexpr char GetUp[] = "GetUp";
+/// The moment after a slash or a launcher in which nothing new can start.
+inline constexpr char Recover[] = "Recover";
 inline constexpr char Die[] = "Die";
 inline constexpr char Dead[] = "Dead";
 inline constexpr char Win[] = "Win";
@@ -156,6 +170,11 @@ inline constexpr char cfpp[] = "cfpp";
 inline constexpr char LeftBar[] = "LeftBar";
 inline constexpr char RightBar[] = "RightBar";
 inline constexpr char timerText[] = "timerText";
+/// The special meters under the health bars and the combo counters under them.
+inline constexpr char LeftMeter[] = "LeftMeter";
+inline constexpr char RightMeter[] = "RightMeter";
+inline constexpr char LeftCombo[] = "LeftCombo";
+inline constexpr char RightCombo[] = "RightCombo";
 inline constexpr char Player1Text[] = "Player1Text";
 inline constexpr char instructionPannel[] = "instructionPannel";
 inline constexpr char pausePannel[] = "pausePannel";

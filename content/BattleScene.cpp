@@ -10,6 +10,7 @@
 #include "adverts/watchvideo.h"
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
+#include "battle/FightGauges.h"
 #include "battle/HUDControler.h"
 #include "combat/Fighter.h"
 #include "common/GameNames.h"
@@ -89,8 +90,29 @@ gh::UILayout At(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 using ui::anchors::kCentre;
 
+// Each fighter's special meter under its health bar, and the combo counter of the string it lands.
+void BuildGauges(gh::Object& hud, BattleControler& bc) {
+    auto& gauges = hud.AddComponent<FightGauges>();
+    gauges.battleControler = &bc;
+    static const gh::Color frame{0.05f, 0.04f, 0.06f, 0.85f};
+    auto meter = [&](const char* name, Vec2 anchor, Vec2 position, gh::FillOrigin origin) {
+        gh::Object& box = ui::Box(hud, name, At(anchor, position, {260, 14}), &frame);
+        return &box.AddComponent<gh::Bar>(1.0f, gauges.Ready, origin);
+    };
+    gauges.LeftMeter = meter(ObjectNames::LeftMeter, {0, 0}, {40, 112}, gh::FillOrigin::Left);
+    gauges.RightMeter = meter(ObjectNames::RightMeter, {1, 0}, {-40, 112}, gh::FillOrigin::Right);
+    ui::Label(hud, "LeftMeterLabel", "BOLT", At({0, 0}, {310, 104}, {80, 30}), 20, ui::colors::Dim,
+              gh::TextAlign::Left);
+    ui::Label(hud, "RightMeterLabel", "BOLT", At({1, 0}, {-310, 104}, {80, 30}), 20, ui::colors::Dim,
+              gh::TextAlign::Right);
+    gauges.LeftCombo = &ui::Label(hud, ObjectNames::LeftCombo, "", At({0, 0}, {40, 134}, {260, 40}), 30,
+                                  ui::colors::Gold, gh::TextAlign::Left);
+    gauges.RightCombo = &ui::Label(hud, ObjectNames::RightCombo, "", At({1, 0}, {-40, 134}, {260, 40}), 30,
+                                   ui::colors::Gold, gh::TextAlign::Right);
+}
+
 void BuildHud(gh::Scene& scene, BattleControler& bc) {
-    gh::Object& hud = ui::MakeCanvas(scene, ObjectNames::HUD, 1);
+    gh::Object& hud = ui::FitToHeight(ui::MakeCanvas(scene, ObjectNames::HUD, 1));
     auto& controller = hud.AddComponent<HUDControler>();
     controller.battleControler = &bc;
     controller.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", At({0, 0}, {40, 24}, {500, 40}),
@@ -108,6 +130,7 @@ void BuildHud(gh::Scene& scene, BattleControler& bc) {
     ui::Label(wins, "WinsLabel", "Wins needed", At({0.5f, 0.5f}, {-30, 0}, {200, 30}), 22, ui::colors::Dim);
     bc.wintext = &ui::Label(wins, "wintext", "2", At({0.5f, 0.5f}, {85, 0}, {40, 30}), 26, ui::colors::Gold);
     bc.winsNeeded = &wins;
+    BuildGauges(hud, bc);
 }
 
 gh::Object& Panel(gh::Object& layer, const char* name, const char* title, const char* body, Vec2 size) {
@@ -181,11 +204,12 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     gh::Object& layer = ui::MakeCanvas(scene, ObjectNames::Panels, 4);
     // A panel raised over another (the pause over a lost bout's panel) comes to the front.
     layer.GetComponent<gh::Canvas>()->stacksChildren = true;
-    bc.instructionPannel = &Panel(layer, ObjectNames::instructionPannel, "GET READY",
-                                  "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
-                                  "F: slash   L: launcher   K: bolt (a low kick when crouching)\n"
-                                  "Guard: hold Defend, or hold Left/A and press E",
-                                  {900, 420});
+    bc.instructionPannel =
+        &Panel(layer, ObjectNames::instructionPannel, "GET READY",
+               "Stick or arrows/A-D: walk   Down/S: crouch   W: jump\n"
+               "F: slash   L: launcher   K: bolt, once its meter is full (low kick crouching)\n"
+               "Guard: hold Defend, or hold Left/A and press E",
+               {900, 420});
     Buttons(*bc.instructionPannel, bc, {{ObjectNames::StartOk, "Fight!"}}, 120);
     bc.pausePannel = &Panel(layer, ObjectNames::pausePannel, "PAUSED", "", {1100, 360});
     Buttons(*bc.pausePannel, bc,
@@ -247,9 +271,9 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
          "Push the stick (or arrows, A/D) toward your foe to walk in, away to back off.\nPull it down (S) "
          "to crouch: bolts fly over you, blades still find you. Tap Jump (W) to leap."},
         {"STRIKE",
-         "Slash (F) swings; press it again mid-swing for an overhead.\nLaunch (L) throws your foe up. "
-         "Kick (K) hurls your bolt, or kicks low when crouching.\nA staggered foe takes no damage: strike as "
-         "it recovers."},
+         "Slash (F) swings; again mid-swing for an overhead. Launch (L) throws your foe up.\nKick (K) "
+         "hurls your bolt once the BOLT meter is full: land, take or guard blows to fill it.\nA staggered "
+         "foe takes no damage; four blows in a row knock it down, and it takes none getting up."},
         {"GUARD",
          "Hold the Defend button to guard: guarded blows and bolts deal no damage.\nOn a keyboard, hold "
          "Left (A), away from your foe, and press E: the guard stays up while you hold Left."},

@@ -218,7 +218,7 @@ gh::Bar& HealthBar(gh::Object& hud, const char* name, bool left, gh::FillOrigin 
 }
 
 gh::Object& BuildControls(gh::Scene& scene) {
-    gh::Object& layer = ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2);
+    gh::Object& layer = ui::FitToHeight(ui::MakeCanvas(scene, std::string(ObjectNames::cfpp), 2));
     // Dark discs under white words: they read on the snow of the ice arena as on the dark halls.
     static const gh::Color pad{0.05f, 0.04f, 0.08f, 0.4f};
     static const gh::Color knob{1, 1, 1, 0.45f};

@@ -5,13 +5,16 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "combat/BlowFeedback.h"
+#include "combat/BlowString.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/HitBox.h"
 #include "combat/SpecialAttack.h"
+#include "combat/SpecialMeter.h"
 #include "combat/SpecialStateBehaviour.h"
 #include "combat/StateBehaviour.h"
 #include "common/BattleFields.h"
@@ -93,6 +96,12 @@ constexpr float kCrouchCapsuleHeight = 3.3f;
 // The crouched base pose that the crouch and the crouching kick share.
 const Vec3 kCrouchHips{0, -0.9f, 0};
 
+// Seconds of the staggers, the knockdown and the recovery after a swing, at playback rate 1.
+constexpr float kGlanceSeconds = 0.3f;
+constexpr float kKnockdownSeconds = 0.7f;
+constexpr float kGetUpSeconds = 0.8f;
+constexpr float kRecoverSeconds = 0.25f;
+
 // The states whose playback an opponent's tier speeds up (Ladder).
 bool IsAttackState(std::string_view name) {
     for (std::string_view attack : {FighterPoses::swordHorizontalSlash, FighterPoses::swordVerticalSlash,
@@ -101,7 +110,8 @@ bool IsAttackState(std::string_view name) {
     return false;
 }
 
-gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerSpeed) {
+gh::AnimatorControllerDef FighterControllerDef(const OpponentTier& tier) {
+    const float attackSpeed = tier.attackSpeed, staggerSpeed = tier.staggerSpeed;
     using gh::ConditionDef;
     gh::AnimatorControllerDef def;
     def.name = "Fighter";
@@ -113,6 +123,10 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                           Param::Special, Param::Celeb})
         def.parameters.push_back({t, gh::ParameterKind::Trigger, 0});
     def.parameters.push_back({Param::Launched, gh::ParameterKind::Trigger, 0});
+    def.parameters.push_back({Param::Knockdown, gh::ParameterKind::Trigger, 0});
+    def.parameters.push_back({Param::Worn, gh::ParameterKind::Bool, 0});
+    // Held by the special meter; a fighter without one may always cast.
+    def.parameters.push_back({Param::BoltReady, gh::ParameterKind::Bool, 1});
 
     auto on = [](const char* to, ConditionDef c, float blend = 0.08f) {
         return gh::TransitionDef{to, {std::move(c)}, std::nullopt, blend, false};
@@ -129,19 +143,37 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
     auto attacks = [&](std::vector<gh::TransitionDef> first) {
         first.push_back(trig(Pose::swordHorizontalSlash, Param::Slash));
         first.push_back(trig(Pose::Launcher, Param::Launcher));
-        first.push_back(trig(Pose::Special, Param::Special));
+        first.push_back(gh::TransitionDef{
+            Pose::Special,
+            {ConditionDef::Trigger(Param::Special), ConditionDef::Bool(Param::BoltReady, true)},
+            std::nullopt,
+            0.08f,
+            false});
         return first;
     };
     // Every living state falls on Dead; the dying and dead states do not, so a fighter that is
-    // down stays down however often the trigger comes.
+    // down stays down however often the trigger comes. A blow of the same kind as the one before it
+    // in a string ("Worn") staggers with the short glance instead of the full stagger. A fighter
+    // whose swings carry on through a blow (an opponent late in the run) takes the blow's damage
+    // but is not staggered out of an attack.
     auto state = [&](const char* name, std::shared_ptr<const gh::Clip> clip, bool loop,
                      std::vector<gh::TransitionDef> transitions) {
         const std::string_view n = name;
+        if (tier.armour && IsAttackState(n))
+            std::erase_if(transitions, [](const gh::TransitionDef& t) { return t.to == Pose::Hurt; });
+        for (auto t = transitions.begin(); t != transitions.end(); ++t) {
+            if (t->to != Pose::Hurt) continue;
+            gh::TransitionDef glance = *t;
+            glance.to = Pose::Glance;
+            glance.conditions.push_back(ConditionDef::Bool(Param::Worn, true));
+            t = transitions.insert(t, std::move(glance)) + 1;
+        }
         if (n != Pose::Die && n != Pose::Dead) transitions.insert(transitions.begin(), die);
+        const bool stagger = n == Pose::Hurt || n == Pose::Glance;
         def.states.push_back({name, std::move(clip),
-                              IsAttackState(n)  ? attackSpeed
-                              : n == Pose::Hurt ? staggerSpeed
-                                                : 1.0f,
+                              IsAttackState(n) ? attackSpeed
+                              : stagger        ? staggerSpeed
+                                               : 1.0f,
                               loop, std::move(transitions)});
     };
 
@@ -212,11 +244,14 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                                  Track("ArmR", {{0, {-20, 0, 0}}, {0.5f, {-24, 0, 0}}, {1, {-20, 0, 0}}})})),
           true, {hurt, trig(Pose::Kick, Param::Kick), flag(Pose::Idle, Param::Crouch, false)});
     state(Pose::Kick,
-          MakeClip("crouchKick", 0.55f,
-                   crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {0.35f, {-95, 0, 0}}, {1, {-75, 0, 0}}}),
-                                 Track("ShinR", {{0, {110, 0, 0}}, {0.35f, {0, 0, 0}}, {1, {110, 0, 0}}}),
-                                 Track("ArmR", {{0, {-20, 0, 0}}, {0.35f, {-70, 0, 0}}, {1, {-20, 0, 0}}}),
-                                 Track("Sword", {{0, {}}, {0.35f, {80, 0, 0}}, {1, {}}})})),
+          // The leg snaps out as fast as ever and comes back slowly: a kick that misses is paid for.
+          MakeClip("crouchKick", 0.75f,
+                   crouchTracks({Track("LegR", {{0, {-75, 0, 0}}, {0.26f, {-95, 0, 0}}, {1, {-75, 0, 0}}}),
+                                 Track("ShinR", {{0, {110, 0, 0}}, {0.26f, {0, 0, 0}}, {1, {110, 0, 0}}}),
+                                 // The sword arm swings back for balance, the blade clear of the kick's
+                                 // target: one kick, one blow.
+                                 Track("ArmR", {{0, {-20, 0, 0}}, {0.26f, {25, 0, 0}}, {1, {-20, 0, 0}}}),
+                                 Track("Sword", {{0, {}}, {0.26f, {-50, 0, 0}}, {1, {}}})})),
           false, {hurt, atEnd(Pose::Crouch)});
     auto jumpClip = [&](const char* name, float lean) {
         return MakeClip(name, 0.8f,
@@ -240,7 +275,7 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
           {hurt,
            gh::TransitionDef{
                Pose::swordVerticalSlash, {ConditionDef::Trigger(Param::Slash)}, 0.5f, 0.06f, false},
-           atEnd(Pose::Idle)});
+           atEnd(Pose::Recover, 0.06f)});
     state(
         Pose::swordVerticalSlash,
         MakeClip("verticalSlash", 0.65f,
@@ -252,16 +287,16 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                         {{0, {}}, {0.25f, {-20, 0, 0}}, {0.45f, {90, 0, 0}}, {0.6f, {110, 0, 0}}, {1, {}}}),
                   Track("Torso",
                         {{0, {}}, {0.25f, {-10, 0, 0}}, {0.45f, {20, 0, 0}}, {0.6f, {15, 0, 0}}, {1, {}}})}),
-        false, {hurt, atEnd(Pose::Idle)});
+        false, {hurt, atEnd(Pose::Recover, 0.06f)});
     state(Pose::Launcher,
-          MakeClip("launcher", 0.8f,
+          MakeClip("launcher", 1.0f,
                    {Track("ArmR", {{0, {}}, {0.25f, {-10, 0, 0}}, {0.5f, {-175, 0, 0}}, {1, {}}}),
                     Track("ForearmR", {{0, {}}, {0.25f, {80, 0, 0}}, {0.5f, {40, 0, 0}}, {1, {}}}),
                     Track("Sword", {{0, {}}, {0.25f, {130, 0, 0}}, {0.5f, {40, 0, 0}}, {1, {}}}),
                     Track("LegR", {{0, {}}, {0.25f, {-20, 0, 0}}, {0.5f, {10, 0, 0}}, {1, {}}}),
                     Track("Hips",
                           {{0, {}, {}}, {0.25f, {}, {0, -0.3f, 0}}, {0.5f, {}, {0, 0.3f, 0}}, {1, {}, {}}})}),
-          false, {hurt, atEnd(Pose::Idle)});
+          false, {hurt, atEnd(Pose::Recover, 0.06f)});
     state(Pose::Special,
           MakeClip("special", 0.9f,
                    {Track("ArmR", {{0, {}}, {0.25f, {-90, 0, 0}}, {0.7f, {-90, 0, 0}}, {1, {}}}),
@@ -291,7 +326,38 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
                     Track("LegL", {{0, {}}, {0.3f, {-10, 0, 0}}, {1, {}}}),
                     Track("ShinL", {{0, {}}, {0.3f, {40, 0, 0}}, {1, {}}})}),
           false, {atEnd(Pose::Idle)});
-    const Vec3 lying{0, -1.35f, -0.6f};
+    // A repeated blow: a flinch, over sooner than a stagger, that gives more ground.
+    state(Pose::Glance,
+          MakeClip("glance", kGlanceSeconds,
+                   {Track("Torso", {{0, {}}, {0.3f, {-15, 0, 0}}, {1, {}}}),
+                    Track("Head", {{0, {}}, {0.3f, {-12, 0, 0}}, {1, {}}}),
+                    Track("Hips", {{0, {}, {}}, {0.3f, {}, {0, 0, -0.15f}}, {1, {}, {}}})}),
+          false, {atEnd(Pose::Idle)});
+    // The end of a string: thrown onto the back, then up again; blows take no health in either.
+    const Vec3 fallen{0, -1.35f, -0.6f};
+    state(Pose::Knockdown,
+          MakeClip("knockdown", kKnockdownSeconds,
+                   {Track("Hips",
+                          {{0, {}, {}}, {0.35f, {-50, 0, 0}, {0, -0.6f, -0.4f}}, {1, {-90, 0, 0}, fallen}}),
+                    Track("ArmR", {{0, {}}, {0.35f, {-120, 0, 30}}, {1, {-150, 0, 0}}}),
+                    Track("ArmL", {{0, {}}, {0.35f, {-110, 0, -30}}, {1, {-140, 0, 0}}}),
+                    Track("LegR", {{0, {}}, {0.35f, {-40, 0, 0}}, {1, {-10, 0, 0}}})}),
+          false, {atEnd(Pose::GetUp, 0.05f)});
+    state(Pose::GetUp,
+          MakeClip(
+              "getUp", kGetUpSeconds,
+              {Track("Hips", {{0, {-90, 0, 0}, fallen}, {0.5f, {-30, 0, 0}, {0, -0.9f, -0.2f}}, {1, {}, {}}}),
+               Track("LegR", {{0, {-10, 0, 0}}, {0.5f, {-80, 0, 0}}, {1, {}}}),
+               Track("ShinR", {{0, {}}, {0.5f, {110, 0, 0}}, {1, {}}}),
+               Track("ArmR", {{0, {-150, 0, 0}}, {0.5f, {-40, 0, 0}}, {1, {}}}),
+               Track("ArmL", {{0, {-140, 0, 0}}, {0.5f, {-30, 0, 0}}, {1, {}}})}),
+          false, {atEnd(Pose::Idle)});
+    // The blade comes back to guard height after a swing: nothing new starts until it has.
+    state(Pose::Recover,
+          MakeClip("recover", kRecoverSeconds,
+                   {Track("ArmR", {{0, {-25, 0, 0}}, {1, {}}}), Track("Torso", {{0, {6, 0, 0}}, {1, {}}})}),
+          false, {hurt, atEnd(Pose::Idle, 0.06f)});
+    const Vec3 lying = fallen;
     state(Pose::Die,
           MakeClip("die", 1.2f,
                    {Track("Hips", {{0, {}, {}},
@@ -318,8 +384,15 @@ gh::AnimatorControllerDef FighterControllerDef(float attackSpeed, float staggerS
           true, {});
 
     def.defaultState = Pose::Intro;
-    def.anyStateTransitions = {on(Pose::Win, ConditionDef::Trigger(Param::Celeb), 0.2f),
-                               on(Pose::Launched, ConditionDef::Trigger(Param::Launched))};
+    def.anyStateTransitions = {
+        on(Pose::Win, ConditionDef::Trigger(Param::Celeb), 0.2f),
+        on(Pose::Knockdown, ConditionDef::Trigger(Param::Knockdown)),
+        // A launcher that repeats the blow before it only glances.
+        gh::TransitionDef{Pose::Launched,
+                          {ConditionDef::Trigger(Param::Launched), ConditionDef::Bool(Param::Worn, false)},
+                          std::nullopt,
+                          0.08f,
+                          false}};
     return def;
 }
 
@@ -337,6 +410,8 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     constexpr float kJumpForce = 900;   // about 2.4 units high against the body's drag
     constexpr float kLaunchForce = 700; // a launcher's blow throws its target up about as high
     constexpr float kKnockback = -30;   // per frame of a stagger, along the fighter's own forward
+    constexpr float kGlancePush = 1.8f; // a repeated blow's flinch gives more ground, sooner
+    constexpr float kKnockdownPush = 0.2f;
     Hook(animator, Pose::Intro, INTRO);
     Hook(animator, Pose::Idle, IDLE);
     Hook(animator, Pose::WalkForward, WALKFORWARD).HorizontalForce = walkForce;
@@ -382,10 +457,26 @@ void AttachHooks(gh::Animator& animator, const FighterLook& look, const FighterA
     launched.SoundEffect = assets.hurt;
     launched.VerticalForce = kLaunchForce * tier.poise;
     launched.HorizontalForce = kKnockback * tier.poise;
-    // A blow that lands while the fighter is staggered, guarding through a blocked hit or still
-    // walking in spends itself there: it must not stagger the fighter again once that state ends.
-    for (std::string_view state : {Pose::Hurt, Pose::Launched, Pose::DefendHit, Pose::Intro})
+    auto& glance = Hook(animator, Pose::Glance, HURT);
+    glance.SoundEffect = assets.hurt;
+    glance.HorizontalForce = kKnockback * kGlancePush * tier.poise;
+    auto& down = Hook(animator, Pose::Knockdown, HURT);
+    down.SoundEffect = assets.fall;
+    down.HorizontalForce = kKnockback * kKnockdownPush * tier.poise;
+    Hook(animator, Pose::GetUp, HURT);
+    Hook(animator, Pose::Recover, IDLE);
+    // A blow that lands while the fighter is staggered, down, guarding through a blocked hit or
+    // still walking in spends itself there: it must not stagger the fighter again once that state
+    // ends. A fighter whose swings carry on through a blow spends it in the swing.
+    for (std::string_view state : {Pose::Hurt, Pose::Launched, Pose::Glance, Pose::Knockdown, Pose::GetUp,
+                                   Pose::DefendHit, Pose::Intro})
         animator.AddHook<AbsorbTrigger>(state, Param::Hurt);
+    for (std::string_view state : {Pose::Glance, Pose::Knockdown, Pose::GetUp})
+        animator.AddHook<AbsorbTrigger>(state, Param::Launched);
+    if (tier.armour)
+        for (std::string_view state : {Pose::swordHorizontalSlash, Pose::swordVerticalSlash, Pose::Launcher,
+                                       Pose::Special, Pose::Kick})
+            animator.AddHook<AbsorbTrigger>(state, Param::Hurt);
     Hook(animator, Pose::Die, DIE).SoundEffect = assets.fall;
     Hook(animator, Pose::Dead, DEAD);
     Hook(animator, Pose::Win, WIN);
@@ -457,15 +548,15 @@ void SetFigureKind(FigureKind kind) {
     figureKind = kind;
 }
 
-std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed, float staggerSpeed) {
+std::shared_ptr<const gh::AnimatorController> FighterController(const OpponentTier& tier) {
     // One controller per kind, shared by every fighter that fights so; scenes may be prepared
     // off the main thread.
     static std::mutex guard;
-    static std::map<std::pair<float, float>, std::shared_ptr<const gh::AnimatorController>> made;
+    static std::map<std::tuple<float, float, bool>, std::shared_ptr<const gh::AnimatorController>> made;
     const std::lock_guard lock(guard);
-    auto& controller = made[{attackSpeed, staggerSpeed}];
+    auto& controller = made[{tier.attackSpeed, tier.staggerSpeed, tier.armour}];
     if (!controller) {
-        auto created = gh::AnimatorController::Create(FighterControllerDef(attackSpeed, staggerSpeed));
+        auto created = gh::AnimatorController::Create(FighterControllerDef(tier));
         if (created)
             controller = *created;
         else
@@ -490,7 +581,7 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     fighter.playerType = opponent ? Fighter::AI : Fighter::Player;
     fighter.bc = bc;
 
-    auto& animator = root.AddComponent<gh::Animator>(FighterController(tier.attackSpeed, tier.staggerSpeed));
+    auto& animator = root.AddComponent<gh::Animator>(FighterController(tier));
     AttachHooks(animator, look, assets, tier);
 
     auto& body = root.AddComponent<gh::RigidBody>();
@@ -506,6 +597,8 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     root.AddComponent<gh::AudioPlayer>();
     root.AddComponent<gh::BlobShadow>();
     root.AddComponent<gh::PoseHold>();
+    root.AddComponent<SpecialMeter>();
+    root.AddComponent<BlowString>();
     auto& feedback = root.AddComponent<BlowFeedback>();
     feedback.DamageSpark = assets.damageSpark;
     feedback.GuardSpark = assets.guardSpark;
@@ -515,8 +608,11 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
                              ->FindChild("ArmR")
                              ->FindChild("ForearmR")
                              ->FindChild("Sword");
-    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage * tier.damage, assets.hitEffect, {0, 0, 1.6f},
-                 {0.35f, 0.4f, 2.7f});
+    // The blade's volume starts at the guard; a longer reach lengthens it past the point.
+    constexpr float kBladeStart = 0.25f, kBladeLength = 2.7f;
+    const float bladeLength = kBladeLength * tier.reach;
+    AddHitVolume(sword, "BladeHit", fighter, look.slashDamage * tier.damage, assets.hitEffect,
+                 {0, 0, kBladeStart + bladeLength / 2}, {0.35f, 0.4f, bladeLength});
     gh::Object& shin = *root.FindChild("Hips")->FindChild("LegR")->FindChild("ShinR");
     AddHitVolume(shin, "KickHit", fighter, look.kickDamage * tier.damage, assets.hitEffect, {0, -0.85f, 0.2f},
                  {0.5f, 0.5f, 0.7f});

@@ -65,10 +65,9 @@ void BuildFighterFigure(gh::Object& root, const FighterLook& look);
 enum class FigureKind { Sculpted, Primitives };
 void SetFigureKind(FigureKind kind);
 
-/// The fighters' animation controller, shared by every fighter whose attacks play at `attackSpeed`
-/// and whose stagger plays at `staggerSpeed`.
-std::shared_ptr<const gh::AnimatorController> FighterController(float attackSpeed = 1,
-                                                                float staggerSpeed = 1);
+/// The fighters' animation controller, shared by every fighter of the same tier's timing (its
+/// attack and stagger playback, and whether its swings carry on through a blow).
+std::shared_ptr<const gh::AnimatorController> FighterController(const OpponentTier& tier = kUnscaled);
 
 /// A complete battle fighter on `root`: figure, animator with hooks, body, capsule, sound player,
 /// hit volumes and the Fighter behaviour, facing +X (player) or -X (opponent). An opponent's

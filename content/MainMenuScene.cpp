@@ -178,7 +178,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     gh::Object& group = scene.CreateObject(ObjectNames::StartScreens);
 
     gh::Object& loading = group.AddChild(ObjectNames::LoadingCanvas);
-    loading.AddComponent<gh::Canvas>(30);
+    loading.AddComponent<gh::Canvas>(30).fitsScreen = true;
     frontlook::FullScreenBackdrop(loading, ui::colors::Backdrop);
     ui::Label(loading, "Caption", "Sharpening the blades...",
               UILayout::Anchored(kCentre, {0, -40}, {900, 50}), 36, ui::colors::Text);
@@ -190,7 +190,7 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     loading.SetActive(false);
 
     gh::Object& privacy = group.AddChild(ObjectNames::PrivacyPolicy);
-    privacy.AddComponent<gh::Canvas>(40);
+    privacy.AddComponent<gh::Canvas>(40).fitsScreen = true;
     frontlook::FullScreenBackdrop(privacy, ui::colors::Backdrop);
     ui::Box(privacy, "Frame", UILayout::Anchored(kCentre, {0, 0}, {900, 520}), &ui::colors::Dialog);
     ui::Label(privacy, "Heading", "Privacy Policy", UILayout::Anchored(kCentre, {0, -200}, {800, 60}), 48,

@@ -31,7 +31,7 @@ UILayout Pinned(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 
 void BuildYardHud(gh::Scene& scene, PracticeYard& yard, MoveListPanel& moves) {
-    gh::Object& hud = ui::MakeCanvas(scene, "YardHUD", 1);
+    gh::Object& hud = ui::FitToHeight(ui::MakeCanvas(scene, "YardHUD", 1));
     auto& names = hud.AddComponent<HUDControler>();
     names.battleControler = &yard;
     names.Player1Text = &ui::Label(hud, ObjectNames::Player1Text, "", Pinned({0, 0}, {40, 24}, {500, 40}), 30,

@@ -114,7 +114,7 @@ void BuildRigScene(gh::Scene& scene) {
     camera.transform().SetPosition({0, 6, -16});
     camera.transform().SetRotation(gh::Quat::FromEuler(12, 0, 0));
 
-    gh::Object& hud = ui::MakeCanvas(scene, "Hints", 1);
+    gh::Object& hud = ui::FitToHeight(ui::MakeCanvas(scene, "Hints", 1));
     ui::Label(hud, "Help", "Stick or arrows: run   Fire1: rising cut   Jump: fireball   Esc: back",
               gh::UILayout::Anchored({0.5f, 0}, {0, 40}, {1200, 40}), 26);
     static const gh::Color pad{1, 1, 1, 0.16f};

@@ -6,8 +6,15 @@ namespace ui {
 
 gh::Object& MakeCanvas(gh::Scene& scene, const std::string& name, int order) {
     gh::Object& root = scene.CreateObject(name);
-    root.AddComponent<gh::Canvas>(order);
+    // A screen laid out in the middle fits a narrow screen whole; the layers pinned to the screen's
+    // edges (the HUD, the on-screen controls) scale with the height instead (FitToHeight).
+    root.AddComponent<gh::Canvas>(order).fitsScreen = true;
     return root;
+}
+
+gh::Object& FitToHeight(gh::Object& canvasObject) {
+    if (auto* canvas = canvasObject.GetComponent<gh::Canvas>()) canvas->fitsScreen = false;
+    return canvasObject;
 }
 
 gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout& layout,

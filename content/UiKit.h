@@ -45,6 +45,9 @@ inline constexpr gh::Vec2 kBottomRight{1, 1};
 
 /// A root object with a canvas drawn at `order` (higher on top).
 gh::Object& MakeCanvas(gh::Scene& scene, const std::string& name, int order);
+/// A canvas made by MakeCanvas that scales with the screen's height, for a layer pinned to the
+/// screen's edges rather than laid out in its middle (the HUD, the on-screen controls).
+gh::Object& FitToHeight(gh::Object& canvasObject);
 /// A child laid out by `layout`, optionally with a coloured, rounded background.
 gh::Object& Box(gh::Object& parent, const std::string& name, const gh::UILayout& layout,
                 const gh::Color* background = nullptr);

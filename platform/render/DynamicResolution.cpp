@@ -18,7 +18,8 @@ float DynamicResolution::Update(float drawSeconds) {
     // A step down that gained less than a twentieth is not worth the blur.
     if (judged == Trial::Lowered && mean > before_ * 0.95f) {
         scale_ = std::min(scale_ + kStep, 1.0f);
-        holdLower_ = kRetryFrames;
+        holdLower_ = nextHoldLower_;
+        nextHoldLower_ = std::min(nextHoldLower_ * 2, kLongestRetryFrames);
         return scale_;
     }
     if (judged == Trial::Raised && mean > budget_) {

@@ -8,43 +8,9 @@
 
 namespace gh {
 
-static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "vertex layout is uploaded as it is in memory");
-
 // ---- GpuMesh -----------------------------------------------------------------------------------
 
-GpuMesh::~GpuMesh() {
-    Release();
-}
-
-GpuMesh::GpuMesh(GpuMesh&& other) noexcept
-    : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)),
-      ibo_(std::exchange(other.ibo_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
-      cover_(std::exchange(other.cover_, MeshCover::None)), bounds_(other.bounds_) {}
-
-GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
-    if (this != &other) {
-        Release();
-        vao_ = std::exchange(other.vao_, 0);
-        vbo_ = std::exchange(other.vbo_, 0);
-        ibo_ = std::exchange(other.ibo_, 0);
-        indexCount_ = std::exchange(other.indexCount_, 0);
-        cover_ = std::exchange(other.cover_, MeshCover::None);
-        bounds_ = other.bounds_;
-    }
-    return *this;
-}
-
-void GpuMesh::Release() {
-    if (vao_) gl.DeleteVertexArrays(1, &vao_);
-    if (vbo_) gl.DeleteBuffers(1, &vbo_);
-    if (ibo_) gl.DeleteBuffers(1, &ibo_);
-    vao_ = vbo_ = ibo_ = 0;
-    indexCount_ = 0;
-    cover_ = MeshCover::None;
-}
-
 Status GpuMesh::Upload(const Mesh& mesh) {
-    if (!GlReady()) return Status::Fail("no GL context for a mesh");
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
         return Status::Fail("a mesh needs whole triangles, got " + std::to_string(mesh.indices.size()) +
                             " indices");
@@ -52,22 +18,6 @@ Status GpuMesh::Upload(const Mesh& mesh) {
         if (i >= mesh.vertices.size())
             return Status::Fail("mesh index " + std::to_string(i) + " is past its " +
                                 std::to_string(mesh.vertices.size()) + " vertices");
-    Release();
-    gl.GenVertexArrays(1, &vao_);
-    gl.GenBuffers(1, &vbo_);
-    gl.GenBuffers(1, &ibo_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                  mesh.vertices.data(), GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                  GL_STATIC_DRAW);
-    SetFloatAttributes(sizeof(MeshVertex), {{3, offsetof(MeshVertex, position)},
-                                            {3, offsetof(MeshVertex, normal)},
-                                            {2, offsetof(MeshVertex, u)}});
-    gl.BindVertexArray(0);
     indexCount_ = static_cast<int>(mesh.indices.size());
     bounds_ = {mesh.vertices.front().position, mesh.vertices.front().position};
     for (const MeshVertex& v : mesh.vertices) {
@@ -77,6 +27,8 @@ Status GpuMesh::Upload(const Mesh& mesh) {
                        std::max(bounds_.max.z, v.position.z)};
     }
     cover_ = mesh.cover;
+    vertices_ = mesh.vertices;
+    indices_ = mesh.indices;
     return Status::Ok();
 }
 

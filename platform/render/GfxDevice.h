@@ -1,13 +1,13 @@
 // GPU resources: meshes, textures and offscreen render targets, and reading pixels back.
 //
-//   GpuMesh      - a gh::Mesh uploaded for drawing
+//   GpuMesh      - a gh::Mesh checked for drawing (the 3D renderer streams its vertices)
 //   Texture      - an RGBA8 image on the GPU
 //   Framebuffer  - an offscreen target (colour texture + depth) to draw into and read back
 //   BindWindowFramebuffer - draw into the window again
 //   BoundFramebuffer / BindFramebuffer - the target draws go to now, to come back to it
 //   ReadPixels   - the bound target's pixels as RGBA8, rows top to bottom
 //
-// All of these need the window's GL context to be current (gh::Window::Open makes it so) and
+// All but GpuMesh need the window's GL context to be current (gh::Window::Open makes it so) and
 // must be destroyed before the window closes. They are move-only; a default-made one is empty.
 #pragma once
 
@@ -20,25 +20,23 @@
 
 namespace gh {
 
+/// A mesh checked and ready to draw: the 3D renderer lays the frame's meshes into one stream of
+/// vertices placed in the world (see Renderer3D), so it keeps the vertices as they are.
 class GpuMesh {
   public:
-    GpuMesh() = default;
-    ~GpuMesh();
-    GpuMesh(GpuMesh&& other) noexcept;
-    GpuMesh& operator=(GpuMesh&& other) noexcept;
-
     /// Replaces the contents; fails on an empty mesh or an index past the vertices.
     Status Upload(const Mesh& mesh);
     bool empty() const { return indexCount_ == 0; }
     int indexCount() const { return indexCount_; }
-    unsigned int vertexArray() const { return vao_; }
     /// What it hides behind the outline of its bounds (see MeshCover), and those bounds.
     MeshCover cover() const { return cover_; }
     const MeshBounds& bounds() const { return bounds_; }
+    const std::vector<MeshVertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
 
   private:
-    void Release();
-    unsigned int vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::vector<MeshVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
     int indexCount_ = 0;
     MeshCover cover_ = MeshCover::None;
     MeshBounds bounds_;
@@ -92,6 +90,21 @@ class Framebuffer {
     void Release();
     unsigned int fbo_ = 0, depth_ = 0;
     Texture colour_;
+};
+
+/// What a renderer asked of the GPU in its last frame.
+struct DrawCounts {
+    std::size_t draws = 0;
+    std::size_t triangles = 0;
+    /// Programs made current.
+    std::size_t programSwitches = 0;
+
+    DrawCounts& operator+=(const DrawCounts& o) {
+        draws += o.draws;
+        triangles += o.triangles;
+        programSwitches += o.programSwitches;
+        return *this;
+    }
 };
 
 void BindWindowFramebuffer();

@@ -525,7 +525,7 @@ void Renderer2D::End() {
     for (const Batch& b : batches_)
         upload_.insert(upload_.end(), b.vertices.begin(), b.vertices.end());
     quadsDrawn_ = upload_.size() / 6;
-    drawsMade_ = 0;
+    counts_ = {};
     if (programs_.back() && !upload_.empty()) {
         gl.Viewport(0, 0, width_, height_);
         gl.Disable(GL_DEPTH_TEST);
@@ -535,6 +535,7 @@ void Renderer2D::End() {
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (std::size_t i = 0; i < programs_.size(); ++i) {
             gl.UseProgram(programs_[i]);
+            ++counts_.programSwitches;
             gl.Uniform2f(screenUniforms_[i], static_cast<float>(width_), static_cast<float>(height_));
         }
         gl.ActiveTexture(GL_TEXTURE0);
@@ -553,13 +554,17 @@ void Renderer2D::End() {
                 else
                     gl.Enable(GL_BLEND);
             }
-            if (!last || last->kind != b.kind) gl.UseProgram(programs_[static_cast<std::size_t>(b.kind)]);
+            if (!last || last->kind != b.kind) {
+                gl.UseProgram(programs_[static_cast<std::size_t>(b.kind)]);
+                ++counts_.programSwitches;
+            }
             if (!last || last->texture != b.texture) gl.BindTexture(GL_TEXTURE_2D, b.texture);
             last = &b;
             const auto count = static_cast<GLsizei>(b.vertices.size());
             gl.DrawArrays(GL_TRIANGLES, first, count);
             first += count;
-            ++drawsMade_;
+            ++counts_.draws;
+            counts_.triangles += static_cast<std::size_t>(count) / 3;
         }
         gl.BindVertexArray(0);
         gl.Disable(GL_BLEND);

@@ -99,7 +99,9 @@ class Renderer2D final : public TextMetrics {
     std::size_t textTexturesMade() const { return textMade_; }
     /// Rectangles the last End drew, and the draw calls it drew them in.
     std::size_t quadsDrawn() const { return quadsDrawn_; }
-    std::size_t drawsMade() const { return drawsMade_; }
+    std::size_t drawsMade() const { return counts_.draws; }
+    /// What the last End asked of the GPU.
+    const DrawCounts& counts() const { return counts_; }
 
   private:
     struct Vertex {
@@ -150,7 +152,8 @@ class Renderer2D final : public TextMetrics {
     std::unique_ptr<Fonts> fonts_;
     std::map<std::string, TextEntry, std::less<>> text_;
     LabelAtlas atlas_;
-    std::size_t textMade_ = 0, quadsDrawn_ = 0, drawsMade_ = 0;
+    std::size_t textMade_ = 0, quadsDrawn_ = 0;
+    DrawCounts counts_;
     std::int64_t frame_ = 0;
 
     int width_ = 1, height_ = 1;

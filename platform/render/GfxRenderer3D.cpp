@@ -14,6 +14,9 @@
 namespace gh {
 namespace {
 
+// A mesh at least this share of its distance across is a surface (see the top of the header).
+constexpr float kSurfaceShare = 0.5f;
+
 // The light both lit shaders share: the sun, the ambient light, a highlight the caller has worked
 // out (none for matte surfaces), the emissive glow and the rim.
 const char* kLighting = R"(
@@ -22,17 +25,15 @@ uniform vec3 uCamera;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEmissive;
-uniform vec3 uRim;
 uniform vec3 uFogColor;
 uniform vec4 uVeil;
 // The picture's colours end at 1 when written; a glow brighter than that is cut there first.
 vec3 Veiled(vec3 color) {
     return mix(min(color, 1.0), uVeil.rgb, uVeil.a);
 }
-vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
+vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight, vec3 emissive, vec3 rim) {
     float edge = 1.0 - max(dot(n, toCamera), 0.0);
-    return color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + highlight + uEmissive + uRim * (edge * edge);
+    return color * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)) + highlight + emissive + rim * (edge * edge);
 }
 )";
 
@@ -43,26 +44,39 @@ vec3 Lit(vec3 color, vec3 n, vec3 toCamera, vec3 highlight) {
 // follows the depth along the view, which varies linearly across a triangle, so taken at the
 // vertices it is exact wherever a face lies within the fog's range (a face that reaches past the
 // fog's end is fogged a little thin between its corners).
+// Every opaque mesh of a frame is one stream of vertices already placed in the world, each carrying
+// its material: a draw for the matte ones and one for the glossy ones, however many meshes there
+// are (each draw costs a software GPU as much as a few hundred small triangles).
 const char* kLitVertexBody = R"(
+#ifdef SKINNED
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-#ifdef SKINNED
 layout(location = 2) in vec4 aColor; // times uBase
-#endif
 uniform mat4 uModel;
-uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uBase;
-uniform vec4 uGradientBottom;
-uniform vec4 uGradientTop;
-uniform vec3 uGradient; // bottom height, top height, 1 when on
+uniform vec3 uEmissive;
+uniform vec3 uRim;
+uniform vec2 uSpecular; // strength, exponent
+#else
+layout(location = 0) in vec3 aWorld;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec3 aEmissive;
+layout(location = 4) in vec3 aRim;
+layout(location = 5) in vec2 aSpecular; // strength, exponent
+#endif
+uniform mat4 uViewProjection;
 uniform vec3 uViewForward;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
+out float vFog;
 #ifdef GLOSSY
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
-out float vFog;
+out vec3 vEmissive;
+out vec3 vRim;
+out vec2 vSpecular;
 #else
 out vec3 vLit;
 #endif
@@ -71,25 +85,27 @@ void main() {
     vec4 r0, r1, r2;
     SkinRows(r0, r1, r2);
     vec4 p = vec4(aPosition, 1.0), d = vec4(aNormal, 0.0);
-    vec4 world = uModel * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+    vec3 world = (uModel * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0)).xyz;
     vec3 n = normalize(uNormalMatrix * vec3(dot(r0, d), dot(r1, d), dot(r2, d)));
-    vec3 color = uBase.rgb * aColor.rgb;
+    vec3 color = uBase.rgb * aColor.rgb, emissive = uEmissive, rim = uRim;
+    vec2 specular = uSpecular;
 #else
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    float t = clamp((aPosition.y - uGradient.x) / (uGradient.y - uGradient.x), 0.0, 1.0);
-    vec3 color = mix(uBase.rgb, mix(uGradientBottom.rgb, uGradientTop.rgb, t), uGradient.z);
+    vec3 world = aWorld, n = normalize(aNormal), color = aColor, emissive = aEmissive, rim = aRim;
+    vec2 specular = aSpecular;
 #endif
-    float fog = clamp((dot(world.xyz - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = clamp((dot(world - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef GLOSSY
-    vWorld = world.xyz;
+    vWorld = world;
     vNormal = n;
     vColor = color;
+    vEmissive = emissive;
+    vRim = rim;
+    vSpecular = specular;
     vFog = fog;
 #else
-    vLit = Veiled(mix(Lit(color, n, normalize(uCamera - world.xyz), vec3(0.0)), uFogColor, fog));
+    vLit = Veiled(mix(Lit(color, n, normalize(uCamera - world), vec3(0.0), emissive, rim), uFogColor, fog));
 #endif
-    gl_Position = uViewProjection * world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -98,8 +114,10 @@ const char* kLitFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
+in vec3 vEmissive;
+in vec3 vRim;
+in vec2 vSpecular;
 in float vFog;
-uniform vec2 uSpecular; // strength, exponent
 #else
 in vec3 vLit;
 #endif
@@ -108,8 +126,8 @@ void main() {
 #ifdef GLOSSY
     vec3 n = normalize(vNormal);
     vec3 toCamera = normalize(uCamera - vWorld);
-    float highlight = dot(n, uToLight) > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), uSpecular.y) : 0.0;
-    oColor = vec4(Veiled(mix(Lit(vColor, n, toCamera, uLightColor * highlight * uSpecular.x), uFogColor, vFog)), 1.0);
+    float highlight = dot(n, uToLight) > 0.0 ? pow(max(dot(n, normalize(uToLight + toCamera)), 0.0), vSpecular.y) : 0.0;
+    oColor = vec4(Veiled(mix(Lit(vColor, n, toCamera, uLightColor * highlight * vSpecular.x, vEmissive, vRim), uFogColor, vFog)), 1.0);
 #else
     oColor = vec4(vLit, 1.0);
 #endif
@@ -125,35 +143,35 @@ std::string LitSource(bool glossy, bool skinned, const char* body) {
            body;
 }
 
-// The sky's gradient follows the height of the view ray, which changes smoothly across a cell
-// of the sky: it is worked out at the cells' corners and blended between them, and each pixel
-// only picks its colour from it. Per pixel, building and normalising the ray costs a phone-class
-// (or software) GPU several times a flat colour.
+// The sky's gradient follows the height of the view ray, which changes smoothly across a cell of
+// the sky: its colour is worked out at the cells' corners and blended between them, and each pixel
+// only takes the blend. Per pixel, the ray and the gradient's curve cost a phone-class (or
+// software) GPU several times a flat colour.
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aNdc;
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled to the frame's half width at unit distance
 uniform vec3 uUp;    // scaled to its half height
-out float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec4 uVeil;
+out vec3 vColor;
 void main() {
-    vHeight = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
+    float e = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp).y;
+    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
+    vColor = mix(c, uVeil.rgb, uVeil.a);
     // On the far plane: drawn after the meshes, it shades only the pixels they left uncovered.
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in float vHeight;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec4 uVeil;
+precision mediump float;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-    float e = vHeight;
-    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(min(e, 1.0))) : mix(uHorizon, uBottom, min(-e * 3.0, 1.0));
-    oColor = vec4(mix(c, uVeil.rgb, uVeil.a), 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -187,6 +205,22 @@ void main() {
 }
 )";
 
+// Counting fragments: each one adds 1/255 to its pixel's red.
+const char* kCountVertex = R"(#version 300 es
+layout(location = 0) in vec3 aWorld;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * vec4(aWorld, 1.0);
+}
+)";
+const char* kCountFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0);
+}
+)";
+
 const char* kQuadFragment = R"(#version 300 es
 precision highp float;
 in vec2 vLocal; // -1..1 across the quad
@@ -214,9 +248,6 @@ enum Lit {
     LViewProjection,
     LNormalMatrix,
     LBase,
-    LGradientBottom,
-    LGradientTop,
-    LGradient,
     LCamera,
     LFogColor,
     LFog,
@@ -230,25 +261,11 @@ enum Lit {
     LVeil,
     LBones
 };
-const char* const kLitNames[] = {"uModel",
-                                 "uViewProjection",
-                                 "uNormalMatrix",
-                                 "uBase",
-                                 "uGradientBottom",
-                                 "uGradientTop",
-                                 "uGradient",
-                                 "uCamera",
-                                 "uFogColor",
-                                 "uFog",
-                                 "uToLight",
-                                 "uLightColor",
-                                 "uAmbient",
-                                 "uEmissive",
-                                 "uSpecular",
-                                 "uViewForward",
-                                 "uRim",
-                                 "uVeil",
-                                 "uBones"};
+// The skinned programs take their model and material as uniforms, the others have them in their vertices.
+const char* const kLitNames[] = {
+    "uModel",   "uViewProjection", "uNormalMatrix", "uBase",     "uCamera",   "uFogColor",    "uFog",
+    "uToLight", "uLightColor",     "uAmbient",      "uEmissive", "uSpecular", "uViewForward", "uRim",
+    "uVeil",    "uBones"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
 enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
@@ -510,15 +527,15 @@ Renderer3D::~Renderer3D() {
 
 void Renderer3D::Release() {
     if (!GlReady()) return;
-    for (LitProgram& lit : lit_)
-        if (lit.id) gl.DeleteProgram(std::exchange(lit.id, 0));
-    for (GLuint* program : {&skyProgram_, &quadProgram_})
+    for (LitProgram* lit : {&lit_[0], &lit_[1], &lit_[2], &lit_[3], &countSkinned_})
+        if (lit->id) gl.DeleteProgram(std::exchange(lit->id, 0));
+    for (GLuint* program : {&skyProgram_, &quadProgram_, &countProgram_})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
-    for (GLuint* vao : {&skyVao_, &quadVao_})
+    for (GLuint* vao : {&skyVao_, &quadVao_, &batchVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
-    for (GLuint* buffer : {&skyVbo_, &quadVbo_, &quadIbo_})
+    for (GLuint* buffer : {&skyVbo_, &quadVbo_, &quadIbo_, &batchVbo_, &batchIbo_})
         if (*buffer) gl.DeleteBuffers(1, buffer);
-    skyVao_ = skyVbo_ = quadVao_ = quadVbo_ = quadIbo_ = 0;
+    skyVao_ = skyVbo_ = quadVao_ = quadVbo_ = quadIbo_ = batchVao_ = batchVbo_ = batchIbo_ = 0;
     quadCapacity_ = 0;
 }
 
@@ -538,18 +555,37 @@ Status Renderer3D::Init() {
     }
     if (built) skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment, &status);
     if (skyProgram_) quadProgram_ = BuildProgram("shadow and particle", kQuadVertex, kQuadFragment, &status);
-    if (!quadProgram_) {
+    if (quadProgram_) countProgram_ = BuildProgram("fragment count", kCountVertex, kCountFragment, &status);
+    if (countProgram_)
+        countSkinned_.id =
+            BuildProgram("skinned fragment count", LitSource(false, true, kLitVertexBody).c_str(),
+                         kCountFragment, &status);
+    if (!countSkinned_.id) {
         Release();
         return status;
     }
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
+    countViewProjection_ = gl.GetUniformLocation(countProgram_, "uViewProjection");
+    countSkinned_.uniforms = Locations(countSkinned_.id, kLitNames);
 
     gl.GenVertexArrays(1, &skyVao_);
     gl.GenBuffers(1, &skyVbo_);
     gl.BindVertexArray(skyVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
     SetFloatAttributes(sizeof(Vec2), {{2, 0}});
+    gl.GenVertexArrays(1, &batchVao_);
+    gl.GenBuffers(1, &batchVbo_);
+    gl.GenBuffers(1, &batchIbo_);
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    SetFloatAttributes(sizeof(BatchVertex), {{3, offsetof(BatchVertex, world)},
+                                             {3, offsetof(BatchVertex, normal)},
+                                             {3, offsetof(BatchVertex, color)},
+                                             {3, offsetof(BatchVertex, emissive)},
+                                             {3, offsetof(BatchVertex, rim)},
+                                             {2, offsetof(BatchVertex, specular)}});
     gl.GenVertexArrays(1, &quadVao_);
     gl.GenBuffers(1, &quadVbo_);
     gl.GenBuffers(1, &quadIbo_);
@@ -593,7 +629,24 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
         ++meshesOutOfView_;
         return;
     }
-    meshes_.push_back({&mesh, model, clipFromLocal, material});
+    // How far it reaches and how large it is, from its bounds' corners in the world.
+    const MeshBounds& b = mesh.bounds();
+    const Vec3 eye = camera_.position;
+    Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    float farthest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p = model.TransformPoint(
+            {corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z});
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        farthest = std::max(farthest, Length(p - eye));
+    }
+    const Vec3 centre = (low + high) * 0.5f;
+    const float extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+    const float origin = Length(Vec3{model.at(0, 3), model.at(1, 3), model.at(2, 3)} - eye);
+    const bool surface = extent >= kSurfaceShare * Length(centre - eye);
+    meshes_.push_back({&mesh, model, clipFromLocal, material, (surface ? 2 : 0) + (material.glossy() ? 1 : 0),
+                       surface ? farthest : origin});
 }
 
 void Renderer3D::DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
@@ -650,10 +703,15 @@ void Renderer3D::DrawQuads(const std::vector<QuadVertex>& quads, int kind) {
                   GL_STREAM_DRAW);
     gl.Uniform1i(quadUniforms_[QKind], kind);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+    ++counts_.draws;
+    counts_.triangles += count * 2;
 }
 
 // The widest piece of sky that takes its colours from its corners alone, in pixels.
 constexpr float kSkyPieceWidth = 4 * SkyCells::kCell;
+// Above the horizon the gradient follows the square root of the height, steep at first: within
+// this many pixels of it, rows of vertices every kSkyFineRow pixels keep the blend on the curve.
+constexpr float kSkyFineReach = 2 * SkyCells::kCell, kSkyFineRow = 8;
 
 void Renderer3D::DrawSky() {
     SkyCells cells(width_, height_, skyCellsCovered_, skyCornersInside_);
@@ -661,30 +719,45 @@ void Renderer3D::DrawSky() {
         if (Hides(*d.mesh, d.model, camera_.position)) cells.Cover(d.clipFromLocal, d.mesh->bounds());
     skyVertices_.clear();
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f), tanX = tanY * w / h;
+    const Vec3 forward = camera_.rotation.Rotate(Vec3::Forward()),
+               up = camera_.rotation.Rotate(Vec3::Up()) * tanY;
+    // The horizon's row at the frame's middle (pixels from the bottom), where the gradient bends
+    // sharpest: rows of vertices lie on it and close together just above it.
+    const float horizon = std::abs(up.y) > 1e-6f ? (1 - forward.y / up.y) * 0.5f * h : -1e9f;
+    std::vector<float>& rows = skyRows_;
     cells.ForEachUncoveredRun([&](float left, float bottom, float right, float top) {
         skyPixels_ += static_cast<std::size_t>((right - left) * (top - bottom));
+        rows.assign({bottom});
+        if (horizon < top && horizon + kSkyFineReach > bottom) {
+            float y = horizon;
+            if (y <= bottom) y += std::ceil((bottom - y) / kSkyFineRow) * kSkyFineRow;
+            for (; y < std::min(top, horizon + kSkyFineReach); y += kSkyFineRow)
+                if (y > bottom) rows.push_back(y);
+        }
+        rows.push_back(top);
         // A long run is cut into pieces a few cells wide, each with its own colours at its corners.
         const int pieces = std::max(1, static_cast<int>(std::ceil((right - left) / kSkyPieceWidth)));
         for (int i = 0; i < pieces; ++i) {
             const float x0 = std::lerp(left, right, static_cast<float>(i) / static_cast<float>(pieces));
             const float x1 = std::lerp(left, right, static_cast<float>(i + 1) / static_cast<float>(pieces));
-            const Vec2 a{x0 / w * 2 - 1, bottom / h * 2 - 1}, b{x1 / w * 2 - 1, top / h * 2 - 1};
-            skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+            for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+                const Vec2 a{x0 / w * 2 - 1, rows[r] / h * 2 - 1}, b{x1 / w * 2 - 1, rows[r + 1] / h * 2 - 1};
+                skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+            }
         }
     });
     if (skyVertices_.empty()) return;
 
-    // The camera's view ray at each pixel picks the gradient, so it tilts with the camera.
+    // The camera's view ray at each corner picks the gradient, so it tilts with the camera.
     const RenderEnvironment& env = environment_;
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
-    gl.UseProgram(skyProgram_);
-    float tanY = std::tan(camera_.fovDegrees * kDegToRad * 0.5f);
-    float tanX = tanY * w / h;
-    SetVec3(skyUniforms_[SForward], camera_.rotation.Rotate(Vec3::Forward()));
+    UseProgram(skyProgram_);
+    SetVec3(skyUniforms_[SForward], forward);
     SetVec3(skyUniforms_[SRight], camera_.rotation.Rotate(Vec3::Right()) * tanX);
-    SetVec3(skyUniforms_[SUp], camera_.rotation.Rotate(Vec3::Up()) * tanY);
+    SetVec3(skyUniforms_[SUp], up);
     SetColor3(skyUniforms_[STop], env.skyTop);
     SetColor3(skyUniforms_[SHorizon], env.skyHorizon);
     SetColor3(skyUniforms_[SBottom], env.skyBottom);
@@ -694,22 +767,37 @@ void Renderer3D::DrawSky() {
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices_.size() * sizeof(Vec2)),
                   skyVertices_.data(), GL_STREAM_DRAW);
     gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices_.size()));
+    ++counts_.draws;
+    counts_.triangles += skyVertices_.size() / 3;
 }
 
 void Renderer3D::SetMaterial(const std::vector<int>& L, const Mat4& model, const RenderMaterial& m) {
     gl.UniformMatrix4fv(L[LModel], 1, GL_FALSE, model.m.data());
     gl.UniformMatrix3fv(L[LNormalMatrix], 1, GL_FALSE, NormalMatrix(model).data());
     gl.Uniform4f(L[LBase], m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
-    gl.Uniform4f(L[LGradientBottom], m.gradientBottom.r, m.gradientBottom.g, m.gradientBottom.b, 1);
-    gl.Uniform4f(L[LGradientTop], m.gradientTop.r, m.gradientTop.g, m.gradientTop.b, 1);
-    float topY = std::max(m.gradientTopY, m.gradientBottomY + 1e-4f);
-    gl.Uniform3f(L[LGradient], m.gradientBottomY, topY, m.gradient ? 1.0f : 0.0f);
     SetColor3(L[LEmissive], m.emissive);
     SetColor3(L[LRim], m.rim);
     gl.Uniform2f(L[LSpecular], std::clamp(m.specular, 0.0f, 1.0f), std::max(m.shininess, 1.0f));
     // The view mirrors Z, so outward faces wind clockwise on screen; a mirroring model
     // matrix turns them back.
     gl.FrontFace(model.Determinant3() < 0 ? GL_CCW : GL_CW);
+}
+
+void Renderer3D::DrawSkinnedMeshes(const std::vector<int>& L, bool metal) {
+    for (const SkinnedDraw& d : skinned_) {
+        const int count = metal ? d.mesh->metalIndexCount() : d.mesh->matteIndexCount();
+        if (count == 0) continue;
+        SetMaterial(L, d.model, d.material);
+        gl.Uniform4fv(L[LBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
+        gl.BindVertexArray(d.mesh->vertexArray());
+        const std::size_t first = metal ? static_cast<std::size_t>(d.mesh->matteIndexCount()) : 0;
+        // GL takes the first index's byte offset in the bound index buffer as a pointer.
+        const void* start =
+            reinterpret_cast<const void*>(first * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
+        gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, start);
+        ++counts_.draws;
+        counts_.triangles += static_cast<std::size_t>(count) / 3;
+    }
 }
 
 void Renderer3D::End() {
@@ -720,16 +808,8 @@ void Renderer3D::End() {
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Opaque meshes, matte ones first and each kind nearest first, so that the depth test spares
-    // the shading of hidden pixels and each program is set up once.
-    const Vec3 eye = camera_.position;
-    auto distance = [&](const MeshDraw& d) {
-        return Length(Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - eye);
-    };
-    std::sort(meshes_.begin(), meshes_.end(), [&](const MeshDraw& a, const MeshDraw& b) {
-        if (a.material.glossy() != b.material.glossy()) return !a.material.glossy();
-        return distance(a) < distance(b);
-    });
+    counts_ = {};
+    SortMeshes();
     gl.Disable(GL_BLEND);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
@@ -737,10 +817,9 @@ void Renderer3D::End() {
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
     // The figures first: they stand in front of most of the arena.
-    const auto use = [&](bool glossy, bool skinned) -> const std::vector<int>& {
-        const LitProgram& lit = lit_[(glossy ? 1u : 0u) + (skinned ? 2u : 0u)];
+    const auto use = [&](const LitProgram& lit) -> const std::vector<int>& {
         const std::vector<int>& L = lit.uniforms;
-        gl.UseProgram(lit.id);
+        UseProgram(lit.id);
         gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
         SetFog(L[LCamera], L[LViewForward], L[LFog], camera_, env);
         SetColor3(L[LFogColor], env.fogColor);
@@ -750,33 +829,29 @@ void Renderer3D::End() {
         SetColor4(L[LVeil], env.veil);
         return L;
     };
-    for (bool metal : {false, true}) {
-        if (skinned_.empty()) break;
-        const std::vector<int>& L = use(metal, true);
-        for (const SkinnedDraw& d : skinned_) {
-            const int count = metal ? d.mesh->metalIndexCount() : d.mesh->matteIndexCount();
-            if (count == 0) continue;
-            SetMaterial(L, d.model, d.material);
-            gl.Uniform4fv(L[LBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
-            gl.BindVertexArray(d.mesh->vertexArray());
-            const std::size_t first = metal ? static_cast<std::size_t>(d.mesh->matteIndexCount()) : 0;
-            // GL takes the first index's byte offset in the bound index buffer as a pointer.
-            const void* start = reinterpret_cast<const void*>(
-                first * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
-            gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, start);
-        }
+    for (bool metal : {false, true})
+        if (!skinned_.empty()) DrawSkinnedMeshes(use(lit_[metal ? 3 : 2]), metal);
+    const std::array<std::size_t, 4> ends = BatchMeshes();
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                  batchVertices_.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
+                  GL_STREAM_DRAW);
+    // The view mirrors Z, so outward faces wind clockwise on screen (a mirroring model matrix's
+    // triangles were turned round as they were placed).
+    gl.FrontFace(GL_CW);
+    for (std::size_t group = 0; group < ends.size(); ++group) {
+        const std::size_t first = group == 0 ? 0 : ends[group - 1], end = ends[group];
+        if (first == end) continue;
+        use(lit_[group % 2]);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        ++counts_.draws;
+        counts_.triangles += (end - first) / 3;
     }
-    const std::vector<int>* bound = nullptr;
-    bool boundGlossy = false;
-    for (const MeshDraw& d : meshes_) {
-        if (!bound || boundGlossy != d.material.glossy()) {
-            boundGlossy = d.material.glossy();
-            bound = &use(boundGlossy, false);
-        }
-        SetMaterial(*bound, d.model, d.material);
-        gl.BindVertexArray(d.mesh->vertexArray());
-        gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
-    }
+    gl.FrontFace(GL_CCW);
 
     DrawSky();
 
@@ -786,7 +861,7 @@ void Renderer3D::End() {
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
-    gl.UseProgram(quadProgram_);
+    UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
     SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
     SetColor4(quadUniforms_[QVeil], env.veil);
@@ -812,6 +887,106 @@ void Renderer3D::End() {
     skinRows_.clear();
     shadows_.clear();
     particles_.clear();
+}
+
+void Renderer3D::SortMeshes() {
+    std::stable_sort(meshes_.begin(), meshes_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.group != b.group ? a.group < b.group : a.far < b.far;
+    });
+}
+
+std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
+    batchVertices_.clear();
+    batchIndices_.clear();
+    std::array<std::size_t, 4> ends{};
+    for (const MeshDraw& d : meshes_) {
+        const RenderMaterial& m = d.material;
+        const std::array<float, 9> n = NormalMatrix(d.model);
+        const float bottomY = m.gradientBottomY, span = std::max(m.gradientTopY, bottomY + 1e-4f) - bottomY;
+        const auto base = static_cast<std::uint32_t>(batchVertices_.size());
+        for (const MeshVertex& v : d.mesh->vertices()) {
+            Color color = m.baseColor;
+            if (m.gradient)
+                color = Lerp(m.gradientBottom, m.gradientTop,
+                             std::clamp((v.position.y - bottomY) / span, 0.0f, 1.0f));
+            const Vec3& p = v.position;
+            const Vec3 normal{n[0] * v.normal.x + n[3] * v.normal.y + n[6] * v.normal.z,
+                              n[1] * v.normal.x + n[4] * v.normal.y + n[7] * v.normal.z,
+                              n[2] * v.normal.x + n[5] * v.normal.y + n[8] * v.normal.z};
+            batchVertices_.push_back({d.model.TransformPoint(p),
+                                      normal,
+                                      {color.r, color.g, color.b},
+                                      {m.emissive.r, m.emissive.g, m.emissive.b},
+                                      {m.rim.r, m.rim.g, m.rim.b},
+                                      std::clamp(m.specular, 0.0f, 1.0f),
+                                      std::max(m.shininess, 1.0f)});
+        }
+        const std::vector<std::uint32_t>& indices = d.mesh->indices();
+        // A mirroring matrix turns a triangle's winding round: turn it back.
+        const bool mirrored = d.model.Determinant3() < 0;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            batchIndices_.push_back(base + indices[i]);
+            batchIndices_.push_back(base + indices[mirrored ? i + 2 : i + 1]);
+            batchIndices_.push_back(base + indices[mirrored ? i + 1 : i + 2]);
+        }
+        for (std::size_t g = static_cast<std::size_t>(d.group); g < ends.size(); ++g)
+            ends[g] = batchIndices_.size();
+    }
+    return ends;
+}
+
+void Renderer3D::UseProgram(unsigned int program) {
+    gl.UseProgram(program);
+    ++counts_.programSwitches;
+}
+
+std::uint64_t Renderer3D::EndCountingFragments() {
+    if (!countProgram_) return 0;
+    SortMeshes();
+    gl.Viewport(0, 0, width_, height_);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.Enable(GL_BLEND);
+    gl.BlendEquation(GL_FUNC_ADD);
+    gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+    if (!skinned_.empty()) {
+        const std::vector<int>& L = countSkinned_.uniforms;
+        gl.UseProgram(countSkinned_.id);
+        gl.UniformMatrix4fv(L[LViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        for (bool metal : {false, true})
+            DrawSkinnedMeshes(L, metal);
+    }
+    gl.UseProgram(countProgram_);
+    gl.UniformMatrix4fv(countViewProjection_, 1, GL_FALSE, viewProjection_.m.data());
+    BatchMeshes();
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                  batchVertices_.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
+                  GL_STREAM_DRAW);
+    gl.FrontFace(GL_CW);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    gl.FrontFace(GL_CCW);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.BindVertexArray(0);
+    meshes_.clear();
+    skinned_.clear();
+    skinRows_.clear();
+    shadows_.clear();
+    particles_.clear();
+    std::uint64_t fragments = 0;
+    const std::vector<std::uint8_t> pixels = ReadPixels(width_, height_);
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        fragments += pixels[i];
+    return fragments;
 }
 
 bool Renderer3D::WorldToScreen(const Vec3& world, float* x, float* y) const {

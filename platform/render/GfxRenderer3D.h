@@ -9,9 +9,12 @@
 //   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
 // Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
-// fixed order: skinned meshes (their matte triangles, then their metal ones), opaque meshes (matte, then
-// glossy, each nearest first, depth tested, back faces culled), the
-// sky where they left the frame uncovered, blob shadows, particles. The sky's pass skips the parts of the
+// fixed order: the skinned meshes (the figures: their matte triangles, then their metal ones), the other
+// opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
+// particles. The other opaque meshes go pieces first, nearest first, then the big surfaces (a floor, walls,
+// a backdrop: a mesh as large as half its distance), the one reaching least far first, so that what stands
+// in front of a surface hides it before it is shaded and each pixel is shaded about once; within each, matte
+// then glossy. The sky's pass skips the parts of the
 // frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
 // walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
 // their vertices. A submitted GpuMesh must live until End. Colours are display colours and are lit as they
@@ -21,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -121,6 +125,13 @@ class Renderer3D {
     /// Lays `veil` over the frame begun, as its environment's veil.
     void SetVeil(const Color& veil) { environment_.veil = veil; }
     void End();
+    /// In End's place, for measuring: draws only the opaque meshes, in End's order and with its
+    /// depth test, each fragment counting one at its pixel, and returns how many fragments they
+    /// shaded (a GPU shades a fragment the depth test lets through). The bound target must be the
+    /// frame's size, with a depth buffer; it is left holding the counts.
+    std::uint64_t EndCountingFragments();
+    /// What the last End asked of the GPU.
+    const DrawCounts& counts() const { return counts_; }
     /// Everything queued since Begin that End would draw with, and the frame's size, camera and
     /// environment: two frames of equal digests come out alike.
     void AddTo(FrameDigest& digest) const;
@@ -138,6 +149,9 @@ class Renderer3D {
         Mat4 model;
         Mat4 clipFromLocal; // the view's projection times the model
         RenderMaterial material;
+        /// Where it is drawn among the others: pieces before surfaces, matte before glossy, then by `far`.
+        int group;
+        float far;
     };
     struct SkinnedDraw {
         const GpuSkinnedMesh* mesh;
@@ -158,13 +172,31 @@ class Renderer3D {
     void AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& halfV, const Color& color,
                  std::vector<QuadVertex>& into);
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
+    /// Opaque meshes in the order they are drawn (see the top of this file).
+    void SortMeshes();
+    /// The sorted meshes as one stream placed in the world; where each group's indices end.
+    std::array<std::size_t, 4> BatchMeshes();
+    void UseProgram(unsigned int program);
     void DrawSky();
     void SetMaterial(const std::vector<int>& uniforms, const Mat4& model, const RenderMaterial& material);
+    /// The skinned meshes' matte triangles, or their metal ones, with the program bound.
+    void DrawSkinnedMeshes(const std::vector<int>& uniforms, bool metal);
     void Release();
 
-    // Matte, glossy, skinned matte, skinned glossy.
+    // Matte, glossy, skinned matte, skinned glossy; and the skinned meshes' fragment count.
     std::array<LitProgram, 4> lit_;
-    unsigned int skyProgram_ = 0, quadProgram_ = 0;
+    LitProgram countSkinned_;
+    unsigned int skyProgram_ = 0, quadProgram_ = 0, countProgram_ = 0;
+    int countViewProjection_ = -1;
+    struct BatchVertex {
+        Vec3 world, normal;
+        float color[3], emissive[3], rim[3];
+        float specular, shininess;
+    };
+    unsigned int batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    std::vector<BatchVertex> batchVertices_;
+    std::vector<std::uint32_t> batchIndices_;
+    DrawCounts counts_;
     // Uniform locations of each program, in the order the source file lists their names.
     std::vector<int> skyUniforms_, quadUniforms_;
     unsigned int skyVao_ = 0, skyVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
@@ -180,6 +212,7 @@ class Renderer3D {
     std::vector<float> skinRows_;
     std::vector<QuadVertex> shadows_, particles_;
     std::vector<Vec2> skyVertices_;
+    std::vector<float> skyRows_;
     std::vector<char> skyCellsCovered_, skyCornersInside_;
     std::size_t skyPixels_ = 0;
     std::size_t meshesOutOfView_ = 0;

@@ -20,13 +20,21 @@ constexpr Color kNoVeil{0, 0, 0, 0};
 // comes out the same within a few levels.
 constexpr float kDarkestVeilLight = 0.03f;
 // Each triangle costs the GPU setup work however few pixels it covers, so a sphere gets as many
-// as its size shows: eyes are a few pixels across, heads and joints a few dozen, rocks more.
+// as its size on screen shows: enough that its outline strays from a circle's by about a pixel.
 struct SphereDetail {
-    float below; // largest extent, world units
+    float below; // across, in pixels of the frame
     int slices, stacks;
 };
-constexpr SphereDetail kSphereDetails[] = {
-    {0.25f, 8, 6}, {0.5f, 10, 6}, {1, 12, 8}, {2, 16, 10}, {0, 20, 12}}; // the last for all larger
+constexpr SphereDetail kSphereDetails[] = {{12, 6, 4},    {26, 8, 6}, {40, 10, 6}, {60, 12, 8},
+                                           {105, 16, 10}, {0, 20, 12}}; // the last for all larger
+
+// The largest stretch the matrix gives a unit length.
+float LargestScale(const Mat4& m) {
+    float largest = 0;
+    for (int c = 0; c < 3; ++c)
+        largest = std::max(largest, Length(Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}));
+    return largest;
+}
 
 // Whether `r` covers the whole of a `width` x `height` output.
 bool CoversScreen(const Rect& r, int width, int height) {
@@ -136,7 +144,22 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     ui_.End();
     stats_.uiQuads = ui_.quadsDrawn();
     stats_.uiDraws = ui_.drawsMade();
+    if (worldShown) stats_.gpu += world_.counts();
+    stats_.gpu += ui_.counts();
     return true;
+}
+
+Result<double> SceneRenderer::ShadedFragmentsPerPixel(const WorldList& world, int width, int height) {
+    if (!world.view) return 0.0;
+    if (capture_.empty() || capture_.width() != width || capture_.height() != height)
+        if (auto s = capture_.Create(width, height); !s) return s;
+    capture_.Bind();
+    const FrameStats drawn = stats_;
+    QueueWorldAt(world, width, height);
+    const std::uint64_t fragments = world_.EndCountingFragments();
+    stats_ = drawn;
+    BindWindowFramebuffer();
+    return static_cast<double>(fragments) / (static_cast<double>(width) * static_cast<double>(height));
 }
 
 Status SceneRenderer::Capture(const WorldList& world, const UIDrawList& ui, int width, int height,
@@ -207,11 +230,17 @@ void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
 }
 
 void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) {
-    world_.Begin(width, height, ToRender(*world.view),
-                 world.light ? ToRender(*world.light) : RenderEnvironment{});
+    const RenderCamera camera = ToRender(*world.view);
+    world_.Begin(width, height, camera, world.light ? ToRender(*world.light) : RenderEnvironment{});
+    // Pixels across the frame's height that one world unit covers at a distance of one.
+    const float pixelsAtOne = static_cast<float>(height) /
+                              (2 * std::tan(std::clamp(camera.fovDegrees, 1.0f, 179.0f) * kDegToRad / 2));
     for (const WorldMesh& mesh : world.meshes) {
         Vec3 scale;
-        if (const GpuMesh* gpu = MeshFor(mesh.shape, mesh.size, &scale))
+        const float across = std::max({mesh.size.x, mesh.size.y, mesh.size.z}) * LargestScale(mesh.transform);
+        const float distance = Length(mesh.transform.TransformPoint(mesh.offset) - camera.position);
+        const float pixels = across * pixelsAtOne / std::max(distance, camera.nearPlane);
+        if (const GpuMesh* gpu = MeshFor(mesh.shape, mesh.size, pixels, &scale))
             world_.Draw(*gpu, mesh.transform * Mat4::Compose(mesh.offset, {}, scale),
                         ToRender(mesh.material));
     }
@@ -247,7 +276,7 @@ const GpuSkinnedMesh* SceneRenderer::SkinnedMeshFor(const std::shared_ptr<const 
     return it->second.gpu.empty() ? nullptr : &it->second.gpu;
 }
 
-const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* scale) {
+const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale) {
     if (size.x <= 0 || size.z <= 0 || (shape != MeshShape::Plane && size.y <= 0)) return nullptr;
     int proportion = 0;
     *scale = size;
@@ -258,9 +287,8 @@ const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, Vec3* s
     } else if (shape == MeshShape::Plane) {
         scale->y = 1;
     } else if (shape == MeshShape::Sphere) {
-        const float extent = std::max({size.x, size.y, size.z});
         while (proportion + 1 < static_cast<int>(std::size(kSphereDetails)) &&
-               extent >= kSphereDetails[proportion].below)
+               pixels >= kSphereDetails[proportion].below)
             ++proportion;
     }
     auto [it, made] = meshes_.try_emplace({shape, proportion});

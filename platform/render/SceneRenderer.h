@@ -12,13 +12,15 @@
 //   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
 //   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
+//   ShadedFragmentsPerPixel - how often the world's opaque meshes shade each pixel (for measuring)
 //   ui          - the UI renderer, for its text cache figures
 //   textMetrics - the UI renderer's fonts, to lay text out with
 //
 // World: each mesh of the list's shape is made once and kept (a capsule once per proportion,
-// since stretching one would squash its caps; a sphere with as many triangles as its size shows),
-// placed by its world matrix, then its offset, then its size. Each skinned mesh is uploaded once for
-// as long as its data lives, and drawn bent by its pose on the GPU. Shadows are soft discs where the list
+// since stretching one would squash its caps; a sphere with as many triangles as its size on
+// screen shows), placed by its world matrix, then its offset, then its size. Each skinned mesh is
+// uploaded once for as long as its data lives, and drawn bent by its pose on the GPU. Shadows are
+// soft discs where the list
 // placed them; particles camera-facing additive quads. A list without a view shows its UI on a
 // plain dark backdrop; a UI list that covers the screen has no world drawn under it.
 //
@@ -72,6 +74,8 @@ class SceneRenderer {
         std::size_t meshesOutOfView = 0;
         /// UI draw-list entries drawn, the rectangles the UI renderer drew for them, and its draw calls.
         std::size_t uiItemsDrawn = 0, uiQuads = 0, uiDraws = 0;
+        /// What the world and the UI asked of the GPU.
+        DrawCounts gpu;
         /// A see-through layer over the whole world was drawn as part of the world.
         bool worldVeiled = false;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
@@ -102,6 +106,11 @@ class SceneRenderer {
     Status Capture(const WorldList& world, const UIDrawList& ui, int width, int height, RgbaImage* out,
                    float renderScale = 1);
 
+    /// For measuring: the fragments the world's opaque meshes shade per pixel of a frame of
+    /// `width` x `height` (1 when each pixel is shaded once; 0 without a view). Draws into an
+    /// offscreen target; the window's framebuffer is bound again afterwards.
+    Result<double> ShadedFragmentsPerPixel(const WorldList& world, int width, int height);
+
     /// Clamped to kMinRenderScale..1.
     void SetRenderScale(float scale);
     float renderScale() const { return renderScale_; }
@@ -119,7 +128,8 @@ class SceneRenderer {
     WorldPass QueueWorld(const WorldList& world, bool covered, int width, int height);
     void QueueWorldAt(const WorldList& world, int width, int height);
     void DrawQueuedWorld(WorldPass pass, int width, int height);
-    const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, Vec3* scale);
+    /// The cached mesh for the shape at `size`, `pixels` across on screen, and the scale to draw it at.
+    const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale);
     /// The mesh uploaded, once for as long as it lives.
     const GpuSkinnedMesh* SkinnedMeshFor(const std::shared_ptr<const SkinnedMesh>& mesh);
     /// The entry of `ui` worked into the colours beneath it, if any (see the top of this file).

@@ -46,7 +46,9 @@ struct WindowConfig {
 
 class Window {
   public:
-    static constexpr int kMaxFramesInFlight = 2;
+    /// One: the CPU prepares the next frame while the GPU draws this one, never further ahead, so
+    /// that a press shows up at most a frame later (a fighting player feels every 16 ms).
+    static constexpr int kMaxFramesInFlight = 1;
 
     Window() = default;
     ~Window();

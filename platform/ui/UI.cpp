@@ -211,6 +211,7 @@ Rect UIRect::ComputeRect(float screenW, float screenH) const {
 float Canvas::ScaleFor(float screenW, float screenH) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || !(screenW > 0) || !(screenH > 0))
         return 1;
+    if (fitsScreen) return std::min(screenW / referenceResolution.x, screenH / referenceResolution.y);
     // Blending in log space keeps a half-way match symmetric between wide and tall screens.
     double byWidth = std::log2(double(screenW) / referenceResolution.x);
     double byHeight = std::log2(double(screenH) / referenceResolution.y);

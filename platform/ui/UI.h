@@ -133,6 +133,9 @@ class Canvas final : public UIElement {
     Vec2 referenceResolution{1280, 720};
     /// 1 scales with the screen's height, 0 with its width; values between blend the two.
     float matchHeight = 1;
+    /// Scales so that the whole reference resolution fits the screen instead (by the height on a
+    /// wide screen, by the width on a narrow one): a layout of fixed size in the middle is never cut.
+    bool fitsScreen = false;
     /// Its children are panels that stack as they are shown: each draws in front of (and takes
     /// pointers before) the ones shown before it, whatever their order in the hierarchy.
     bool stacksChildren = false;

@@ -238,19 +238,21 @@ TEST_F(AutoplayerOnScreens, WorksTheTouchControlsOnlyWhileTheyAreOnScreen) {
     ASSERT_TRUE(engine.scenes().StartWith(SceneNames::Battle));
     Autoplayer player(engine, {.seed = 4, .character = 0});
     auto& touch = engine.input().touch;
+    // Frames on which a fighting button is held: the guard within the opponent's reach, or a tap.
     auto run = [&](int frames) {
-        int slashes = 0;
+        int held = 0;
         for (int i = 0; i < frames; ++i) {
             player.BeforeFrame();
             engine.RunFrame(kFrame);
-            slashes += touch.ButtonPressed(Controls::Slash) || touch.ButtonPressed(Controls::Launcher);
+            held += touch.ButtonHeld(Controls::Defend) || touch.ButtonHeld(Controls::Slash) ||
+                    touch.ButtonHeld(Controls::Launcher);
         }
-        return slashes;
+        return held;
     };
     run(30);
     EXPECT_EQ(touch.Axis(Controls::Horizontal), 1) << "walks in from afar";
     opponentObject->transform().SetPosition({3, 0, 0});
-    EXPECT_GE(run(60), 5) << "strikes once in reach";
+    EXPECT_GE(run(60), 30) << "guards once in reach";
     EXPECT_EQ(touch.Axis(Controls::Horizontal), 0);
     controlsObject->GetComponent<gh::Canvas>()->SetEnabled(false);
     EXPECT_EQ(run(30), 0) << "hidden controls cannot be touched";

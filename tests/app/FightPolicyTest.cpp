@@ -44,45 +44,50 @@ int Presses(const std::vector<Decision>& frames, const std::string& button) {
     return presses;
 }
 
-TEST(FightPolicy, ClosesInAndStrikesWithTapsAThumbCouldMake) {
+TEST(FightPolicy, ClosesInAndWaitsBehindItsGuardWithinReach) {
     struct Case {
         float gap;
-        float stick;         // on every frame
-        const char* buttons; // which taps may appear
+        float stick;        // on every frame
+        const char* button; // held on every frame
     };
     const Case cases[] = {
         {6, 1, ""},               // walking in, nothing to press yet
-        {3, 0, "Slash Launcher"}, // in reach: blade strikes
+        {3, 0, Controls::Defend}, // in reach of a fresh opponent: guard, wait for its rest
         {-2, -1, ""},             // pushed past the opponent: walk back to face it
     };
     for (const Case& c : cases) {
         FightPolicy policy(7);
-        auto frames = Play(policy, View(c.gap), BoutPlan::Win, 120);
-        int taps = 0;
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            EXPECT_EQ(frames[i].horizontal, c.stick) << c.gap;
-            if (!frames[i].button.empty()) {
-                EXPECT_NE(std::string(c.buttons).find(frames[i].button), std::string::npos)
-                    << frames[i].button;
-            }
-            taps += !frames[i].button.empty() && (i == 0 || frames[i - 1].button.empty());
-        }
-        if (*c.buttons) {
-            // A tap is a short hold with a release after it: every press is a new edge.
-            EXPECT_GE(taps, 10) << c.gap;
-            EXPECT_LE(taps, 20) << c.gap;
-        } else {
-            EXPECT_EQ(taps, 0) << c.gap;
+        for (const Decision& f : Play(policy, View(c.gap), BoutPlan::Win, 120)) {
+            EXPECT_EQ(f.horizontal, c.stick) << c.gap;
+            EXPECT_EQ(f.button, c.button) << c.gap;
         }
     }
 }
 
-TEST(FightPolicy, ThrowsABoltFromAfarThenWaitsBeforeTheNext) {
-    FightPolicy policy(3);
-    auto frames = Play(policy, View(14), BoutPlan::Win, 240); // four seconds
-    EXPECT_EQ(frames[0].button, Controls::Kick);
-    EXPECT_EQ(Presses(frames, Controls::Kick), 2); // the second after the cool-down
-    EXPECT_EQ(frames[30].horizontal, 1) << "walks in between bolts";
+TEST(FightPolicy, StrikesWithTapsAThumbCouldMakeWhileTheOpponentRests) {
+    FightPolicy policy(7);
+    Play(policy, View(3, FighterPoses::swordVerticalSlash, FighterPoses::Defend), BoutPlan::Win, 30);
+    FightView resting = View(3);
+    resting.now = 30 * kFrameSeconds;
+    auto frames = Play(policy, resting, BoutPlan::Win, 120);
+    int taps = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        taps += frames[i].button == Controls::Slash && (i == 0 || frames[i - 1].button != Controls::Slash);
+    // A tap is a short hold with a release after it: every press is a new edge.
+    EXPECT_GE(taps, 10);
+    EXPECT_LE(taps, 20);
+}
+
+TEST(FightPolicy, ThrowsABoltFromAfarWhenItsMeterIsFullThenWaitsBeforeTheNext) {
+    for (bool ready : {true, false}) {
+        FightPolicy policy(3);
+        FightView far = View(14);
+        far.boltReady = ready;
+        auto frames = Play(policy, far, BoutPlan::Win, 240); // four seconds
+        EXPECT_EQ(frames[0].button, ready ? Controls::Kick : "") << ready;
+        EXPECT_EQ(Presses(frames, Controls::Kick), ready ? 2 : 0) << "the second after the cool-down";
+        EXPECT_EQ(frames[30].horizontal, 1) << "walks in between bolts";
+    }
 }
 
 TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
@@ -95,7 +100,7 @@ TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
     FightView farBolt = View(8);
     farBolt.incomingBolt = 12;
     const Case cases[] = {
-        {View(3, FighterPoses::swordHorizontalSlash), true},
+        {View(4.5f, FighterPoses::swordHorizontalSlash), true},
         {View(5, FighterPoses::Launcher), true},
         {View(12, FighterPoses::swordVerticalSlash), false}, // too far to reach the player
         {bolt, true},
@@ -107,14 +112,15 @@ TEST(FightPolicy, GuardsAfterAReactionWhileASwingOrABoltCanLand) {
         EXPECT_NE(frames[0].button, Controls::Defend) << "a player needs a moment to react";
         EXPECT_EQ(frames[29].button == Controls::Defend, c.guards) << c.view.opponentPose;
     }
-    // The guard stays up a moment after the swing, then the player strikes back.
+    // Out of reach, the guard stays up a moment after the swing, then the player walks in again.
     FightPolicy policy(1);
-    Play(policy, View(3, FighterPoses::swordHorizontalSlash), BoutPlan::Win, 30);
-    FightView after = View(3);
+    Play(policy, View(5, FighterPoses::swordHorizontalSlash), BoutPlan::Win, 30);
+    FightView after = View(5);
     after.now = 30 * kFrameSeconds;
     auto frames = Play(policy, after, BoutPlan::Win, 60);
     EXPECT_EQ(frames[5].button, Controls::Defend);
-    EXPECT_GE(Presses(frames, Controls::Slash) + Presses(frames, Controls::Launcher), 1);
+    EXPECT_EQ(frames[59].button, "");
+    EXPECT_EQ(frames[59].horizontal, 1);
 }
 
 TEST(FightPolicy, FollowsAHorizontalSlashWithOneMore) {
@@ -147,38 +153,45 @@ TEST(FightPolicy, EachPlanPlaysItsWay) {
     for (auto& f : Play(stall, View(3), BoutPlan::Stall, 60))
         EXPECT_EQ(f.button, Controls::Defend);
 
+    // After the opponent's double slash, the moment to cut.
     FightView ahead = View(3);
     ahead.opponentHealth = 0.9f;
     FightView behind = View(3);
     behind.playerHealth = 0.8f;
-    FightPolicy edge(2);
-    for (auto& f : Play(edge, ahead, BoutPlan::Edge, 60))
-        EXPECT_EQ(f.button, Controls::Defend);
-    FightPolicy edgeBehind(2);
-    auto fighting = Play(edgeBehind, behind, BoutPlan::Edge, 60);
-    EXPECT_GE(Presses(fighting, Controls::Slash) + Presses(fighting, Controls::Launcher), 2);
+    for (FightView* view : {&ahead, &behind}) {
+        FightPolicy edge(2);
+        Play(edge, View(3, FighterPoses::swordVerticalSlash, FighterPoses::Defend), BoutPlan::Edge, 30);
+        view->now = 30 * kFrameSeconds;
+        auto frames = Play(edge, *view, BoutPlan::Edge, 60);
+        if (view == &ahead) {
+            for (auto& f : frames)
+                EXPECT_EQ(f.button, Controls::Defend);
+        } else {
+            EXPECT_GE(Presses(frames, Controls::Slash), 2);
+        }
+    }
 }
 
-TEST(FightPolicy, CutsQuicklyWhileTheOpponentRestsAfterItsDoubleSlash) {
-    // Half a second of the opponent's double slash up close, guarded; past the guard's linger
-    // the resting opponent gets quick slashes only, where a player otherwise mixes in launchers.
-    int launchers[2] = {0, 0};
+TEST(FightPolicy, CutsQuicklyWhileTheOpponentRestsAfterItsDoubleSlashAndOnlyThen) {
+    // Half a second of the opponent's swing up close, guarded; past the guard's linger the
+    // opponent resting after a double slash gets quick slashes, any other keeps the guard up.
     for (bool afterDoubleSlash : {false, true}) {
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
             FightPolicy policy(seed);
             Play(policy,
-                 View(3, afterDoubleSlash ? FighterPoses::swordVerticalSlash : FighterPoses::Defend,
+                 View(3, afterDoubleSlash ? FighterPoses::swordVerticalSlash : FighterPoses::Launcher,
                       FighterPoses::Defend),
                  BoutPlan::Win, 30);
             FightView close = View(3);
             close.now = 1.0;
             auto frames = Play(policy, close, BoutPlan::Win, 90);
-            EXPECT_GE(Presses(frames, Controls::Slash) + Presses(frames, Controls::Launcher), 3);
-            launchers[afterDoubleSlash] += Presses(frames, Controls::Launcher);
+            EXPECT_EQ(Presses(frames, Controls::Launcher), 0) << seed;
+            if (afterDoubleSlash)
+                EXPECT_GE(Presses(frames, Controls::Slash), 3) << seed;
+            else
+                EXPECT_EQ(frames[89].button, Controls::Defend) << seed;
         }
     }
-    EXPECT_GT(launchers[0], 0);
-    EXPECT_EQ(launchers[1], 0);
 }
 
 TEST(FightPolicy, TheFixedLoopSlashesTwiceThenThrowsItsBoltAndNeverGuards) {

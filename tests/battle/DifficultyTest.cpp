@@ -26,7 +26,8 @@ constexpr Field kFields[] = {{"attackSpeed", &OpponentTier::attackSpeed, true},
                              {"damage", &OpponentTier::damage, true},
                              {"walk", &OpponentTier::walk, true},
                              {"poise", &OpponentTier::poise, false},
-                             {"staggerSpeed", &OpponentTier::staggerSpeed, false}};
+                             {"staggerSpeed", &OpponentTier::staggerSpeed, false},
+                             {"reach", &OpponentTier::reach, true}};
 
 TEST(Difficulty, NormalIsTheLadderAndTheOthersScaleEachValueOfIt) {
     struct Case {
@@ -39,6 +40,7 @@ TEST(Difficulty, NormalIsTheLadderAndTheOthersScaleEachValueOfIt) {
         for (int stage = 0; stage < 4; ++stage) {
             const OpponentTier ladder = kLadder[static_cast<std::size_t>(stage)];
             const OpponentTier tier = LadderTier(stage, c.difficulty);
+            EXPECT_EQ(tier.armour, ladder.armour) << "swinging through a blow is the stage's own";
             for (const Field& f : kFields) {
                 SCOPED_TRACE(std::string(DifficultyName(c.difficulty)) + " stage " + std::to_string(stage) +
                              " " + f.name);

@@ -4,13 +4,16 @@
 
 #include "battle/BannerControler.h"
 #include "battle/BattleControler.h"
+#include "battle/FightGauges.h"
 #include "battle/HUDControler.h"
 #include "combat/BlowFeedback.h"
+#include "combat/BlowString.h"
 #include "combat/Destroy.h"
 #include "combat/Fighter.h"
 #include "combat/FighterCamera.h"
 #include "combat/HitBox.h"
 #include "combat/SpecialAttack.h"
+#include "combat/SpecialMeter.h"
 #include "combat/StateBehaviour.h"
 #include "combat/Teleportation.h"
 #include "common/Fighters.h"
@@ -430,11 +433,27 @@ TEST_F(Combat, ACrouchDucksTheBoltAndAStandingFighterTakesIt) {
 
 TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalette) {
     // By the stage of the run: attack playback, damage over the look's, stagger playback (a
-    // slower stagger shrugs off more follow-ups).
+    // slower stagger shrugs off more follow-ups), the blade's reach, and whether a blow staggers
+    // it out of its swing.
     struct Tier {
-        float attack, damage, stagger;
+        float attack, damage, stagger, reach;
+        bool swingsThrough;
     };
-    const Tier table[] = {{1.0f, 1.0f, 1.0f}, {1.1f, 1.15f, 0.95f}, {1.2f, 1.3f, 0.85f}, {1.35f, 1.7f, 0.6f}};
+    const Tier table[] = {{1.0f, 1.0f, 1.0f, 1.0f, false},
+                          {1.15f, 1.3f, 0.9f, 1.1f, false},
+                          {1.3f, 1.65f, 0.75f, 1.2f, false},
+                          {1.5f, 2.6f, 0.6f, 1.55f, true}};
+    auto bladeLength = [&](Fighter& f) {
+        return Blade(f).object().GetComponent<gh::BoxCollider>()->boxSize().z;
+    };
+    auto flinchesInSwing = [](gh::Animator& a) {
+        const auto& states = a.controller()->states();
+        const auto& swing =
+            states[static_cast<std::size_t>(a.controller()->FindState(FighterPoses::swordHorizontalSlash))];
+        for (const auto& t : swing.transitions)
+            if (t.target == a.controller()->FindState(FighterPoses::Hurt)) return true;
+        return false;
+    };
     auto speedOf = [](gh::Animator& a, std::string_view state) {
         const auto& states = a.controller()->states();
         const auto& s = states[static_cast<std::size_t>(a.controller()->FindState(state))];
@@ -442,7 +461,7 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
     };
     for (int character = 0; character < 4; ++character) {
         Open(character);
-        const Fighter& player = p1();
+        Fighter& player = p1();
         for (int runStage = 0; runStage < 4; ++runStage) {
             const int arena = (character + 1 + runStage) % 4;
             const Tier& tier = table[runStage];
@@ -459,12 +478,173 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
                   FighterPoses::Launcher, FighterPoses::Special})
                 EXPECT_NEAR(speedOf(a, attack), tier.attack, 1e-5) << where << " " << attack;
             EXPECT_NEAR(speedOf(a, FighterPoses::Hurt), tier.stagger, 1e-5) << where;
+            EXPECT_NEAR(bladeLength(opponent), bladeLength(player) * tier.reach, 1e-4) << where;
+            EXPECT_EQ(flinchesInSwing(a), !tier.swingsThrough) << where;
             // No opponent looks like the player, not even in the mirror match of the run's last stage.
             EXPECT_FALSE(FigureColour(opponent) == FigureColour(player)) << where;
         }
         EXPECT_NEAR(speedOf(anim(p1()), FighterPoses::swordHorizontalSlash), 1, 1e-5)
             << "the player plays unscaled";
         EXPECT_FLOAT_EQ(Blade(p1()).Damage, kFighterLooks[static_cast<std::size_t>(character)].slashDamage);
+        EXPECT_TRUE(flinchesInSwing(anim(p1())));
+    }
+}
+
+TEST_F(Combat, ABoltNeedsAFullMeterAndOneInFlightAtMostOnEitherSide) {
+    Open();
+    Fight();
+    gh::Animator& mine = anim(p1());
+    gh::Animator& theirs = anim(p2());
+    p2().enabled = false; // the opponent casts only when the test says so
+    SpecialMeter& meter = *p1().GetComponent<SpecialMeter>();
+    auto bolts = [&] { return Spawned(ObjectNames::SpecialProjectile); };
+    auto idle = [&](gh::Animator& a) {
+        return game->RunUntil([&] { return a.currentState().IsName(FighterPoses::Idle); }, 240);
+    };
+    auto cast = [&](gh::Animator& a) {
+        a.SetTrigger(FighterParams::Special);
+        game->Frames(2);
+    };
+    ASSERT_TRUE(idle(mine));
+    ASSERT_FLOAT_EQ(meter.charge(), 1) << "a bout opens with the first bolt ready";
+    game->ClearEvents();
+    cast(mine);
+    EXPECT_EQ(bolts(), 1);
+    EXPECT_FLOAT_EQ(meter.charge(), 0);
+    ASSERT_TRUE(idle(mine));
+    cast(mine);
+    EXPECT_EQ(bolts(), 1) << "an empty meter casts nothing";
+    // The press is dropped, not kept: a meter that fills later does not cast by itself.
+    meter.Gain(1);
+    game->Frames(2);
+    EXPECT_EQ(bolts(), 1);
+    EXPECT_FALSE(mine.IsTriggerSet(FighterParams::Special));
+
+    // A full meter with the first bolt still in flight: still one at a time.
+    gh::Object& flying =
+        game->scene().Spawn(*MakeProjectile(kFighterLooks[0], false, nullptr),
+                            p1().transform().position() + gh::Vec3{0, 40, 0}, gh::Quat::Identity());
+    flying.GetComponent<SpecialAttack>()->Caster = &p1();
+    gh::Ref<gh::Object> inFlight(&flying);
+    game->Frames(2);
+    EXPECT_FALSE(meter.ready());
+    cast(mine);
+    EXPECT_EQ(bolts(), 2) << "only the test's own bolt was added";
+    ASSERT_TRUE(game->RunUntil([&] { return !inFlight; }, 600));
+    game->Frames(2);
+    EXPECT_TRUE(meter.ready());
+
+    // The opponent's special follows the same rule, and its meter fills by the blows it deals and
+    // (less) by those it takes.
+    SpecialMeter& theirMeter = *p2().GetComponent<SpecialMeter>();
+    auto noBoltFlies = [&] {
+        return game->RunUntil(
+            [&] {
+                for (const auto& root : game->scene().roots())
+                    if (root->name() == ObjectNames::SpecialProjectile && !root->destroyRequested())
+                        return false;
+                return true;
+            },
+            600);
+    };
+    cast(theirs);
+    EXPECT_EQ(bolts(), 3);
+    ASSERT_TRUE(noBoltFlies());
+    ASSERT_TRUE(idle(theirs));
+    const float spent = theirMeter.charge();
+    ASSERT_LT(spent, 1);
+    cast(theirs);
+    EXPECT_EQ(bolts(), 3) << "no bolt on a meter that is not full";
+    p1().Hurt(10);
+    EXPECT_NEAR(theirMeter.charge(), spent + 10 * theirMeter.GainPerDealt, 1e-5);
+    p2().Hurt(10);
+    EXPECT_NEAR(theirMeter.charge(), spent + 10 * (theirMeter.GainPerDealt + theirMeter.GainPerTaken), 1e-5);
+    theirMeter.Gain(1);
+    ASSERT_TRUE(idle(theirs));
+    cast(theirs);
+    EXPECT_EQ(bolts(), 4);
+}
+
+TEST_F(Combat, AStringOfUnansweredBlowsEndsInAKnockdownAndTheGetUpTakesNothing) {
+    Open();
+    Fight();
+    p2().enabled = false; // a standing target
+    gh::Animator& a = anim(p2());
+    auto in = [&](std::string_view state) { return a.currentState().IsName(state); };
+    auto until = [&](std::string_view state) { return game->RunUntil([&] { return in(state); }, 240); };
+    const BlowString& string = *p2().GetComponent<BlowString>();
+    const FightGauges& gauges = *game->scene().FindObjectOfType<FightGauges>();
+    ASSERT_TRUE(until(FighterPoses::Idle));
+
+    // A blow, and the same kind again once its stagger is over: the second only glances.
+    p2().Hurt(5);
+    ASSERT_TRUE(until(FighterPoses::Hurt));
+    ASSERT_TRUE(until(FighterPoses::Idle));
+    p2().Hurt(5);
+    EXPECT_TRUE(until(FighterPoses::Glance));
+    game->Frames(1);
+    EXPECT_EQ(string.count(), 2);
+    EXPECT_EQ(gauges.LeftCombo->text(), "2 HITS") << "the player's combo";
+    // Two more while it reels (they take no health but keep the string going): down it goes.
+    p2().Hurt(5);
+    p2().Hurt(5);
+    EXPECT_TRUE(until(FighterPoses::Knockdown));
+    EXPECT_FLOAT_EQ(p2().health, 90);
+
+    // Blows on the fallen fighter deal nothing, and still set "Hurt" as every blow does.
+    ASSERT_TRUE(until(FighterPoses::GetUp));
+    EXPECT_EQ(p2().currentState, HURT);
+    game->ClearEvents();
+    p2().Hurt(30);
+    p2().Hurt(500);
+    EXPECT_FLOAT_EQ(p2().health, 90);
+    int hurtTriggers = 0;
+    for (auto& e : game->EventsOf("trigger"))
+        hurtTriggers +=
+            e.FieldText("path") == p2().object().Path() && e.FieldText("name") == FighterParams::Hurt;
+    EXPECT_EQ(hurtTriggers, 2);
+    // Up again, it is not staggered by them afterwards, and the string is over.
+    ASSERT_TRUE(until(FighterPoses::Idle));
+    game->Frames(60);
+    for (auto& e : game->EventsOf("anim"))
+        EXPECT_FALSE(e.FieldText("path") == p2().object().Path() &&
+                     e.FieldText("state") == FighterPoses::Hurt);
+    EXPECT_EQ(string.count(), 0);
+    EXPECT_EQ(gauges.LeftCombo->text(), "");
+}
+
+TEST_F(Combat, AGuardOrAPauseEndsAStringBeforeItKnocksDown) {
+    struct Case {
+        const char* name;
+        bool guard; // else the string waits past its gap
+    };
+    for (const Case& c : {Case{"guarded", true}, Case{"paused", false}}) {
+        Open();
+        Fight();
+        p2().enabled = false;
+        gh::Animator& a = anim(p2());
+        const BlowString& string = *p2().GetComponent<BlowString>();
+        auto in = [&](std::string_view state) { return a.currentState().IsName(state); };
+        ASSERT_TRUE(game->RunUntil([&] { return in(FighterPoses::Idle); }, 240)) << c.name;
+        p2().Hurt(5);
+        p2().Hurt(5);
+        p2().Hurt(5);
+        ASSERT_EQ(string.count(), 3) << c.name;
+        if (c.guard) {
+            ASSERT_TRUE(game->RunUntil([&] { return in(FighterPoses::Idle); }, 240)) << c.name;
+            a.SetBool(FighterParams::Defend, true);
+            ASSERT_TRUE(game->RunUntil([&] { return in(FighterPoses::Defend); }, 60)) << c.name;
+        } else {
+            const double last = game->engine().time().time();
+            game->RunUntil([&] { return game->engine().time().time() - last > string.StringGap + 0.1; }, 600);
+        }
+        game->Frames(1);
+        EXPECT_EQ(string.count(), 0) << c.name;
+        a.SetBool(FighterParams::Defend, false);
+        p2().Hurt(5);
+        game->Frames(3);
+        EXPECT_FALSE(in(FighterPoses::Knockdown)) << c.name;
+        EXPECT_EQ(string.count(), c.guard ? 0 : 1) << c.name << ": a guarded blow starts no string";
     }
 }
 

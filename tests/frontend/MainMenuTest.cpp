@@ -256,3 +256,27 @@ TEST_F(Menu, AdvertHooksForwardToTheGlue) {
 }
 
 } // namespace
+
+namespace {
+// On a 4:3 tablet as on 16:9 and 20:9 phones, every button of the menu is on the screen whole.
+TEST_F(Menu, EveryButtonIsOnTheScreenAtEveryShape) {
+    OpenMenu();
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{800, 600}, Shape{1280, 720}, Shape{1600, 720}}) {
+        const int width = shape.width, height = shape.height;
+        const auto w = float(width), h = float(height);
+        scene().System<gh::UISystem>().SetScreenSize(w, h);
+        int buttons = 0;
+        scene().ForEachObject([&](gh::Object& o) {
+            if (!o.GetComponent<gh::Button>() || !o.GetComponent<gh::Button>()->IsPressable()) return;
+            ++buttons;
+            const gh::Rect r = o.GetComponent<gh::UIRect>()->ComputeRect(w, h);
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h)
+                << o.Path() << " at " << width << "x" << height;
+        });
+        EXPECT_GT(buttons, 10);
+    }
+}
+} // namespace

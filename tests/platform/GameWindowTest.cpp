@@ -174,4 +174,19 @@ TEST_F(GameWindowTest, AfterTheContextIsLostTheNextFrameLooksTheSameAtEveryRende
     }
 }
 
+TEST_F(GameWindowTest, TheWindowLoopKeepsAtMostOneFrameInFlight) {
+    // Each frame drawn in full and presented, as in a fight: the CPU never runs more than the frame
+    // on show ahead of the GPU.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(loop->BeginFrame());
+        gh::Scene* scene = game.engine().Update(loop->frameSeconds());
+        ASSERT_NE(scene, nullptr);
+        renderer.RedrawNext();
+        loop->Draw(*scene);
+        game.engine().EndFrame();
+        loop->EndFrame();
+        EXPECT_EQ(window.framesInFlight(), 1) << "frame " << i;
+    }
+}
+
 } // namespace

@@ -177,7 +177,7 @@ TEST_F(Gfx, OffscreenWindowReportsItsSize) {
     EXPECT_FALSE(s.reason().empty());
 }
 
-TEST_F(Gfx, PresentKeepsAtMostTwoFramesInFlight) {
+TEST_F(Gfx, PresentKeepsAtMostOneFrameInFlight) {
     // Frames heavy enough that the GPU lags behind the presents.
     auto heavyFrame = [] {
         world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {1, 1, 1, 1}, kBlack));
@@ -188,7 +188,7 @@ TEST_F(Gfx, PresentKeepsAtMostTwoFramesInFlight) {
     for (int i = 0; i < 10; ++i) {
         heavyFrame();
         window().Present();
-        EXPECT_LE(window().framesInFlight(), Window::kMaxFramesInFlight) << "frame " << i;
+        EXPECT_EQ(window().framesInFlight(), 1) << "frame " << i << ": the CPU ran ahead of the GPU";
         EXPECT_GE(window().framesInFlight(), 1) << "the frame just shown is fenced";
     }
     // Once the GPU has caught up, the queue empties down to the newest frame without a wait.

@@ -402,6 +402,36 @@ TEST_F(SceneRendering, ALowerRenderScaleDrawsTheWorldSmallerAndTheUiAtFullResolu
     EXPECT_EQ(half.Count(label, ink), full.Count(label, ink));
 }
 
+TEST_F(SceneRendering, TheBigSurfacesAreShadedAfterThePiecesInFrontOfThem) {
+    // A floor whose centre is nearer than the pieces standing on it, a backdrop behind them, and a
+    // matte and a glossy piece: each pixel is shaded once whatever order they were made in.
+    struct Case {
+        const char* what;
+        bool surfacesFirst;
+    } cases[] = {{"surfaces made first", true}, {"pieces made first", false}};
+    for (const Case& c : cases) {
+        Stage stage([&](gh::Scene& s) {
+            LitWorld(s);
+            auto surfaces = [&] {
+                Solid(s, "Floor", gh::MeshShape::Box, {0, -0.5f, -3}, {40, 1, 40});
+                Solid(s, "Backdrop", gh::MeshShape::Box, {0, 10, 16}, {80, 30, 1});
+            };
+            if (c.surfacesFirst) surfaces();
+            Solid(s, "Crate", gh::MeshShape::Box, {-1.5f, 1.5f, 3}, {3, 3, 3});
+            Solid(s, "Orb", gh::MeshShape::Sphere, {2, 1, 2}, {2, 2, 2})
+                .GetComponent<gh::MeshRenderer>()
+                ->material.shininess = 1;
+            if (!c.surfacesFirst) surfaces();
+        });
+        gh::ScenePicture& picture = OffscreenGpu::Get().picture();
+        picture.Build(stage.scene(), nullptr, kViewW, kViewH, OffscreenGpu::Get().renderer().textMetrics());
+        auto shaded = OffscreenGpu::Get().renderer().ShadedFragmentsPerPixel(picture.world, kViewW, kViewH);
+        ASSERT_TRUE(shaded) << shaded.status().reason();
+        EXPECT_GT(*shaded, 0.99) << c.what << ": the floor and the backdrop cover the frame";
+        EXPECT_LT(*shaded, 1.005) << c.what << ": nothing is shaded and then hidden";
+    }
+}
+
 // ---- UI ----------------------------------------------------------------------------------------
 
 // A canvas over a scene without a camera; laid out on the reference 1280x720, drawn at 640x360.

@@ -121,6 +121,23 @@ TEST(Turntable, SwingsEachWayOfWhereItFacedAndBackOnGameTime) {
     for (int i = 0; i < 30; ++i)
         engine.RunFrame(kFrame);
     EXPECT_EQ(model->transform().localRotation(), held);
+    engine.time().SetTimeScale(1);
+
+    // Its swings done, it stands facing as it did; hidden and shown again, it swings again.
+    auto run = [&](float seconds) {
+        for (float t = 0; t < seconds; t += kFrame)
+            engine.RunFrame(kFrame);
+    };
+    run(static_cast<float>(table->swings) * table->periodSeconds);
+    EXPECT_NEAR(DegreesApart(model->transform().localRotation(), rest), 0, 0.01f);
+    const Quat standing = model->transform().localRotation();
+    run(2);
+    EXPECT_EQ(model->transform().localRotation(), standing) << "still: nothing to draw again";
+    model->SetActive(false);
+    run(1);
+    model->SetActive(true);
+    run(1);
+    EXPECT_NEAR(DegreesApart(model->transform().localRotation(), rest), 30, 1.5f);
 }
 
 } // namespace
