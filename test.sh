@@ -52,7 +52,9 @@ ctest --test-dir build/fuzz -L fuzz --output-on-failure -j4
 stage arm64
 third_party=$PWD/build/third-party
 gh_fetch_bullet_source "$third_party"
-# The pin holds: a copy of Bullet's sources with one byte more in one file is refused.
+# The pin holds: the fetched sources pass their check, and a copy of them with one byte more in one
+# file is refused.
+cmake -DDIR="$third_party/bullet3" -P cmake/CheckBulletSources.cmake
 changed=$(mktemp -d)
 cp -r "$third_party/bullet3/src" "$changed/src"
 echo >>"$changed/src/LinearMath/btScalar.h"
