@@ -12,8 +12,6 @@
 namespace gh {
 namespace {
 
-// What a scene without a camera stands on.
-constexpr Color kBackdrop{0.05f, 0.045f, 0.08f, 1};
 constexpr Color kNoVeil{0, 0, 0, 0};
 // Worked into the colours beneath it, a veil leaves their black drop shadows as black as they were,
 // where laid over them it would lighten them by its colour times its alpha: only a dark veil (a dim)
@@ -120,6 +118,7 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     std::erase_if(skinnedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     const WorldPass pass = QueueWorld(world, ui.coversScreen(), width, height);
     digest_.Add(static_cast<int>(pass));
+    if (pass == WorldPass::Backdrop) digest_.Add(world.backdrop);
     const bool worldShown = pass == WorldPass::Direct || pass == WorldPass::Scaled;
     ui_.Begin(width, height, 1);
     // The world's picture counts through the world's own digest.
@@ -187,7 +186,10 @@ Status SceneRenderer::Capture(const WorldList& world, const UIDrawList& ui, int 
 SceneRenderer::WorldPass SceneRenderer::QueueWorld(const WorldList& world, bool covered, int width,
                                                    int height) {
     if (covered) return WorldPass::None;
-    if (!world.view) return WorldPass::Backdrop;
+    if (!world.view) {
+        backdrop_ = world.backdrop;
+        return WorldPass::Backdrop;
+    }
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
     if (w == width && h == height) {
@@ -211,7 +213,7 @@ void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
         return;
     case WorldPass::Backdrop:
         gl.Viewport(0, 0, width, height);
-        gl.ClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
+        gl.ClearColor(backdrop_.r, backdrop_.g, backdrop_.b, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     case WorldPass::Direct:

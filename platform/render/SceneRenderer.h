@@ -140,6 +140,7 @@ class SceneRenderer {
     Renderer2D ui_;
     Framebuffer capture_, worldTarget_;
     float renderScale_ = 1;
+    Color backdrop_; // of the frame being drawn, when it has no view
     FrameStats stats_;
     std::map<std::pair<MeshShape, int>, GpuMesh> meshes_;
     struct SkinnedEntry {

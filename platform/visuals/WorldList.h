@@ -95,8 +95,10 @@ class WorldList {
     void Build(const Scene& scene, const GroundProbe& ground = {});
     void Clear();
 
-    /// None when the scene has no active camera: there is no world to draw.
+    /// None when the scene has no active camera: there is no world to draw, and the UI stands on
+    /// `backdrop`.
     std::optional<WorldView> view;
+    Color backdrop{0.05f, 0.045f, 0.08f, 1};
     /// None when the scene has no active environment: the renderer's own light.
     std::optional<WorldLight> light;
     std::vector<WorldMesh> meshes;
