@@ -15,6 +15,7 @@
 #include "content/UiKit.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/TouchWidgets.h"
+#include "platform/visuals/DriftingMotes.h"
 #include "platform/visuals/Visuals.h"
 
 namespace {
@@ -48,10 +49,64 @@ gh::Object& Decor(gh::Object& parent, const std::string& name, const Vec3& at, c
     return o;
 }
 
-void Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size, const gh::Material& m,
-           gh::MeshShape shape = gh::MeshShape::Box) {
+gh::Object& Solid(gh::Object& parent, const char* name, const Vec3& at, const Vec3& size,
+                  const gh::Material& m, gh::MeshShape shape = gh::MeshShape::Box) {
     gh::Object& o = Decor(parent, name, at, size, m, shape);
     if (shape == gh::MeshShape::Box) o.AddComponent<gh::BoxCollider>().SetSize(size);
+    return o;
+}
+
+// A flame of rising, shrinking sparks over a fire bowl or sconce of `radius`, in the arena's accent.
+void AddFlame(gh::Object& fire, float radius, const gh::Color& accent) {
+    auto& flame = fire.AddComponent<gh::DriftingMotes>();
+    flame.halfExtent = {radius * 0.45f, radius, radius * 0.45f};
+    flame.offset = {0, radius * 0.9f, 0};
+    flame.count = 14;
+    flame.velocity = {0, 1.6f * radius + 0.4f, 0};
+    flame.sway = radius * 0.12f;
+    flame.size = radius * 0.9f;
+    flame.endSizeShare = 0.2f;
+    flame.color = {1, 0.35f + accent.g * 0.4f, 0.1f + accent.b * 0.3f, 0.55f};
+}
+
+// The weather of each arena, in order: snow over Frostpeak, embers out of Emberpit, drifting spores
+// in Mossgate, dust in Duskhall's still air. Over the whole fighting ground, in front of the
+// backdrop and behind the camera's near plane.
+void AddWeather(gh::Object& arena, int index) {
+    auto& motes = arena.AddComponent<gh::DriftingMotes>();
+    motes.halfExtent = {30, 7, 9};
+    motes.offset = {0, 7, 2};
+    switch (index) {
+    case 0:
+        motes.count = 160;
+        motes.velocity = {0.4f, -1.3f, 0};
+        motes.sway = 0.6f;
+        motes.size = 0.26f;
+        motes.color = {0.85f, 0.9f, 1, 0.7f};
+        break;
+    case 1:
+        motes.count = 90;
+        motes.velocity = {0.2f, 1.1f, 0};
+        motes.sway = 0.8f;
+        motes.size = 0.24f;
+        motes.endSizeShare = 0.4f;
+        motes.color = {1, 0.45f, 0.12f, 0.9f};
+        break;
+    case 2:
+        motes.count = 70;
+        motes.velocity = {0.25f, 0.2f, 0};
+        motes.sway = 1.2f;
+        motes.size = 0.3f;
+        motes.color = {0.75f, 1, 0.45f, 0.6f};
+        break;
+    default:
+        motes.count = 80;
+        motes.velocity = {0.6f, -0.1f, 0};
+        motes.sway = 0.5f;
+        motes.size = 0.5f;
+        motes.color = {0.8f, 0.65f, 0.5f, 0.18f};
+        break;
+    }
 }
 
 // A copy of an effect template that removes itself once it has played.
@@ -92,9 +147,10 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
         Decor(arena, "Band" + end, {inner, 6.2f, 0}, {0.2f, 0.35f, 26}, Glow(look.accent));
         Decor(arena, "Skirting" + end, {inner, 0.6f, 0}, {0.2f, 0.25f, 26}, Glow(look.accent));
         for (int i = 0; i < 4; ++i)
-            Decor(arena, "Sconce" + end + std::to_string(i),
-                  {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f},
-                  Glow(look.accent), gh::MeshShape::Sphere);
+            AddFlame(Decor(arena, "Sconce" + end + std::to_string(i),
+                           {inner, 4.2f, -9.0f + 6.0f * static_cast<float>(i)}, {0.45f, 0.45f, 0.45f},
+                           Glow(look.accent), gh::MeshShape::Sphere),
+                     0.225f, look.accent);
     }
     Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
@@ -103,10 +159,13 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
         const std::string n = "Pillar" + std::to_string(i);
         Solid(arena, n.c_str(), {x, 5, 12}, {1.6f, 10, 1.6f}, Stone(look.prop), gh::MeshShape::Cylinder);
         const std::string f = "Brazier" + std::to_string(i);
-        Solid(arena, f.c_str(), {x, 10.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent), gh::MeshShape::Sphere);
+        AddFlame(Solid(arena, f.c_str(), {x, 10.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent),
+                       gh::MeshShape::Sphere),
+                 0.6f, look.accent);
     }
     Solid(arena, "RockA", {-18, 0.8f, 7}, {3, 2, 2.5f}, Stone(look.prop), gh::MeshShape::Sphere);
     Solid(arena, "RockB", {21, 1, 8}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
+    AddWeather(arena, index);
     return arena;
 }
 

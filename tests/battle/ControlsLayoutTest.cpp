@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/TouchWidgets.h"
 #include "platform/ui/UI.h"
+#include "platform/visuals/DriftingMotes.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/OffscreenGpu.h"
 
@@ -40,6 +41,11 @@ class Controls : public testing::Test {
         game->Frames(150);           // past the opening banner
         for (const char* layer : {ObjectNames::HUD, ObjectNames::BannerCanvas})
             game->scene().FindByPathSuffix(layer).at(0)->SetActive(false);
+        // The arena's flames and weather move from one picture to the next: held off, so that
+        // what two pictures differ in is the fighters or the controls.
+        game->scene().ForEachObject([](gh::Object& o) {
+            if (auto* motes = o.GetComponent<gh::DriftingMotes>()) motes->SetEnabled(false);
+        });
     }
     BattleControler* bc() { return game->scene().FindObjectOfType<BattleControler>(); }
     gh::Object& cfpp() { return *bc()->cfpp; }
