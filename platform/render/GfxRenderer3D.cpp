@@ -832,13 +832,6 @@ void Renderer3D::End() {
     for (bool metal : {false, true})
         if (!skinned_.empty()) DrawSkinnedMeshes(use(lit_[metal ? 3 : 2]), metal);
     const std::array<std::size_t, 4> ends = BatchMeshes();
-    gl.BindVertexArray(batchVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
-                  batchVertices_.data(), GL_STREAM_DRAW);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
-                  GL_STREAM_DRAW);
     // The view mirrors Z, so outward faces wind clockwise on screen (a mirroring model matrix's
     // triangles were turned round as they were placed).
     gl.FrontFace(GL_CW);
@@ -932,6 +925,13 @@ std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
         for (std::size_t g = static_cast<std::size_t>(d.group); g < ends.size(); ++g)
             ends[g] = batchIndices_.size();
     }
+    gl.BindVertexArray(batchVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                  batchVertices_.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
+                  GL_STREAM_DRAW);
     return ends;
 }
 
@@ -964,13 +964,6 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     gl.UseProgram(countProgram_);
     gl.UniformMatrix4fv(countViewProjection_, 1, GL_FALSE, viewProjection_.m.data());
     BatchMeshes();
-    gl.BindVertexArray(batchVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
-                  batchVertices_.data(), GL_STREAM_DRAW);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                  static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
-                  GL_STREAM_DRAW);
     gl.FrontFace(GL_CW);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
     gl.FrontFace(GL_CCW);

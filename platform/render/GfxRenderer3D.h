@@ -174,7 +174,8 @@ class Renderer3D {
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
     /// Opaque meshes in the order they are drawn (see the top of this file).
     void SortMeshes();
-    /// The sorted meshes as one stream placed in the world; where each group's indices end.
+    /// The sorted meshes as one stream placed in the world, bound and uploaded; where each group's
+    /// indices end.
     std::array<std::size_t, 4> BatchMeshes();
     void UseProgram(unsigned int program);
     void DrawSky();
