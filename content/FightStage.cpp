@@ -1,5 +1,6 @@
 #include "content/FightStage.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -72,41 +73,32 @@ void AddFlame(gh::Object& fire, float radius, const gh::Color& accent) {
 // The weather of each arena, in order: snow over Frostpeak, embers out of Emberpit, drifting spores
 // in Mossgate, dust in Duskhall's still air. Over the whole fighting ground, in front of the
 // backdrop and behind the camera's near plane.
+struct Weather {
+    int count;
+    gh::Vec3 velocity;
+    float sway;
+    float size;
+    float endSizeShare;
+    gh::Color color;
+};
+const std::array<Weather, kStageCount> kWeather = {{
+    {160, {0.4f, -1.3f, 0}, 0.6f, 0.26f, 1, {0.85f, 0.9f, 1, 0.7f}},
+    {90, {0.2f, 1.1f, 0}, 0.8f, 0.24f, 0.4f, {1, 0.45f, 0.12f, 0.9f}},
+    {70, {0.25f, 0.2f, 0}, 1.2f, 0.3f, 1, {0.75f, 1, 0.45f, 0.6f}},
+    {80, {0.6f, -0.1f, 0}, 0.5f, 0.5f, 1, {0.8f, 0.65f, 0.5f, 0.18f}},
+}};
+
 void AddWeather(gh::Object& arena, int index) {
+    const Weather& weather = kWeather[static_cast<std::size_t>(index)];
     auto& motes = arena.AddComponent<gh::DriftingMotes>();
     motes.halfExtent = {30, 7, 9};
     motes.offset = {0, 7, 2};
-    switch (index) {
-    case 0:
-        motes.count = 160;
-        motes.velocity = {0.4f, -1.3f, 0};
-        motes.sway = 0.6f;
-        motes.size = 0.26f;
-        motes.color = {0.85f, 0.9f, 1, 0.7f};
-        break;
-    case 1:
-        motes.count = 90;
-        motes.velocity = {0.2f, 1.1f, 0};
-        motes.sway = 0.8f;
-        motes.size = 0.24f;
-        motes.endSizeShare = 0.4f;
-        motes.color = {1, 0.45f, 0.12f, 0.9f};
-        break;
-    case 2:
-        motes.count = 70;
-        motes.velocity = {0.25f, 0.2f, 0};
-        motes.sway = 1.2f;
-        motes.size = 0.3f;
-        motes.color = {0.75f, 1, 0.45f, 0.6f};
-        break;
-    default:
-        motes.count = 80;
-        motes.velocity = {0.6f, -0.1f, 0};
-        motes.sway = 0.5f;
-        motes.size = 0.5f;
-        motes.color = {0.8f, 0.65f, 0.5f, 0.18f};
-        break;
-    }
+    motes.count = weather.count;
+    motes.velocity = weather.velocity;
+    motes.sway = weather.sway;
+    motes.size = weather.size;
+    motes.endSizeShare = weather.endSizeShare;
+    motes.color = weather.color;
 }
 
 // A copy of an effect template that removes itself once it has played.
