@@ -69,16 +69,10 @@ Status FloorFrame::Init() {
     if (litProgram_) hudProgram_ = BuildProgram("floor frame's HUD", kHudVertex, kHudFragment, &status);
     if (!hudProgram_) return status;
     hudScreen_ = gl.GetUniformLocation(hudProgram_, "uScreen");
-    gl.GenVertexArrays(1, &litVao_);
-    gl.GenBuffers(1, &litVbo_);
-    gl.BindVertexArray(litVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, litVbo_);
+    MakeVertexArray(&litVao_, &litVbo_);
     gl.BufferData(GL_ARRAY_BUFFER, sizeof(kLitQuad), kLitQuad, GL_STATIC_DRAW);
     SetFloatAttributes(6 * sizeof(float), {{3, 0}, {3, 3 * sizeof(float)}});
-    gl.GenVertexArrays(1, &hudVao_);
-    gl.GenBuffers(1, &hudVbo_);
-    gl.BindVertexArray(hudVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, hudVbo_);
+    MakeVertexArray(&hudVao_, &hudVbo_);
     SetFloatAttributes(2 * sizeof(float), {{2, 0}});
     gl.BindVertexArray(0);
     return Status::Ok();

@@ -77,6 +77,17 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     return 0;
 }
 
+void MakeVertexArray(GLuint* array, GLuint* vertices, GLuint* indices) {
+    gl.GenVertexArrays(1, array);
+    gl.GenBuffers(1, vertices);
+    gl.BindVertexArray(*array);
+    gl.BindBuffer(GL_ARRAY_BUFFER, *vertices);
+    if (indices) {
+        gl.GenBuffers(1, indices);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, *indices);
+    }
+}
+
 void SetFloatAttributes(std::size_t stride, std::initializer_list<FloatAttribute> attributes) {
     GLuint location = 0;
     for (const FloatAttribute& attribute : attributes) {

@@ -5,6 +5,7 @@
 //   gl                  - the function table (gl.Clear(...), gl.DrawElements(...))
 //   LoadGlFunctions     - fills it for the current context; names any call the driver lacks
 //   BuildProgram        - compiles and links a vertex and a fragment shader
+//   MakeVertexArray     - a new vertex array with its vertex buffer (and index buffer), left bound
 //   SetFloatAttributes  - lays out an interleaved vertex of floats for the bound vertex array
 #pragma once
 
@@ -113,6 +114,10 @@ bool GlReady();
 /// `feedbackVarying` names a vertex output that transform feedback captures.
 GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, Status* status,
                     const char* feedbackVarying = nullptr);
+
+/// Makes a vertex array and its vertex buffer, and an index buffer when `indices` is given, and
+/// leaves all of them bound, ready for SetFloatAttributes and the buffers' data.
+void MakeVertexArray(GLuint* array, GLuint* vertices, GLuint* indices = nullptr);
 
 /// One attribute of an interleaved vertex: how many floats, and the byte offset of the first.
 struct FloatAttribute {

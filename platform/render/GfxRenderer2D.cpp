@@ -187,10 +187,7 @@ Status Renderer2D::Init() {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     if (auto s = white_.Create(1, 1, white, false); !s) return s;
 
-    gl.GenVertexArrays(1, &vao_);
-    gl.GenBuffers(1, &vbo_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    MakeVertexArray(&vao_, &vbo_);
     SetFloatAttributes(sizeof(Vertex), {{2, offsetof(Vertex, x)},
                                         {2, offsetof(Vertex, u)},
                                         {4, offsetof(Vertex, top)},

@@ -569,29 +569,16 @@ Status Renderer3D::Init() {
     countViewProjection_ = gl.GetUniformLocation(countProgram_, "uViewProjection");
     countSkinned_.uniforms = Locations(countSkinned_.id, kLitNames);
 
-    gl.GenVertexArrays(1, &skyVao_);
-    gl.GenBuffers(1, &skyVbo_);
-    gl.BindVertexArray(skyVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    MakeVertexArray(&skyVao_, &skyVbo_);
     SetFloatAttributes(sizeof(Vec2), {{2, 0}});
-    gl.GenVertexArrays(1, &batchVao_);
-    gl.GenBuffers(1, &batchVbo_);
-    gl.GenBuffers(1, &batchIbo_);
-    gl.BindVertexArray(batchVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    MakeVertexArray(&batchVao_, &batchVbo_, &batchIbo_);
     SetFloatAttributes(sizeof(BatchVertex), {{3, offsetof(BatchVertex, world)},
                                              {3, offsetof(BatchVertex, normal)},
                                              {3, offsetof(BatchVertex, color)},
                                              {3, offsetof(BatchVertex, emissive)},
                                              {3, offsetof(BatchVertex, rim)},
                                              {2, offsetof(BatchVertex, specular)}});
-    gl.GenVertexArrays(1, &quadVao_);
-    gl.GenBuffers(1, &quadVbo_);
-    gl.GenBuffers(1, &quadIbo_);
-    gl.BindVertexArray(quadVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    MakeVertexArray(&quadVao_, &quadVbo_, &quadIbo_);
     SetFloatAttributes(sizeof(QuadVertex), {{3, offsetof(QuadVertex, position)},
                                             {2, offsetof(QuadVertex, u)},
                                             {4, offsetof(QuadVertex, color)}});

@@ -100,14 +100,9 @@ Status GpuSkinnedMesh::Upload(const SkinnedMesh& mesh) {
     if (!GlReady()) return Status::Fail("no GL context for a skinned mesh");
     if (Status s = CheckSkinnedMesh(mesh); !s) return s;
     Release();
-    gl.GenVertexArrays(1, &vao_);
-    gl.GenBuffers(1, &vbo_);
-    gl.GenBuffers(1, &ibo_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    MakeVertexArray(&vao_, &vbo_, &ibo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(SkinnedVertex)),
                   mesh.vertices.data(), GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                   GL_STATIC_DRAW);
