@@ -10,7 +10,9 @@
 #include "app/Display.h"
 #include "app/FrameLoop.h"
 #include "app/InputText.h"
+#include "app/KeptReplays.h"
 #include "app/Options.h"
+#include "app/ProcessWide.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/RunPlan.h"
@@ -53,22 +55,6 @@ int WriteStandardOutput(const std::string& text, const gh::ProcessSignals& proce
                 ExitCode::OutputFailed);
 }
 
-/// The process-wide values as a new process has them. On Android the process outlives the game's
-/// activity and a new launch runs AppMain again; every such value the game and its engine layer
-/// keep belongs here (the settings are read afresh from the store, the clips are kept: they are the
-/// same in every launch).
-void ResetProcessWideValues() {
-    Manager::CharacterIndex = 0;
-    BattleControler::StageIndex = 0;
-    Fighter::MaxHealth = kFullHealth;
-    LogoPresetation::firstLaunch = true;
-    vidmngr::vid = false;
-    GameManager::developerKeys = false;
-    RunRecord::Forget();
-    gh::UIRect::ResetShownCount();
-    ScreenMusic::StartOver();
-}
-
 int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) return Fail(options.reason());
@@ -107,10 +93,9 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
         std::fprintf(stderr, "grimhollow: no window (%s); running headless\n",
                      EscapeInput(display.noWindowReason()).c_str());
     }
-    gh::Engine engine({.headless = !display.windowed(),
-                       .seed = options->seed,
-                       .dataDir = options->dataDir,
-                       .settingsInMemory = player.has_value()});
+    const gh::EngineConfig config{
+        .headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir};
+    gh::Engine engine(player ? player->EngineFor(config) : config);
     // Before the trace opens: the recorded run had these settings stored already.
     if (player) player->Begin(engine);
     if (!options->tracePath.empty())
@@ -124,9 +109,15 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
-    // A recording and a replay hash the trace from the same point on.
+    // A recording and a replay hash the trace from the same point on. Every run but a replay keeps
+    // its last bouts beside its settings.
+    std::optional<KeptReplays> kept;
+    if (!player) kept.emplace(engine.settings());
     std::optional<ReplayRecorder> recorder;
-    if (!options->recordPath.empty()) recorder.emplace(engine, *options);
+    if (kept || !options->recordPath.empty())
+        recorder.emplace(engine, *options, display.windowed(), [&](const ReplayFile& bout) {
+            if (kept) (void)kept->Keep(bout); // a bout that cannot be kept is told of once, in the log
+        });
     if (player) player->Start();
     GameManager::developerKeys = options->devKeys;
     RegisterGameScenes(engine.scenes());
@@ -155,9 +146,10 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
             [&](const std::string& role, const std::string& state) { recorder->AdvertCommand(role, state); });
     const auto started = std::chrono::steady_clock::now();
     int code = runner.Run();
+    if (recorder) recorder->Finish();
     if (player) code = player->Finish(code);
     // The replay is written whatever ended the run: it holds the frames that ran.
-    if (recorder)
+    if (recorder && !options->recordPath.empty())
         if (gh::Status written = recorder->Write(options->recordPath); !written) {
             std::fprintf(stderr, "grimhollow: %s\n", EscapeInput(written.reason()).c_str());
             code = ExitCode::OutputFailed;
@@ -181,7 +173,7 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
 } // namespace
 
 int gh::AppMain(int argc, char** argv) {
-    ResetProcessWideValues();
+    ProcessWide::Reset();
     const gh::ProcessSignals process;
     try {
         return Play(process, argc, argv);

@@ -17,6 +17,13 @@ void ReplayPlayer::Apply(Options& options) const {
     options.maxFrames = static_cast<std::int64_t>(replay_.frames.size());
 }
 
+gh::EngineConfig ReplayPlayer::EngineFor(gh::EngineConfig config) const {
+    config.seed = replay_.seed;
+    config.settingsInMemory = true;
+    config.advertsWaitForPlayer = replay_.window;
+    return config;
+}
+
 void ReplayPlayer::Begin(gh::Engine& engine) {
     engine_ = &engine;
     gh::SettingsStore& store = engine.settings();
@@ -39,6 +46,8 @@ void ReplayPlayer::Start() {
 void ReplayPlayer::BeforeFrame() {
     if (frame_ >= replay_.frames.size() || difference_) return;
     const ReplayFrame& f = replay_.frames[frame_];
+    if (f.closedAdvert) engine_->adverts().CloseOverlay();
+    if (f.loadSteps) engine_->scenes().SeeBackgroundStepsNext(*f.loadSteps);
     for (const auto& [role, state] : f.advertCommands)
         ApplyAdvertCommand(*engine_, role, state);
     for (const std::string& path : f.presses)

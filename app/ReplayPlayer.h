@@ -4,6 +4,7 @@
 // hashed as it was when recorded; the first frame that differs ends the run.
 //
 //   Apply      - the replay's starting values into the run's options
+//   EngineFor  - the engine's configuration for it
 //   Begin      - the stored settings the recorded run started with (before the trace opens)
 //   Start      - the input hook and the trace's hashing, at the point a recording starts
 //   BeforeFrame / Seconds / AfterFrame - around every frame the runner steps
@@ -25,6 +26,12 @@ class ReplayPlayer {
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
     void Apply(Options& options) const;
+    /// The engine a replay runs on: its seed, its settings in memory, its adverts as they were shown.
+    gh::EngineConfig EngineFor(gh::EngineConfig config) const;
+    const ReplayFile& replay() const { return replay_; }
+    /// The recorded frames played so far.
+    std::size_t framesPlayed() const { return frame_; }
+    const std::optional<std::string>& difference() const { return difference_; }
     void Begin(gh::Engine& engine);
     void Start();
     void BeforeFrame();

@@ -109,6 +109,9 @@ class UIRect final : public UIElement {
     std::uint64_t shownOrder() const { return shownOrder_; }
     /// Starts the count of shown objects again, as a new process does.
     static void ResetShownCount() { shownCount_ = 0; }
+    /// The count as it stands, and putting it back (another game run in the same process).
+    static std::uint64_t shownCount() { return shownCount_; }
+    static void SetShownCount(std::uint64_t count) { shownCount_ = count; }
 
   protected:
     void OnActivationChanged(bool activeInHierarchy) override;

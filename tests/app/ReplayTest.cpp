@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,18 @@ std::string GameTrace(const fs::path& path) {
     std::string out;
     for (std::string line; std::getline(in, line);)
         if (line.find(R"("text":"autoplay: )") == std::string::npos) out += line + "\n";
+    return out;
+}
+
+/// The lines of a trace that frames `first` to `last` wrote.
+std::string FramesOf(const std::string& trace, std::size_t first, std::size_t last) {
+    std::istringstream in(trace);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::size_t frame = 0;
+        if (std::sscanf(line.c_str(), R"({"f":%zu,)", &frame) == 1 && frame >= first && frame <= last)
+            out += line + "\n";
+    }
     return out;
 }
 
@@ -83,6 +97,40 @@ TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
     }
 }
 
+TEST_F(Replay, EveryBoutIsKeptAndPlaysAgainToItsRecordedTrace) {
+    const fs::path data = dir_ / "data";
+    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--autoplay", "--seed", "3", "--max-frames", "5400",
+                      "--data-dir", data.string(), "--trace", (dir_ / "recorded.jsonl").string()}),
+              0);
+    const std::string recorded = GameTrace(dir_ / "recorded.jsonl");
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(data / "replays"))
+        kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end());
+    // Seed 3 wins two bouts on the first stage and loses one on the second in these frames.
+    ASSERT_EQ(kept.size(), 3u);
+    int number = 0;
+    for (const fs::path& file : kept) {
+        SCOPED_TRACE(file.filename().string());
+        const auto replay = DecodeReplay(ReadAll(file));
+        ASSERT_TRUE(replay.ok()) << replay.reason();
+        ASSERT_TRUE(replay->bout);
+        const ReplayBout& bout = *replay->bout;
+        EXPECT_EQ(bout.number, ++number);
+        EXPECT_EQ(bout.fighter, "Sable");
+        EXPECT_EQ(bout.lastFrame, replay->frames.size());
+        const std::string boutTrace = FramesOf(recorded, bout.firstFrame, bout.lastFrame);
+        ASSERT_NE(boutTrace.find(R"("ev":"bout","op":"end")"), std::string::npos)
+            << "the bout's outcome is in it";
+        ASSERT_EQ(Launch({"--replay", file.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
+        EXPECT_TRUE(boutTrace ==
+                    FramesOf(GameTrace(dir_ / "replayed.jsonl"), bout.firstFrame, bout.lastFrame))
+            << "the bout's trace differs";
+    }
+    // A 100-second bout with what led up to it stays small.
+    EXPECT_LT(fs::file_size(kept.back()), 20'000u);
+}
+
 TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
     const fs::path replay = dir_ / "bout.replay";
     ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "11", "--script", (dir_ / "bout.txt").string(),
@@ -102,11 +150,18 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
                       "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
               0);
     const std::string good = ReadAll(replay);
-    ASSERT_TRUE(DecodeReplay(good).ok());
-    std::string flipped = good;
-    flipped[good.find("run ") + 4] ^= 1;
+    const auto run = DecodeReplay(good);
+    ASSERT_TRUE(run.ok()) << run.reason();
+    // The same run as version 1 wrote it, as plain text.
+    const std::string plain = EncodeReplay(*run, 1);
+    WriteText(replay, plain);
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 0) << "a version 1 file still plays";
+    std::string flipped = plain;
+    flipped[plain.find("run ") + 4] ^= 1;
+    std::string flippedDeflated = good;
+    flippedDeflated[good.size() / 2] ^= 0x10;
     std::string newer = good;
-    newer.replace(0, std::string("grimhollow-replay 1").size(), "grimhollow-replay 2");
+    newer.replace(0, std::string("grimhollow-replay 2").size(), "grimhollow-replay 3");
     const struct {
         const char* name;
         std::string text;
@@ -114,9 +169,11 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
     } cases[] = {
         {"foreign", "PK\x03\x04 not a replay\n", "not a grimhollow replay"},
         {"empty", "", "not a grimhollow replay"},
-        {"truncated", good.substr(0, good.size() / 2), "cut short"},
-        {"truncated at a line", good.substr(0, good.rfind("end ")), "cut short"},
+        {"truncated", plain.substr(0, plain.size() / 2), "cut short"},
+        {"truncated at a line", plain.substr(0, plain.rfind("end ")), "cut short"},
         {"damaged", flipped, "damaged"},
+        {"deflated, truncated", good.substr(0, good.size() - 6), "cut short"},
+        {"deflated, damaged", flippedDeflated, "damaged"},
         {"newer version", newer, "newer version of the game"},
     };
     for (const auto& c : cases) {
@@ -151,11 +208,24 @@ TEST(ReplayFile, EncodesEveryPartOfAFrameAndReadsItBack) {
     a.advertCommands = {{"VideoNetwork", "result Skipped"}};
     ReplayFrame b;
     b.seconds = 0.0333f;
+    b.closedAdvert = true;
+    b.loadSteps = 17;
     r.frames = {a, a, b, a};
-    r.frameChecks = "AbC+";
+    r.frameChecks = "..C+";
     r.digests = {0xdeadbeef};
+    r.window = true;
+    r.bout = ReplayBout{.firstFrame = 3,
+                        .lastFrame = 4,
+                        .stage = 2,
+                        .number = 5,
+                        .won = true,
+                        .seconds = 0.25,
+                        .fighter = "Vornak the Grey",
+                        .opponent = "Ash:100%"};
     const auto back = DecodeReplay(EncodeReplay(r));
     ASSERT_TRUE(back.ok()) << back.reason();
+    EXPECT_TRUE(back->window);
+    EXPECT_EQ(back->bout, r.bout);
     EXPECT_EQ(back->seed, r.seed);
     EXPECT_EQ(back->fps, r.fps);
     EXPECT_EQ(back->scene, r.scene);
