@@ -30,11 +30,23 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
         }
         seconds = window_->frameSeconds();
     }
+    if (theatre_ && theatre_->watching()) return ShowReplay();
     if (frameSeconds) seconds = *frameSeconds;
     gh::Scene* scene = engine_.Update(seconds);
     if (scene && draws_) Draw(*scene);
     engine_.EndFrame();
     if (window_) window_->EndFrame();
+    return !OutputFailed();
+}
+
+bool FrameLoop::ShowReplay() {
+    gh::Scene* scene = theatre_->ShowFrame();
+    if (window_) {
+        // The player's keys, pointers and touches reach the replay's banner, never the live game.
+        window_->RouteInputTo(theatre_->replayEngine());
+        if (scene) window_->Draw(*scene);
+        window_->EndFrame();
+    }
     return !OutputFailed();
 }
 

@@ -7,8 +7,9 @@
 // output refuses, ends the run, and Finish turns it into ExitCode::OutputFailed.
 //
 //   FrameLoop - the window (when there is one) and the screenshots asked for
-//   Step      - runs one frame: the engine's update, the picture, the engine's end of frame; false
-//               once the player has closed the window or an output has failed
+//   Step      - runs one frame: the engine's update, the picture, the engine's end of frame (or, while
+//               a replay is watched, the replay's frame in its place); false once the player has
+//               closed the window or an output has failed
 //   Finish    - the run's exit code, after reporting screenshots whose frame never came and
 //               closing the trace
 #pragma once
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoutTheatre.h"
 #include "app/Display.h"
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
@@ -33,9 +35,12 @@ class FrameLoop {
 
     /// `seconds`, when given, is the frame's length whatever the clock says (a replay's frames).
     bool Step(std::optional<float> seconds = std::nullopt);
+    /// While `theatre` plays a replay, the frames show the replay and the live game stands still.
+    void SetTheatre(BoutTheatre* theatre) { theatre_ = theatre; }
     int Finish(int exitCode);
 
   private:
+    bool ShowReplay();
     void Draw(gh::Scene& scene);
     void TakeScreenshots(gh::Scene& scene);
     void ScreenshotFailed(const std::string& path, const std::string& why);
@@ -48,4 +53,5 @@ class FrameLoop {
     std::unique_ptr<gh::GameWindow> window_;
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
     bool outputFailed_ = false;
+    BoutTheatre* theatre_ = nullptr;
 };

@@ -7,8 +7,10 @@
 
 #include "adverts/GameManager.h"
 #include "app/Autoplayer.h"
+#include "app/BoutTheatre.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
+#include "app/GameStart.h"
 #include "app/InputText.h"
 #include "app/KeptReplays.h"
 #include "app/Options.h"
@@ -119,10 +121,7 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
             if (kept) (void)kept->Keep(bout); // a bout that cannot be kept is told of once, in the log
         });
     if (player) player->Start();
-    GameManager::developerKeys = options->devKeys;
-    RegisterGameScenes(engine.scenes());
-    PlayerSettings::Load(engine);
-    if (!engine.scenes().Has(options->scene)) return Fail("no scene named " + QuoteInput(options->scene));
+    if (gh::Status prepared = PrepareGame(engine, *options); !prepared) return Fail(prepared.reason());
     // The player watches from the first frame on, the script's part of the run included.
     std::optional<Autoplayer> autoplayer;
     if (options->autoplay)
@@ -133,6 +132,10 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     engine.scenes().StartWith(options->scene);
 
     FrameLoop frames(engine, display, *options);
+    // A replay run watches none: it plays the recorded game, whose kept bouts are the player's.
+    std::optional<BoutTheatre> theatre;
+    if (!player) theatre.emplace(engine, kept ? &*kept : nullptr);
+    frames.SetTheatre(theatre ? &*theatre : nullptr);
     Runner runner(engine, *options, std::move(script), [&] {
         const bool stepped = frames.Step(player ? std::optional<float>(player->Seconds()) : std::nullopt);
         if (recorder) recorder->AfterFrame();

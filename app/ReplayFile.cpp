@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "app/InputText.h"
+#include "common/ReplayTheatre.h"
 #include "platform/core/AtomicFile.h"
 
 namespace {
@@ -422,6 +423,12 @@ void TraceDigest::Add(const gh::TraceEvent& event) {
         if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text))
             for (std::string_view prefix : kDriverLines)
                 if (std::get<std::string>(*text).starts_with(prefix)) return;
+    // The banner over a replay watched in the game is no part of the recorded game.
+    if (const auto* path = event.Find("path"); path && std::holds_alternative<std::string>(*path)) {
+        const std::string_view p = std::get<std::string>(*path);
+        const std::string_view root = ReplayTheatre::kBannerRoot;
+        if (p.starts_with(root) && (p.size() == root.size() || p[root.size()] == '/')) return;
+    }
     gh::TraceEvent plain = event;
     plain.frame = 0;
     plain.time = 0;

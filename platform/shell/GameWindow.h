@@ -5,6 +5,7 @@
 //                  game's ControlMap); opens the sound output and game controllers
 //   BeginFrame   - reads the pending events; false once the player has closed the window
 //   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
+//   RouteInputTo - the player's input to another engine drawn in the window (a replay's), and back
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame (unless it is the one on show already) and keeps to the
 //                  display's refresh rate
@@ -53,6 +54,10 @@ class GameWindow {
     GameWindow& operator=(const GameWindow&) = delete;
 
     bool BeginFrame();
+    /// Routes the player's input (keys, pointers, touches, game controllers) to `engine`, another
+    /// engine whose scenes this window draws (a replay's); nullptr routes it back to the window's own.
+    /// What was held is let go first. Drawn so, a scene shows no advert over it.
+    void RouteInputTo(Engine* engine);
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     void EndFrame();
@@ -71,7 +76,10 @@ class GameWindow {
     Window& window_;
     SceneRenderer& renderer_;
     ScenePicture picture_;
+    ControlMap controls_;
     InputRouter input_;
+    std::unique_ptr<InputRouter> routed_; // to another engine, while RouteInputTo says so
+    InputRouter& router() { return routed_ ? *routed_ : input_; }
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
     bool closed_ = false;
