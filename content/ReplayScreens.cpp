@@ -37,6 +37,9 @@ void DecorateReplay(gh::Scene& scene) {
     // Above the fight's panels and banner, out of the way of the health bars and the clock at the top
     // and of the on-screen controls at the bottom corners.
     gh::Object& layer = ui::FitToHeight(ui::MakeCanvas(scene, ReplayTheatre::kBannerRoot, 20));
+    // The player's pointers, focus and Back reach the banner's buttons alone: the replayed scene's
+    // own buttons are pressed by the recording.
+    scene.System<gh::UISystem>().inputRoot = &layer;
     auto& banner = layer.AddComponent<ReplayBanner>();
     static const gh::Color strip{0.05f, 0.04f, 0.06f, 0.88f};
     gh::Object& top = ui::Box(layer, "Strip", UILayout::Anchored(kTop, {0, 176}, {560, 84}), &strip);
