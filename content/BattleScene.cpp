@@ -264,7 +264,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     ReplayButtons(*bc.championPannel, *bc.championPannel, ReplayRow(185));
     gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
     rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
-    BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });
+    BuildRatingDialog(
+        rating, [target = &bc] { target->HideRateus(); }, false);
     bc.RateusCanvas = &rating;
 
     // The pages are the panel's children, in order; each carries the button that moves on.
