@@ -17,17 +17,34 @@ BoutTheatre::~BoutTheatre() {
 }
 
 std::vector<KeptReplay> BoutTheatre::Kept() {
-    return kept_ ? kept_->List() : std::vector<KeptReplay>{};
+    std::vector<KeptReplay> kept = kept_ ? kept_->List() : std::vector<KeptReplay>{};
+    if (answered_) {
+        TheatreAnswer answer;
+        answer.kept = kept;
+        answered_(std::move(answer));
+    }
+    return kept;
 }
 
 gh::Status BoutTheatre::Watch(const KeptReplay& replay, std::function<void(WatchEnd)> ended) {
+    gh::Status started = Open(replay);
+    if (answered_) {
+        TheatreAnswer answer;
+        answer.kind = TheatreAnswer::Kind::Watch;
+        answer.started = started.ok();
+        answered_(std::move(answer));
+    }
+    if (started) ended_ = std::move(ended);
+    return started;
+}
+
+gh::Status BoutTheatre::Open(const KeptReplay& replay) {
     if (watching()) return gh::Status::Fail("a replay is playing already");
     auto file = ReadReplayFile(replay.path);
     if (!file) return file.status();
     if (!file->bout) return gh::Status::Fail("the replay " + replay.path + " holds no bout to watch");
     player_.emplace(std::move(*file));
     watched_ = replay;
-    ended_ = std::move(ended);
     leaving_ = false;
     paused_ = false;
     speed_ = 1;
@@ -121,5 +138,11 @@ void BoutTheatre::End(WatchEnd how) {
     player_.reset();
     watched_.reset();
     liveInput_.Replace({});
+    if (answered_) {
+        TheatreAnswer answer;
+        answer.kind = TheatreAnswer::Kind::Ended;
+        answer.ended = how;
+        answered_(std::move(answer));
+    }
     if (auto ended = std::exchange(ended_, nullptr)) ended(how);
 }

@@ -14,6 +14,9 @@
 // speed and still the recorded game. The replay's advert overlay is never drawn, and nothing
 // reaches the live game's adverts. A replay that strays from its recording stops there.
 //
+// What the live game asks of the theatre (the kept bouts, a watch, its end) is part of the run's
+// input, as the keyboard is: SetAnswered hands every answer to the run's recording.
+//
 //   BoutTheatre - installs itself as ReplayTheatre::Current() for its life
 //   ShowFrame   - the frame loop's frame while watching(): the replay's scene to draw, or nullptr
 //                 once it has ended (the live game goes on from the next frame, `ended` called)
@@ -51,10 +54,14 @@ class BoutTheatre final : public ReplayTheatre {
     const gh::Input* liveInput() const override { return engine_ ? &liveInput_ : nullptr; }
     void SetEachShownFrame(std::function<void()> each) override { each_ = std::move(each); }
 
+    /// Told of every answer the live game gets (for its recording).
+    void SetAnswered(std::function<void(TheatreAnswer)> answered) { answered_ = std::move(answered); }
+
     gh::Scene* ShowFrame();
     gh::Engine* replayEngine() const { return engine_.get(); }
 
   private:
+    gh::Status Open(const KeptReplay& replay);
     void Begin();
     void PlayRecordedFrame();
     bool Over() const;
@@ -73,5 +80,6 @@ class BoutTheatre final : public ReplayTheatre {
     int speed_ = 1;
     std::function<void(gh::Scene&)> decorate_;
     std::function<void()> each_;
+    std::function<void(TheatreAnswer)> answered_;
     gh::Signal<gh::Scene&>::Connection decorating_;
 };

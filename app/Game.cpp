@@ -22,6 +22,7 @@
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
 #include "common/Fighters.h"
+#include "content/ReplayScreens.h"
 #include "content/Scenes.h"
 #include "content/ScreenMusic.h"
 #include "frontend/LogoPresetation.h"
@@ -135,6 +136,9 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     // A replay run watches none: it plays the recorded game, whose kept bouts are the player's.
     std::optional<BoutTheatre> theatre;
     if (!player) theatre.emplace(engine, kept ? &*kept : nullptr);
+    if (theatre) theatre->SetDecorator(DecorateReplay);
+    if (theatre && recorder)
+        theatre->SetAnswered([&](TheatreAnswer answer) { recorder->TheatreAnswered(std::move(answer)); });
     frames.SetTheatre(theatre ? &*theatre : nullptr);
     Runner runner(engine, *options, std::move(script), [&] {
         const bool stepped = frames.Step(player ? std::optional<float>(player->Seconds()) : std::nullopt);
@@ -143,6 +147,11 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
         return stepped;
     });
     if (autoplayer) runner.SetBeforeFrame([&] { autoplayer->BeforeFrame(); });
+    if (theatre)
+        runner.SetPressTarget([&]() -> gh::Engine& {
+            gh::Engine* replay = theatre->replayEngine();
+            return replay ? *replay : engine;
+        });
     if (player) runner.SetBeforeFrame([&] { player->BeforeFrame(); });
     if (recorder)
         runner.SetOnAdvertCommand(

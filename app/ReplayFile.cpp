@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "app/InputText.h"
+#include "common/Fighters.h"
 #include "common/ReplayTheatre.h"
 #include "platform/core/AtomicFile.h"
 
@@ -69,7 +70,7 @@ std::optional<std::string> Unescape(std::string_view text) {
     return out;
 }
 
-std::string Number(float value) {
+template <class T> std::string Number(T value) {
     char text[32];
     auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return {text, end};
@@ -99,6 +100,66 @@ template <class Range, class Fn> std::string Join(const Range& items, Fn text) {
         out += text(item);
     }
     return out;
+}
+
+std::string TheatreWord(const std::vector<TheatreAnswer>& answers) {
+    std::vector<std::string> items;
+    for (const TheatreAnswer& a : answers)
+        switch (a.kind) {
+        case TheatreAnswer::Kind::Kept:
+            items.push_back("K" + std::to_string(a.kept.size()));
+            for (const KeptReplay& k : a.kept)
+                items.push_back(Escape(k.path) + ":" + Escape(k.fighter) + ":" + Escape(k.opponent) + ":" +
+                                std::to_string(k.stage) + ":" + std::to_string(k.bout) + ":" +
+                                (k.won ? "1" : "0") + ":" + Number(k.seconds));
+            break;
+        case TheatreAnswer::Kind::Watch:
+            items.push_back(a.started ? "W1" : "W0");
+            break;
+        case TheatreAnswer::Kind::Ended:
+            items.push_back("E" + std::to_string(static_cast<int>(a.ended)));
+            break;
+        }
+    return Join(items, [](const std::string& item) { return item; });
+}
+
+std::optional<std::vector<TheatreAnswer>> ParseTheatreWord(std::string_view word) {
+    std::vector<TheatreAnswer> answers;
+    const std::vector<std::string_view> items = Split(word, ',');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string_view item = items[i];
+        int n = 0;
+        if (item.size() < 2 || !ParseWhole(item.substr(1), n) || n < 0) return std::nullopt;
+        TheatreAnswer a;
+        if (item[0] == 'W' && n <= 1) {
+            a.kind = TheatreAnswer::Kind::Watch;
+            a.started = n == 1;
+        } else if (item[0] == 'E' && n <= static_cast<int>(WatchEnd::Failed)) {
+            a.kind = TheatreAnswer::Kind::Ended;
+            a.ended = static_cast<WatchEnd>(n);
+        } else if (item[0] == 'K' && static_cast<std::size_t>(n) <= items.size() - i - 1) {
+            for (int k = 0; k < n; ++k) {
+                const std::vector<std::string_view> fields = Split(items[++i], ':');
+                KeptReplay kept;
+                int won = 0;
+                std::optional<std::string> path, fighter, opponent;
+                if (fields.size() != 7 || !(path = Unescape(fields[0])) || !(fighter = Unescape(fields[1])) ||
+                    !(opponent = Unescape(fields[2])) || !ParseWhole(fields[3], kept.stage) ||
+                    !ParseWhole(fields[4], kept.bout) || !ParseWhole(fields[5], won) || won < 0 || won > 1 ||
+                    !ParseWhole(fields[6], kept.seconds))
+                    return std::nullopt;
+                kept.path = *path;
+                kept.fighter = *fighter;
+                kept.opponent = *opponent;
+                kept.won = won == 1;
+                a.kept.push_back(std::move(kept));
+            }
+        } else {
+            return std::nullopt;
+        }
+        answers.push_back(std::move(a));
+    }
+    return answers;
 }
 
 std::string Deflate(std::string_view text) {
@@ -150,6 +211,7 @@ std::string InputWords(const ReplayFrame& f, int version) {
     word('d', Join(f.advertCommands, [](const auto& c) { return Escape(c.first) + ":" + Escape(c.second); }));
     if (version >= 2 && f.closedAdvert) word('o', "close");
     if (version >= 2 && f.loadSteps) word('l', std::to_string(*f.loadSteps));
+    if (version >= 2) word('t', TheatreWord(f.theatre));
     return out;
 }
 
@@ -159,6 +221,12 @@ std::optional<ReplayFrame> ParseRunWords(const std::vector<std::string_view>& wo
     for (std::size_t i = 3; i < words.size(); ++i) {
         const std::string_view w = words[i];
         if (w.size() < 3 || w[1] != '=') return std::nullopt;
+        if (w[0] == 't') {
+            auto answers = ParseTheatreWord(w.substr(2));
+            if (!answers || !f.theatre.empty()) return std::nullopt;
+            f.theatre = std::move(*answers);
+            continue;
+        }
         for (std::string_view item : Split(w.substr(2), ',')) {
             const std::size_t colon = item.find(':');
             auto first = Unescape(item.substr(0, colon));
@@ -247,8 +315,8 @@ std::string EncodeReplay(const ReplayFile& r, int version) {
     }
     if (const auto& b = r.bout; version >= 2 && b)
         line({"bout", std::to_string(b->firstFrame), std::to_string(b->lastFrame), std::to_string(b->stage),
-              std::to_string(b->number), b->won ? "1" : "0", Number(static_cast<float>(b->seconds)),
-              Escape(b->fighter), Escape(b->opponent)});
+              std::to_string(b->number), b->won ? "1" : "0", Number(b->seconds), Escape(b->fighter),
+              Escape(b->opponent)});
     line({"check", r.frameChecks});
     out.append("digest");
     for (std::uint32_t d : r.digests)
@@ -315,7 +383,7 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view bytes) {
             if (ok) r.scene = *v, haveScene = true;
         } else if (key == "character") {
             int c = 0;
-            ok = words.size() == 2 && ParseWhole(words[1], c) && c >= 0 && c <= 3;
+            ok = words.size() == 2 && ParseWhole(words[1], c) && IsFighter(c);
             r.character = c;
         } else if (key == "ads") {
             auto v = one();
@@ -330,7 +398,7 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view bytes) {
         } else if (key == "bout" && version >= 2) {
             ReplayBout b;
             int won = 0;
-            float seconds = 0;
+            double seconds = 0;
             std::optional<std::string> fighter, opponent;
             ok = words.size() == 9 && ParseWhole(words[1], b.firstFrame) &&
                  ParseWhole(words[2], b.lastFrame) && ParseWhole(words[3], b.stage) &&

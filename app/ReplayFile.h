@@ -29,7 +29,10 @@
 // joined by ','); `a=` axes (NAME:VALUE joined by ','); `b=` kit buttons held and `B=` pressed;
 // `p=` UI buttons pressed before the frame, by object path (joined by ','); `d=` advert commands
 // given before the frame (ROLE:STATE joined by ','); `o=close` the player closed the covering advert
-// before the frame; `l=` the steps of a background load the frame saw. Names are percent-escaped (space, '%',
+// before the frame; `l=` the steps of a background load the frame saw; `t=` what the replay theatre answered
+// the game, in order: `K`N and N kept bouts (PATH:FIGHTER:OPPONENT:STAGE:BOUT:WON:SECONDS), `W1` a watch
+// began or `W0` not, `E`HOW a watched replay ended (0 finished, 1 left, 2 failed). Names are percent-escaped
+// (space, '%',
 // ',',
 // ':', '=' and control bytes); numbers are written in their shortest exact form. The hash of a
 // frame's trace is FNV-1a 64 over its events' JSON without the frame and time fields, one line each,
@@ -46,9 +49,24 @@
 #include <utility>
 #include <vector>
 
+#include "common/ReplayTheatre.h"
 #include "platform/core/Input.h"
 #include "platform/core/Status.h"
 #include "platform/core/Trace.h"
+
+/// One thing the game asked of the replay theatre and what it answered (the theatre, like the
+/// keyboard, is outside the game: a replay answers the game as the recorded run was answered).
+struct TheatreAnswer {
+    enum class Kind { Kept, Watch, Ended };
+    Kind kind = Kind::Kept;
+    /// Kept: the kept bouts listed.
+    std::vector<KeptReplay> kept;
+    /// Watch: a replay began to play.
+    bool started = false;
+    /// Ended: a replay the game watched ended (before the frame), so.
+    WatchEnd ended = WatchEnd::Finished;
+    bool operator==(const TheatreAnswer&) const = default;
+};
 
 struct ReplayFrame {
     float seconds = 0;
@@ -59,6 +77,8 @@ struct ReplayFrame {
     bool closedAdvert = false;
     /// The steps of a background load the frame saw (a window's loads go at the worker's pace).
     std::optional<std::size_t> loadSteps;
+    /// What the replay theatre answered the game, before and during the frame, in order.
+    std::vector<TheatreAnswer> theatre;
     bool operator==(const ReplayFrame&) const = default;
 };
 

@@ -11,6 +11,7 @@
 //
 //   ReplayRecorder - starts recording; call it once the engine and the options are set
 //   AdvertCommand  - a script's `ads` command, given before the next frame
+//   TheatreAnswered - what the replay theatre answered the game
 //   AfterFrame     - after every frame the runner steps
 //   Finish         - the run has ended: a bout still waiting is handed over
 //   Write          - the replay so far, to a file
@@ -34,6 +35,8 @@ class ReplayRecorder {
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     void AdvertCommand(const std::string& role, const std::string& state);
+    /// What the replay theatre answered the game, in the frame being stepped or before the next.
+    void TheatreAnswered(TheatreAnswer answer) { next_.theatre.push_back(std::move(answer)); }
     void AfterFrame();
     void Finish();
     gh::Status Write(const std::string& path);

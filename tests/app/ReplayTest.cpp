@@ -131,6 +131,46 @@ TEST_F(Replay, EveryBoutIsKeptAndPlaysAgainToItsRecordedTrace) {
     EXPECT_LT(fs::file_size(kept.back()), 20'000u);
 }
 
+TEST_F(Replay, ARunInWhichTheBoutWasWatchedAgainPlaysAgainAsItWas) {
+    // The player loses a bout, watches it again from the lost panel, fights on and loses the next.
+    WriteText(dir_ / "watch.txt", "until active path=Panels/instructionPannel on=true within 100\n"
+                                  "press Panels/instructionPannel/StartOk\n"
+                                  "until active path=Panels/failPannel on=true within 20000\n"
+                                  "press Panels/failPannel/watchReplay\n"
+                                  "frames 3000\n"
+                                  "press Panels/failPannel/gmRestart\n"
+                                  "until active path=Panels/instructionPannel on=true within 2000\n"
+                                  "press Panels/instructionPannel/StartOk\n"
+                                  "until bout op=end within 20000\n"
+                                  "frames 400\n");
+    const fs::path data = dir_ / "data", replay = dir_ / "run.replay";
+    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "5", "--script", (dir_ / "watch.txt").string(),
+                      "--data-dir", data.string(), "--record", replay.string()}),
+              0);
+    const auto run = DecodeReplay(ReadAll(replay));
+    ASSERT_TRUE(run.ok()) << run.reason();
+    std::vector<TheatreAnswer::Kind> asked;
+    for (const ReplayFrame& f : run->frames)
+        for (const TheatreAnswer& a : f.theatre) {
+            asked.push_back(a.kind);
+            if (a.kind == TheatreAnswer::Kind::Watch) {
+                EXPECT_TRUE(a.started);
+            }
+            if (a.kind == TheatreAnswer::Kind::Ended) {
+                EXPECT_EQ(a.ended, WatchEnd::Finished);
+            }
+        }
+    using K = TheatreAnswer::Kind;
+    // The panel lists the kept bouts as it comes up, the press lists them again and watches, and the
+    // panel lists them once more when the replay has ended.
+    EXPECT_EQ(asked, (std::vector<K>{K::Kept, K::Kept, K::Watch, K::Ended, K::Kept}));
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 0) << "the whole run";
+    const fs::path second = data / "replays" / "bout-00000002.grimreplay";
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_EQ(Launch({"--replay", second.string()}), 0)
+        << "the next bout, the watch among the frames before it";
+}
+
 TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
     const fs::path replay = dir_ / "bout.replay";
     ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "11", "--script", (dir_ / "bout.txt").string(),
@@ -206,6 +246,22 @@ TEST(ReplayFile, EncodesEveryPartOfAFrameAndReadsItBack) {
     a.input.buttonsPressed = {"Spe cial"};
     a.presses = {"Top/Row/Ok", "Stages[0]"};
     a.advertCommands = {{"VideoNetwork", "result Skipped"}};
+    TheatreAnswer kept;
+    kept.kept = {{.path = "/data/replays/bout 1",
+                  .fighter = "Sable",
+                  .opponent = "Kael:2",
+                  .stage = 1,
+                  .bout = 2,
+                  .won = true,
+                  .seconds = 37.150001}};
+    TheatreAnswer none;
+    TheatreAnswer watch;
+    watch.kind = TheatreAnswer::Kind::Watch;
+    watch.started = true;
+    TheatreAnswer left;
+    left.kind = TheatreAnswer::Kind::Ended;
+    left.ended = WatchEnd::Left;
+    a.theatre = {kept, none, watch, left};
     ReplayFrame b;
     b.seconds = 0.0333f;
     b.closedAdvert = true;
