@@ -83,6 +83,7 @@ void BoutTheatre::Begin() {
         engine_->scenes().StartWith(options.scene);
     else
         leaving_ = true; // a file of a game whose scenes this one lacks
+    if (engineChanged_) engineChanged_(engine_.get());
 }
 
 void BoutTheatre::PlayRecordedFrame() {
@@ -129,6 +130,7 @@ void BoutTheatre::End(WatchEnd how) {
         // Left before its end, the replay has not strayed: only its frames so far are checked.
         if (how != WatchEnd::Left) (void)player_->Finish(0);
         decorating_ = {};
+        if (engineChanged_) engineChanged_(nullptr);
         engine_.reset();
         gh::Trace::AdoptAsProcessLog(game_.trace());
         saved_->Restore();
@@ -138,6 +140,7 @@ void BoutTheatre::End(WatchEnd how) {
     player_.reset();
     watched_.reset();
     liveInput_.Replace({});
+    each_ = nullptr; // the banner that set it has gone with the replay's scenes
     if (answered_) {
         TheatreAnswer answer;
         answer.kind = TheatreAnswer::Kind::Ended;

@@ -57,6 +57,10 @@ class BoutTheatre final : public ReplayTheatre {
     /// Told of every answer the live game gets (for its recording).
     void SetAnswered(std::function<void(TheatreAnswer)> answered) { answered_ = std::move(answered); }
 
+    /// Told when the replay's engine is made (and with nullptr just before it goes), so that the
+    /// window routes the player's input to it and back.
+    void SetEngineChanged(std::function<void(gh::Engine*)> changed) { engineChanged_ = std::move(changed); }
+
     gh::Scene* ShowFrame();
     gh::Engine* replayEngine() const { return engine_.get(); }
 
@@ -81,5 +85,6 @@ class BoutTheatre final : public ReplayTheatre {
     std::function<void(gh::Scene&)> decorate_;
     std::function<void()> each_;
     std::function<void(TheatreAnswer)> answered_;
+    std::function<void(gh::Engine*)> engineChanged_;
     gh::Signal<gh::Scene&>::Connection decorating_;
 };

@@ -39,11 +39,17 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
     return !OutputFailed();
 }
 
+void FrameLoop::SetTheatre(BoutTheatre* theatre) {
+    theatre_ = theatre;
+    // The player's keys, pointers and touches reach the replay's banner, never the live game behind it.
+    if (theatre_ && window_)
+        theatre_->SetEngineChanged(
+            [window = window_.get()](gh::Engine* replay) { window->RouteInputTo(replay); });
+}
+
 bool FrameLoop::ShowReplay() {
     gh::Scene* scene = theatre_->ShowFrame();
     if (window_) {
-        // The player's keys, pointers and touches reach the replay's banner, never the live game.
-        window_->RouteInputTo(theatre_->replayEngine());
         if (scene) window_->Draw(*scene);
         window_->EndFrame();
     }

@@ -36,7 +36,7 @@ class FrameLoop {
     /// `seconds`, when given, is the frame's length whatever the clock says (a replay's frames).
     bool Step(std::optional<float> seconds = std::nullopt);
     /// While `theatre` plays a replay, the frames show the replay and the live game stands still.
-    void SetTheatre(BoutTheatre* theatre) { theatre_ = theatre; }
+    void SetTheatre(BoutTheatre* theatre);
     int Finish(int exitCode);
 
   private:

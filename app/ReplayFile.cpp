@@ -1,6 +1,7 @@
 #include "app/ReplayFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -217,7 +218,9 @@ std::string InputWords(const ReplayFrame& f, int version) {
 
 std::optional<ReplayFrame> ParseRunWords(const std::vector<std::string_view>& words) {
     ReplayFrame f;
-    if (!ParseWhole(words[2], f.seconds) || !(f.seconds > 0)) return std::nullopt;
+    // A frame may be of no time at all (a window's frame shorter than its clock's step).
+    if (!ParseWhole(words[2], f.seconds) || !(f.seconds >= 0) || !std::isfinite(f.seconds))
+        return std::nullopt;
     for (std::size_t i = 3; i < words.size(); ++i) {
         const std::string_view w = words[i];
         if (w.size() < 3 || w[1] != '=') return std::nullopt;
@@ -299,6 +302,7 @@ std::string EncodeReplay(const ReplayFile& r, int version) {
     if (!r.adsSetting.empty()) line({"ads", Escape(r.adsSetting)});
     if (r.devKeys) line({"dev-keys", "1"});
     if (version >= 2 && r.window) line({"window", "1"});
+
     for (const auto& [key, value] : r.settings) {
         if (const auto* number = std::get_if<std::int64_t>(&value))
             line({"setting", "int", Escape(key), std::to_string(*number)});
@@ -395,6 +399,7 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view bytes) {
         } else if (key == "window" && version >= 2) {
             ok = words.size() == 2 && words[1] == "1";
             r.window = true;
+
         } else if (key == "bout" && version >= 2) {
             ReplayBout b;
             int won = 0;
@@ -485,12 +490,20 @@ gh::Result<ReplayFile> ReadReplayFile(const std::string& path) {
 void TraceDigest::Add(const gh::TraceEvent& event) {
     // What drives a run and what it writes out say so in log lines that belong to the run, not
     // to the game: the autoplayer, the window, screenshots, a signal.
-    static constexpr std::string_view kDriverLines[] = {"autoplay: ", "window: ", "screenshot of frame ",
-                                                        "interrupted by "};
+    static constexpr std::string_view kDriverLines[] = {
+        "autoplay: ", "screenshot of frame ", "interrupted by ",
+        // The window's: its sound output, controllers, focus, memory and GL context.
+        "window: ", "no sound output", "no game controllers: ", "game controller: ", "the window is ",
+        "the system is short of memory", "the GL context was lost", "cannot draw after the device reset"};
     if (event.kind == "log")
-        if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text))
+        if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text)) {
+            const std::string_view line = std::get<std::string>(*text);
             for (std::string_view prefix : kDriverLines)
-                if (std::get<std::string>(*text).starts_with(prefix)) return;
+                if (line.starts_with(prefix)) return;
+            // Sounds are made only where someone hears them: a run in a window has them, a run
+            // without one may not.
+            if (line.starts_with("sound player ") && line.ends_with(" without a clip")) return;
+        }
     // The banner over a replay watched in the game is no part of the recorded game.
     if (const auto* path = event.Find("path"); path && std::holds_alternative<std::string>(*path)) {
         const std::string_view p = std::get<std::string>(*path);

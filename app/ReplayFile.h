@@ -36,7 +36,8 @@
 // ',',
 // ':', '=' and control bytes); numbers are written in their shortest exact form. The hash of a
 // frame's trace is FNV-1a 64 over its events' JSON without the frame and time fields, one line each,
-// leaving out the log lines of what drove the run (the autoplayer, the window, screenshots).
+// leaving out the log lines of what drove the run (the autoplayer, the window, screenshots) and those
+// of a sound player that had no sound to play (sounds are made only where someone hears them).
 //
 // A file of another program, of a newer version or one that is damaged or cut short is refused
 // whole: nothing of it is played.

@@ -52,9 +52,10 @@ void DecorateReplay(gh::Scene& scene) {
     ReplayBanner* target = &banner;
     auto button = [&](const char* name, const char* label, float x, void (ReplayBanner::*fn)(),
                       gh::Color color) {
+        // No press sound: it would play on the replayed scene's own sound player, in the recorded game.
         return &ui::MakeButton(
             row, name, label, UILayout::Anchored(kCentre, {x, 0}, {180, 60}),
-            [target, fn] { (target->*fn)(); }, color, 26);
+            [target, fn] { (target->*fn)(); }, color, 26, false);
     };
     gh::Button* pause =
         button(ObjectNames::TogglePause, "Pause", -200, &ReplayBanner::TogglePause, ui::colors::Button);
@@ -63,6 +64,6 @@ void DecorateReplay(gh::Scene& scene) {
     gh::Button* speed = button(ObjectNames::ToggleSpeed, "Speed 1\u00d7", 0, &ReplayBanner::ToggleSpeed,
                                ui::colors::ButtonQuiet);
     banner.speedLabel = speed->object().FindChild("Label")->GetComponent<gh::Text>();
-    button(ObjectNames::LeaveReplay, "Leave", 200, &ReplayBanner::LeaveReplay, ui::colors::ButtonQuiet)
-        ->isBack = true;
+    // Not a Back button: Back is the recorded game's (the player's Escape leaves through the live input).
+    button(ObjectNames::LeaveReplay, "Leave", 200, &ReplayBanner::LeaveReplay, ui::colors::ButtonQuiet);
 }

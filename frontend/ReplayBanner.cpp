@@ -26,14 +26,19 @@ std::string ReplayBanner::MatchLine(const KeptReplay& replay) {
 }
 
 void ReplayBanner::OnStart() {
-    if (ReplayTheatre* theatre = Theatre())
+    if (ReplayTheatre* theatre = Theatre()) {
         if (const auto replay = theatre->current(); replay && matchText)
             matchText->SetText(MatchLine(*replay));
+        // Once a shown frame, paused or not and at any speed: a paused replay runs no frames of this
+        // scene, and at twice the speed it runs two for each key press.
+        theatre->SetEachShownFrame([self = gh::Ref<ReplayBanner>(this)] {
+            if (self) self->FollowLiveInput();
+        });
+    }
     Show();
 }
 
 void ReplayBanner::OnUpdate() {
-    FollowLiveInput();
     Show();
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,7 +158,12 @@ bool GameWindow::BeginFrame() {
     if (!closed_ && away()) WaitInBackground();
     if (closed_) return false;
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    frameSeconds_ = std::clamp(Seconds(now - frameStart_), 0.0f, kMaxFrameSeconds);
+    // Whole steps of kFrameStep, the rest carried to the next frame: game time keeps pace with real
+    // time, and a frame's length is one of a few values, which keeps a recording of the run small.
+    const float elapsed = Seconds(now - frameStart_) + frameCarry_;
+    const float steps = std::floor(elapsed / kFrameStep);
+    frameSeconds_ = std::clamp(steps * kFrameStep, 0.0f, kMaxFrameSeconds);
+    frameCarry_ = frameSeconds_ < kMaxFrameSeconds ? std::max(0.0f, elapsed - frameSeconds_) : 0.0f;
     frameStart_ = now;
     // Every frame, not only on a size event: leaving or entering fullscreen may resize the drawable
     // before (or without) telling, and the screens must lay out for the size they are drawn at.

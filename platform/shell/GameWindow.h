@@ -4,7 +4,7 @@
 //   GameWindow   - takes an open window, the engine and what the player's devices drive (the
 //                  game's ControlMap); opens the sound output and game controllers
 //   BeginFrame   - reads the pending events; false once the player has closed the window
-//   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
+//   frameSeconds - real time since the previous frame in whole kFrameStep steps, at most kMaxFrameSeconds
 //   RouteInputTo - the player's input to another engine drawn in the window (a replay's), and back
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame (unless it is the one on show already) and keeps to the
@@ -46,6 +46,8 @@ class GameWindow {
   public:
     /// A slow frame (a stall, a breakpoint) moves the game on by no more than this.
     static constexpr float kMaxFrameSeconds = 0.1f;
+    /// Frame lengths are whole steps of this (a power of two: every length is an exact float).
+    static constexpr float kFrameStep = 1.0f / 4096;
 
     /// `window` is open and, like `renderer` (initialised), outlives this; `engine` too.
     GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls);
@@ -92,6 +94,7 @@ class GameWindow {
     bool drawn_ = false; // this frame was drawn, to be presented
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
+    float frameCarry_ = 0; // real time not yet handed out as frame time
 };
 
 } // namespace gh

@@ -53,7 +53,8 @@ class StandInTheatre : public ReplayTheatre {
     }
     void SetDecorator(std::function<void(gh::Scene&)>) override {}
     const gh::Input* liveInput() const override { return watching_ ? &live : nullptr; }
-    void SetEachShownFrame(std::function<void()>) override {}
+    void SetEachShownFrame(std::function<void()> each) override { eachShownFrame = std::move(each); }
+    std::function<void()> eachShownFrame;
 
     void End(WatchEnd how) {
         watching_ = false;
@@ -64,6 +65,7 @@ class StandInTheatre : public ReplayTheatre {
         live.keyboard.Set(gh::InputSource::Keyboard, key, true);
         live.Sample();
         live.keyboard.Set(gh::InputSource::Keyboard, key, false);
+        if (eachShownFrame) eachShownFrame();
     }
 
   private:
