@@ -259,7 +259,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
             220);
     gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
     rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
-    BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });
+    BuildRatingDialog(
+        rating, [target = &bc] { target->HideRateus(); }, false);
     bc.RateusCanvas = &rating;
 
     // The pages are the panel's children, in order; each carries the button that moves on.
