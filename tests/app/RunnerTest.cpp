@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "common/GameNames.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST_F(RunnerExit, FrameTimesAreLoggedForEveryFrame) {
         double busy = -1, shown = -1;
         ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%63[^,],%lf,%lf", &frame, scene, &busy, &shown), 4) << line;
         EXPECT_EQ(frame, expected++);
-        EXPECT_STREQ(scene, "MainMenu");
+        EXPECT_STREQ(scene, SceneNames::MainMenu);
         EXPECT_GE(busy, 0);
         EXPECT_LE(busy, shown);
     }
