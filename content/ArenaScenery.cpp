@@ -148,10 +148,12 @@ std::vector<Vec2> SkylineOutline(Skyline skyline, float height, float left, floa
             const float run = height * random.Range(0.9f, 2.0f);
             const float summit = height * random.Range(0.5f, 1.0f),
                         saddle = height * random.Range(0.12f, 0.45f);
-            at(x + run * random.Range(0.2f, 0.35f),
-               std::lerp(points.back().y, summit, random.Range(0.4f, 0.7f)));
+            // One draw at a time: the order of a call's arguments is the compiler's to choose.
+            const float shoulder = random.Range(0.2f, 0.35f), rise = random.Range(0.4f, 0.7f);
+            const float flank = random.Range(0.65f, 0.8f), fall = random.Range(0.3f, 0.6f);
+            at(x + run * shoulder, std::lerp(points.back().y, summit, rise));
             at(x + run * 0.5f, summit);
-            at(x + run * random.Range(0.65f, 0.8f), std::lerp(summit, saddle, random.Range(0.3f, 0.6f)));
+            at(x + run * flank, std::lerp(summit, saddle, fall));
             x += run;
             at(x, saddle);
         }
@@ -310,8 +312,9 @@ std::shared_ptr<gh::ShapedMesh> PropMesh(const PropsLook& look, gh::Random& rand
         const float side = m == 0 ? 0 : (m == 1 ? -1.0f : 1.0f);
         const Vec3 at{side * look.width * random.Range(0.5f, 0.8f), 0,
                       random.Range(-0.3f, 0.3f) * look.width};
-        const gh::Quat tilt = gh::Quat::FromEuler(random.Range(-0.4f, 0.4f) * lean, random.Range(0, 360),
-                                                  (m == 0 ? random.Range(-0.3f, 0.3f) : -side) * lean);
+        const float forward = random.Range(-0.4f, 0.4f), turn = random.Range(0, 360);
+        const float outward = m == 0 ? random.Range(-0.3f, 0.3f) : -side;
+        const gh::Quat tilt = gh::Quat::FromEuler(forward * lean, turn, outward * lean);
         AddSpire(*mesh, gh::Mat4::Compose(at, tilt, {1, 1, 1}), look.shape, look.height * size,
                  look.width * 0.5f * (m == 0 ? 1 : 0.7f), look, seed + static_cast<unsigned>(m) * 5);
     }
