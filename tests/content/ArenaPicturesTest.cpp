@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 180;
-const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/content/png/";
-constexpr gh::Rect kWhole{0, 0, 1, 1};
+constexpr int kArenaWidth = 320, kArenaHeight = 180;
+const std::string kArenaPictures = std::string(GH_TEST_SOURCE_DIR) + "/content/png/";
+constexpr gh::Rect kWholeFrame{0, 0, 1, 1};
 
 // Where along the fighting line the fighters are put: their X from the arena's middle.
 struct Place {
@@ -81,7 +81,7 @@ class Arena {
     }
 
     // The world alone, as the camera sees it now.
-    gh::RgbaImage World(int width = kWidth, int height = kHeight) {
+    gh::RgbaImage World(int width = kArenaWidth, int height = kArenaHeight) {
         OffscreenGpu& gpu = OffscreenGpu::Get();
         gpu.picture().Build(game_.scene(), nullptr, width, height, gpu.renderer().textMetrics());
         gh::RgbaImage image;
@@ -132,9 +132,9 @@ TEST_F(ArenaPictures, EachArenaLooksAsKeptInTheMiddleAndAtTheEnd) {
             arena.PutFighters(place);
             arena.ShowFighters(false);
             HoldAgainstKept(arena.World(),
-                            kPictures + kStages[static_cast<std::size_t>(stage)].name + "_" + place.name +
-                                ".png",
-                            kWhole, kTolerance);
+                            kArenaPictures + kStages[static_cast<std::size_t>(stage)].name + "_" +
+                                place.name + ".png",
+                            kWholeFrame, kTolerance);
         }
     }
 }
