@@ -10,6 +10,7 @@
 //   Step      - runs one frame: the engine's update, the picture, the engine's end of frame (or, while
 //               a replay is watched, the replay's frame in its place); false once the player has
 //               closed the window or an output has failed
+//   LogTimesTo - times every frame into a FrameTimeLog (--frame-times)
 //   Finish    - the run's exit code, after reporting screenshots whose frame never came and
 //               closing the trace
 #pragma once
@@ -23,6 +24,7 @@
 
 #include "app/BoutTheatre.h"
 #include "app/Display.h"
+#include "app/FrameTimeLog.h"
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
 #include "platform/shell/GameWindow.h"
@@ -37,6 +39,8 @@ class FrameLoop {
     bool Step(std::optional<float> seconds = std::nullopt);
     /// While `theatre` plays a replay, the frames show the replay and the live game stands still.
     void SetTheatre(BoutTheatre* theatre);
+    /// Every frame from now on is timed into `log` (which outlives the loop).
+    void LogTimesTo(FrameTimeLog& log) { timesLog_ = &log; }
     int Finish(int exitCode);
 
   private:
@@ -54,4 +58,5 @@ class FrameLoop {
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
     bool outputFailed_ = false;
     BoutTheatre* theatre_ = nullptr;
+    FrameTimeLog* timesLog_ = nullptr;
 };

@@ -377,7 +377,8 @@ void BuildBattle(gh::Scene& scene) {
     bc.MusicPlayer = &player;
     // Until the fight's music starts, the front end's goes on behind the instruction panel.
     frontlook::AddScreenMusic(scene, &player);
-    bc.BGMusic = sounds::BattleMusic();
+    for (int stage = 0; stage < kStageCount; ++stage)
+        bc.StageMusic.push_back(sounds::BattleMusic(stage));
     bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);

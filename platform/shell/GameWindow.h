@@ -49,8 +49,10 @@ class GameWindow {
     /// Frame lengths are whole steps of this (a power of two: every length is an exact float).
     static constexpr float kFrameStep = 1.0f / 4096;
 
-    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` too.
-    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls);
+    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` and `picture`
+    /// (what frames are drawn from, in the game's look) too.
+    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ScenePicture& picture,
+               ControlMap controls);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -63,6 +65,8 @@ class GameWindow {
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     void EndFrame();
+    /// How long the last EndFrame waited out the display's refresh (0 where the present waited).
+    float waitedSeconds() const { return waitedSeconds_; }
 
   private:
     struct Devices; // the game controllers, kept as SDL handles
@@ -77,7 +81,7 @@ class GameWindow {
     Engine& engine_;
     Window& window_;
     SceneRenderer& renderer_;
-    ScenePicture picture_;
+    ScenePicture& picture_;
     ControlMap controls_;
     InputRouter input_;
     std::unique_ptr<InputRouter> routed_; // to another engine, while RouteInputTo says so
@@ -95,6 +99,7 @@ class GameWindow {
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
     float frameCarry_ = 0; // real time not yet handed out as frame time
+    float waitedSeconds_ = 0;
 };
 
 } // namespace gh
