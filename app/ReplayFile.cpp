@@ -12,6 +12,7 @@
 
 #include "app/InputText.h"
 #include "common/Fighters.h"
+#include "common/GameNames.h"
 #include "common/ReplayTheatre.h"
 #include "platform/core/AtomicFile.h"
 
@@ -504,11 +505,18 @@ void TraceDigest::Add(const gh::TraceEvent& event) {
             // without one may not.
             if (line.starts_with("sound player ") && line.ends_with(" without a clip")) return;
         }
-    // The banner over a replay watched in the game is no part of the recorded game.
+    // A kept file handed to the share sheet, and what a panel says of it, are the machine's: the
+    // file may be elsewhere or gone where the replay plays.
+    if (event.kind == "sharefile" || (event.kind == "share" && event.Find("file"))) return;
+    if (event.kind == "log")
+        if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text))
+            if (std::get<std::string>(*text).starts_with("Share: ")) return;
     if (const auto* path = event.Find("path"); path && std::holds_alternative<std::string>(*path)) {
         const std::string_view p = std::get<std::string>(*path);
+        // The banner over a replay watched in the game is no part of the recorded game.
         const std::string_view root = ReplayTheatre::kBannerRoot;
         if (p.starts_with(root) && (p.size() == root.size() || p[root.size()] == '/')) return;
+        if (event.kind == "text" && p.ends_with(std::string("/") + ObjectNames::replayNote)) return;
     }
     gh::TraceEvent plain = event;
     plain.frame = 0;

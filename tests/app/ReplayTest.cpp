@@ -192,6 +192,16 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
     const std::string good = ReadAll(replay);
     const auto run = DecodeReplay(good);
     ASSERT_TRUE(run.ok()) << run.reason();
+    // A replay plays the recorded input alone, and with its settings in memory as meant: no warning.
+    for (const char* other : {"--script", "--autoplay"}) {
+        std::vector<std::string> args = {"--replay", replay.string(), other};
+        if (std::string(other) == "--script") args.push_back((dir_ / "bout.txt").string());
+        EXPECT_EQ(Launch(args), 2) << other;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("cannot be saved"), std::string::npos) << said;
     // The same run as version 1 wrote it, as plain text.
     const std::string plain = EncodeReplay(*run, 1);
     WriteText(replay, plain);
@@ -225,6 +235,53 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
         const fs::path trace = dir_ / "trace.jsonl";
         EXPECT_EQ(Launch({"--replay", replay.string(), "--trace", trace.string()}), 2);
         EXPECT_FALSE(fs::exists(trace)) << "a refused replay played";
+    }
+}
+
+TEST(ReplayFile, TheTraceCheckLeavesOutWhatIsNotTheGames) {
+    const auto digestWith = [](const std::vector<gh::TraceEvent>& extra) {
+        TraceDigest digest;
+        digest.Add({0, 0, "state", {{"path", std::string("Players[0]")}, {"value", std::string("IDLE")}}});
+        for (const gh::TraceEvent& e : extra)
+            digest.Add(e);
+        digest.EndFrame();
+        digest.Finish();
+        return digest.digests();
+    };
+    const auto log = [](const char* text) {
+        return gh::TraceEvent{0, 0, "log", {{"text", std::string(text)}}};
+    };
+    const auto at = [](const char* kind, const std::string& path) {
+        return gh::TraceEvent{0, 0, kind, {{"path", path}, {"on", true}}};
+    };
+    const std::string banner = ReplayTheatre::kBannerRoot;
+    const std::string panel = std::string(ObjectNames::Panels) + "/" + ObjectNames::failPannel + "/";
+    const std::string file = "/data/replays/bout-00000001.grimreplay";
+    const auto base = digestWith({});
+    const struct {
+        gh::TraceEvent event;
+        bool counts;
+    } cases[] = {
+        {log("autoplay: fighter 1"), false},
+        {log("window: OpenGL ES 3.2"), false},
+        {log("no sound output: ALSA; the game runs silent"), false},
+        {log("the window is in the background: paused"), false},
+        {log("sound player UISounds: PlayOneShot without a clip"), false},
+        {log("Share: there is no file \"x\" to share"), false},
+        {{0, 0, "share", {{"subject", std::string("s")}, {"file", file}}}, false},
+        {{0, 0, "sharefile", {{"file", file}}}, false},
+        {at("active", banner), false},
+        {at("press", banner + "/Controls/" + ObjectNames::TogglePause), false},
+        {at("text", panel + ObjectNames::replayNote), false},
+        {log("sound player UISounds: position is not a number, using 0"), true},
+        {log("Stored settings: kept in memory"), true},
+        {{0, 0, "share", {{"subject", std::string("s")}}}, true},
+        {at("active", banner + "OfTheGame"), true},
+        {at("text", panel + "Title"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.ToJson());
+        EXPECT_EQ(digestWith({c.event}) != base, c.counts);
     }
 }
 
