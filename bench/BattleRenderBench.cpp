@@ -223,11 +223,13 @@ std::vector<gh::Rect> HudQuads(Gpu& gpu, gh::Engine& engine) {
     for (const gh::UIDrawEntry& entry : battle.ui.entries()) {
         if (const auto* panel = std::get_if<gh::UIPanel>(&entry)) {
             quads.push_back(panel->rect);
-            continue;
+        } else if (const auto* picture = std::get_if<gh::UIPicture>(&entry)) {
+            quads.push_back(picture->rect);
+        } else {
+            const auto& run = std::get<gh::UITextRun>(entry);
+            const gh::Vec2 size = gpu.renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
+            quads.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
         }
-        const auto& run = std::get<gh::UITextRun>(entry);
-        const gh::Vec2 size = gpu.renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
-        quads.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
     }
     return quads;
 }
