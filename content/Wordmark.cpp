@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/GameIcon.h"
+#include "content/Painting.h"
 
 // The drawing's helpers live in a namespace of their own: in a unity build their short names would
 // otherwise meet the names of the sources batched with this one.
@@ -135,12 +136,10 @@ class Word {
     float width_ = 0;
 };
 
-struct Rgb {
-    float r, g, b;
-};
-Rgb Mix(Rgb a, Rgb b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+using paint::Mix;
+using paint::Over;
+using Rgb = paint::Colour;
+
 Rgb Scaled(Rgb c, float k) {
     return {c.r * k, c.g * k, c.b * k};
 }
@@ -157,16 +156,6 @@ constexpr Rgb kEmber{0.85f, 0.3f, 0.1f};
 Rgb GoldAt(float y) {
     if (y > 0.5f) return Mix(kGoldMid, kGoldLight, std::clamp((y - 0.5f) / 0.5f, 0.0f, 1.0f));
     return Mix(kGoldMid, kGoldDeep, std::clamp((0.5f - y) / 0.3f, 0.0f, 1.0f) * 0.8f);
-}
-
-/// Premultiplied colour and coverage.
-struct Pixel {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-void Over(Pixel& under, Rgb c, float coverage) {
-    const float keep = 1 - coverage;
-    under = {c.r * coverage + under.r * keep, c.g * coverage + under.g * keep,
-             c.b * coverage + under.b * keep, coverage + under.a * keep};
 }
 
 float Coverage(float distance, float pixel) {
@@ -204,7 +193,7 @@ gh::RgbaImage DrawWordmark(int width, int height) {
     image.width = std::max(width, 1);
     image.height = std::max(height, 1);
     const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    std::vector<Pixel> canvas(pixels);
+    std::vector<paint::Rgba> canvas(pixels);
 
     // The emblem takes the top and the word the rest: the letters' cap height is under a third of
     // the picture's height, or less where the word would not fit its width.
@@ -222,14 +211,14 @@ gh::RgbaImage DrawWordmark(int width, int height) {
               iconTop = static_cast<int>(std::lround(emblemCentreY)) - icon / 2;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            Pixel& out = canvas[static_cast<std::size_t>(y * image.width + x)];
+            paint::Rgba& out = canvas[static_cast<std::size_t>(y * image.width + x)];
             const float dx = (static_cast<float>(x) - fw / 2) / (emblemSize * 0.36f);
             const float dy = (static_cast<float>(y) - emblemCentreY) / (emblemSize * 0.26f);
-            Over(out, kEmber, 0.55f * std::exp(-(dx * dx + dy * dy) * 1.6f));
+            out = Over(out, kEmber, 0.55f * std::exp(-(dx * dx + dy * dy) * 1.6f));
             const int ix = x - iconLeft, iy = y - iconTop;
             if (ix < 0 || iy < 0 || ix >= icon || iy >= icon) continue;
             const std::uint8_t* s = &swords.rgba[static_cast<std::size_t>(iy * icon + ix) * 4];
-            Over(out, {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f}, s[3] / 255.0f);
+            out = Over(out, {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f}, s[3] / 255.0f);
         }
 
     // The word: its shadow, its outline, its gold.
@@ -240,25 +229,23 @@ gh::RgbaImage DrawWordmark(int width, int height) {
         for (int x = 0; x < image.width; ++x) {
             const Point p{(static_cast<float>(x) + 0.5f - left) * pixel, py};
             if (p.x < -0.4f || p.x > word.width() + 0.4f) continue;
-            Pixel& out = canvas[static_cast<std::size_t>(y * image.width + x)];
+            paint::Rgba& out = canvas[static_cast<std::size_t>(y * image.width + x)];
             // The rule lies flat on the picture: only the letters cast a shadow.
             const float shadow = word.Distance({p.x - kShadowX, p.y - kShadowY}, false) - kOutline;
-            Over(out, {0, 0, 0}, 0.6f * std::clamp(1 - shadow / kShadowSoftness, 0.0f, 1.0f));
+            out = Over(out, {0, 0, 0}, 0.6f * std::clamp(1 - shadow / kShadowSoftness, 0.0f, 1.0f));
             const float d = word.Distance(p);
-            Over(out, kOutlineColour, Coverage(d - kOutline, pixel));
+            out = Over(out, kOutlineColour, Coverage(d - kOutline, pixel));
             const float face = Coverage(d, pixel);
-            if (face > 0) Over(out, Gold(word, p, -d, pixel), face);
+            if (face > 0) out = Over(out, Gold(word, p, -d, pixel), face);
         }
     }
 
     for (std::size_t i = 0; i < pixels; ++i) {
-        const Pixel& p = canvas[i];
+        const paint::Rgba& p = canvas[i];
         const float unpremultiply = p.a > 0 ? 1 / p.a : 0;
-        const auto byte = [](float v) {
-            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-        };
-        image.rgba.insert(image.rgba.end(), {byte(p.r * unpremultiply), byte(p.g * unpremultiply),
-                                             byte(p.b * unpremultiply), byte(p.a)});
+        using paint::Byte;
+        image.rgba.insert(image.rgba.end(), {Byte(p.r * unpremultiply), Byte(p.g * unpremultiply),
+                                             Byte(p.b * unpremultiply), Byte(p.a)});
     }
     return image;
 }

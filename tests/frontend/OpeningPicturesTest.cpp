@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "common/GameNames.h"
@@ -33,25 +34,32 @@ constexpr Moment kMoments[] = {{"opening_logo", 30, {0.15, 0, 0.85, 0.45}},
                                {"opening_intro_early", 90, {}},
                                {"opening_intro_late", 330, {}}};
 
-class OpeningPictures : public testing::Test {
-  protected:
-    void SetUp() override {
-        GH_REQUIRE_GPU();
-        // A fresh launch: the logo and the intro run.
-        LogoPresetation::firstLaunch = true;
-        vidmngr::vid = false;
-    }
-};
-
-TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
+// A fresh launch's main menu played through the moments, each drawn at `width` x `height` and
+// handed to `look`.
+void PlayTheOpening(int width, int height,
+                    const std::function<void(const Moment&, const gh::RgbaImage&)>& look) {
+    // A fresh launch: the logo and the intro run.
+    LogoPresetation::firstLaunch = true;
+    vidmngr::vid = false;
     GameHarness game(0, "none-ready");
     game.Start(SceneNames::MainMenu);
     int at = 0;
     for (const Moment& m : kMoments) {
         game.Frames(m.frame - at);
         at = m.frame;
-        HoldAgainstKept(DrawGame(game, 320, 180), kPictures, m.name, m.held);
+        look(m, DrawGame(game, width, height));
     }
+}
+
+class OpeningPictures : public testing::Test {
+  protected:
+    void SetUp() override { GH_REQUIRE_GPU(); }
+};
+
+TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
+    PlayTheOpening(320, 180, [](const Moment& m, const gh::RgbaImage& image) {
+        HoldAgainstKept(image, kPictures, m.name, m.held);
+    });
 }
 
 TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMade) {
@@ -71,26 +79,17 @@ TEST_F(OpeningPictures, WritesTheOpeningForReviewWhenAsked) {
     const char* dir = std::getenv("GH_OPENING_PICTURES");
     if (!dir) GTEST_SKIP() << "GH_OPENING_PICTURES names no folder";
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
-        LogoPresetation::firstLaunch = true;
-        vidmngr::vid = false;
-        GameHarness game(0, "none-ready");
-        game.Start(SceneNames::MainMenu);
-        int at = 0;
-        for (const Moment& m : kMoments) {
-            game.Frames(m.frame - at);
-            at = m.frame;
-            const gh::RgbaImage image = DrawGame(game, w, h);
-            const std::string file =
-                std::string(dir) + "/" + m.name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        PlayTheOpening(w, h, [&](const Moment& m, const gh::RgbaImage& image) {
+            const std::string file = std::string(dir) + "/" + m.name + "_" + size + ".png";
             EXPECT_TRUE(gh::WritePng(file, image.width, image.height, image.rgba));
-        }
+        });
         GameHarness selection(0, "none-ready");
         selection.Start(SceneNames::CharacterSelection);
         selection.Frames(35);
         const gh::RgbaImage image = DrawGame(selection, w, h);
-        EXPECT_TRUE(gh::WritePng(std::string(dir) + "/selection_pedestal_" + std::to_string(w) + "x" +
-                                     std::to_string(h) + ".png",
-                                 image.width, image.height, image.rgba));
+        EXPECT_TRUE(gh::WritePng(std::string(dir) + "/selection_pedestal_" + size + ".png", image.width,
+                                 image.height, image.rgba));
     }
 }
 

@@ -293,6 +293,22 @@ TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
     EXPECT_EQ(renderer.meshesMade(), made + 1) << "only the new proportion is made";
 }
 
+// LitWorld lit from straight above, seen from above and in front, over a floor of `colour` whose top
+// is at height 0.
+gh::Object& FloorFromAbove(gh::Scene& s, Color colour) {
+    LitWorld(s);
+    auto& env = *s.FindObjectOfType<gh::Environment>();
+    env.lightDirection = {0, -1, 0};
+    env.ambient = {0.2f, 0.2f, 0.2f, 1};
+    gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
+    camera.transform().SetPosition({0, 7, -8});
+    camera.transform().SetRotation(gh::Quat::FromEuler(35, 0, 0));
+    gh::Object& floor = s.CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{30, 1, 30}, Flat(colour));
+    return floor;
+}
+
 TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
     struct Case {
         const char* what;
@@ -303,17 +319,7 @@ TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
     for (const Case& c :
          {Case{"over solid ground", true, 3, 0}, Case{"without anything below", false, 0, 0}}) {
         Stage stage([&](gh::Scene& s) {
-            LitWorld(s);
-            auto& env = *s.FindObjectOfType<gh::Environment>();
-            env.lightDirection = {0, -1, 0};
-            env.ambient = {0.2f, 0.2f, 0.2f, 1};
-            gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
-            camera.transform().SetPosition({0, 7, -8});
-            camera.transform().SetRotation(gh::Quat::FromEuler(35, 0, 0));
-            gh::Object& floor = s.CreateObject("Floor");
-            floor.transform().SetPosition({0, -0.5f, 0});
-            floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{30, 1, 30},
-                                                 Flat({0.9f, 0.9f, 0.9f, 1}));
+            gh::Object& floor = FloorFromAbove(s, {0.9f, 0.9f, 0.9f, 1});
             if (c.collider) floor.AddComponent<gh::BoxCollider>().SetSize({30, 1, 30});
             gh::Object& jumper = s.CreateObject("Jumper");
             jumper.transform().SetPosition({0, c.height, 0});
@@ -340,18 +346,8 @@ TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
 
 TEST_F(SceneRendering, ALightPoolLightsTheGroundItLiesOnInItsColourFallingOffToItsEdge) {
     Stage stage([](gh::Scene& s) {
-        LitWorld(s);
-        auto& env = *s.FindObjectOfType<gh::Environment>();
-        env.lightDirection = {0, -1, 0};
-        env.ambient = {0.2f, 0.2f, 0.2f, 1};
-        gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
-        camera.transform().SetPosition({0, 7, -8});
-        camera.transform().SetRotation(gh::Quat::FromEuler(35, 0, 0));
-        gh::Object& floor = s.CreateObject("Floor");
-        floor.transform().SetPosition({0, -0.5f, 0});
         // Dark ground, as a pool of light is seen on at night.
-        floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{30, 1, 30},
-                                             Flat({0.1f, 0.1f, 0.1f, 1}));
+        FloorFromAbove(s, {0.1f, 0.1f, 0.1f, 1});
         auto& pool = s.CreateObject("Pool").AddComponent<gh::LightPool>();
         pool.radius = 3;
         pool.color = {1, 0.8f, 0.4f, 0.8f};
