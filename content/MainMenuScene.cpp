@@ -80,8 +80,10 @@ gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const 
 gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::mainCanvas, 0);
     frontlook::FullScreenVeil(root).blocksPointer = false;
-    ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kTop, {0, 120}, {1000, 140}), 112,
-              ui::colors::Gold);
+    auto& title = ui::Box(root, "Title", UILayout::Anchored(kTop, {0, 30}, {640, 222}))
+                      .AddComponent<gh::Image>(gh::Color{1, 1, 1, 1});
+    title.picture = WordmarkPicture();
+    title.blocksPointer = false;
     ui::Label(root, "Tagline", "Four blades. One hollow. No mercy.",
               UILayout::Anchored(kTop, {0, 252}, {900, 44}), 30, ui::colors::Dim);
 
