@@ -2,7 +2,8 @@
 // back for a refight, how the camera frames it, and how it looks. The battle scene builds each
 // arena from its row, the battle controller resets its opponent from it and the camera frames it
 // from it. How hard a stage's opponent fights is not a fact of the arena but of the stage of the
-// run it comes on: content/Ladder.h holds that ladder. All four arenas share the battle's music.
+// run it comes on: content/Ladder.h holds that ladder. Each arena has a battle music of its own
+// (content/GameSounds.cpp).
 #pragma once
 
 #include <array>

@@ -366,7 +366,12 @@ void GameWindow::EndFrame() {
     // waits out the rest of the display's refresh here instead.
     const float spent = Seconds(SDL_GetPerformanceCounter() - frameStart_);
     const float rest = 1.0f / static_cast<float>(window_.refreshRate()) - spent;
-    if (rest > 0.001f) SDL_Delay(static_cast<Uint32>(rest * 1000));
+    waitedSeconds_ = 0;
+    if (rest > 0.001f) {
+        const std::uint64_t waitFrom = SDL_GetPerformanceCounter();
+        SDL_Delay(static_cast<Uint32>(rest * 1000));
+        waitedSeconds_ = Seconds(SDL_GetPerformanceCounter() - waitFrom);
+    }
 }
 
 } // namespace gh

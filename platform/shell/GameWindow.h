@@ -56,6 +56,8 @@ class GameWindow {
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     void EndFrame();
+    /// How long the last EndFrame waited out the display's refresh (0 where the present waited).
+    float waitedSeconds() const { return waitedSeconds_; }
 
   private:
     struct Devices; // the game controllers, kept as SDL handles
@@ -84,6 +86,7 @@ class GameWindow {
     bool drawn_ = false; // this frame was drawn, to be presented
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
+    float waitedSeconds_ = 0;
 };
 
 } // namespace gh

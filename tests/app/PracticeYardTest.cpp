@@ -167,10 +167,10 @@ TEST_F(Yard, HealthRefillsInsteadOfAKnockOut) {
 
 // The yard trains each fighter in turn, on the arena its run opens on, and comes round again.
 TEST_F(Yard, NextFighterTrainsTheNextOne) {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= kStageCount; ++i) {
         ASSERT_TRUE(game->Press(ObjectNames::NextFighter));
         game->Frames(1);
-        const int character = i % 4;
+        const int character = i % kStageCount;
         EXPECT_EQ(Manager::CharacterIndex, character);
         EXPECT_EQ(player().FighterName, kFighterLooks[static_cast<std::size_t>(character)].name);
         EXPECT_TRUE(

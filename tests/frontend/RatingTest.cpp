@@ -92,6 +92,32 @@ TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStoreInBothScenes) {
     }
 }
 
+// Every press in the dialog sounds once, in either scene: the press of a handler that clicks by
+// itself is not sounded over again.
+TEST_F(Rating, EachPressSoundsOnceInBothScenes) {
+    const Host hosts[] = {
+        {SceneNames::MainMenu, &Rating::EnterMenu, Path({ObjectNames::mainCanvas, ObjectNames::Rateus})},
+        {SceneNames::Battle, &Rating::EnterStageCleared,
+         Path({ObjectNames::successPannel, ObjectNames::Rateus})}};
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.scene);
+        engine().SetSynthesisesSound(true);
+        (this->*host.enter)();
+        Press(host.opener);
+        gh::AudioMixer& mixer = engine().audio();
+        for (const std::string& button : {ObjectNames::Entry(ObjectNames::stars, 1),
+                                          Path({ObjectNames::RateusCanvas, ObjectNames::SendEmail}),
+                                          ObjectNames::Entry(ObjectNames::stars, 4),
+                                          Path({ObjectNames::RateusCanvas, ObjectNames::Rateus}),
+                                          Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus})}) {
+            const std::size_t voices = mixer.playingCount();
+            Press(button);
+            EXPECT_EQ(mixer.playingCount(), voices + 1) << button;
+        }
+        EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
+    }
+}
+
 // A dialog of our own making: any number of entries, any texts.
 class RatingDialog : public FrontEndTest {
   protected:
