@@ -62,9 +62,13 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
 // brightest under the fighter's feet. High enough that its top and band show above the fighters'
 // stat cards.
 constexpr float kPedestalTop = 1.6f;
+// Where it stands: far enough into the hollow for the camera to stand back from it inside the ring
+// of stones, which would otherwise fill the edge of a wide phone's picture.
+constexpr gh::Vec3 kPedestalAt{0, 0, 2.5f};
 
 void BuildPedestal(gh::Scene& scene) {
     gh::Object& pedestal = scene.CreateObject("Pedestal");
+    pedestal.transform().SetPosition(kPedestalAt);
     struct Tier {
         const char* name;
         float radius, bottom, top;
@@ -100,7 +104,7 @@ void BuildPedestal(gh::Scene& scene) {
 }
 
 void BuildCharacterSelection(gh::Scene& scene) {
-    frontlook::MakeCamera(scene, "Main Camera", {0, 3.2f, -13}, 3, 0, 42);
+    frontlook::MakeCamera(scene, "Main Camera", {0, 3.2f, kPedestalAt.z - 13}, 3, 0, 42);
     // The hollow lit from high in front, warm, its shade deeper: a light falling on the pedestal.
     auto& light = *frontlook::BuildHollow(scene, "Hollow").GetComponent<gh::Environment>();
     light.lightDirection = {0.15f, -1, 0.45f};
@@ -117,7 +121,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         gh::Object& model = scene.CreateObject("Characters[" + std::to_string(i) + "]");
         BuildFighterFigure(model, kFighterLooks[i]);
         // On the pedestal, facing the camera, which looks along +Z.
-        model.transform().SetPosition({0, kPedestalTop, 0});
+        model.transform().SetPosition(kPedestalAt + gh::Vec3{0, kPedestalTop, 0});
         model.transform().SetRotation(gh::Quat::FromEuler(0, 180, 0));
         model.AddComponent<gh::BlobShadow>();
         model.AddComponent<gh::Turntable>();
