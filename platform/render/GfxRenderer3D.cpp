@@ -196,7 +196,7 @@ void main() {
     // where they pass white the veil would be laid over white: the ceiling, drawn over them with
     // the smaller of the two colours kept, is white as the veil shows it.
     if (uKind == 0)
-        vColor = vec4(mix(aColor.rgb, uVeil.rgb, uVeil.a), aColor.a * (1.0 - fog));
+        vColor = vec4(aColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a, aColor.a * (1.0 - fog));
     else if (uKind == 1)
         vColor = vec4(aColor.rgb * (1.0 - uVeil.a), aColor.a);
     else
