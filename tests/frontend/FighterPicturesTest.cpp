@@ -1,8 +1,10 @@
 // Each fighter as the player sees it on the character selection and in its first bout, held against
-// the pictures kept beside this file (see tests/support/KeptPictures.h).
+// the pictures kept beside this file within a tolerance (the same renderer on another machine may
+// round a few pixels differently).
 //
-// GH_FIGURE_PICTURES=DIR writes the fighters at 1280x720 and 1600x720 into DIR, with the sculpted
-// figures and with the first figures of primitives, for looking at them side by side.
+// GH_UPDATE_PICTURES=1 writes the kept pictures anew from what is drawn now. GH_FIGURE_PICTURES=DIR
+// writes the fighters at 1280x720 and 1600x720 into DIR, with the sculpted figures and with the first
+// figures of primitives, for looking at them side by side.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +24,7 @@ namespace {
 constexpr int kWidth = 320, kHeight = 180;
 // No advert covers the screens pictured.
 const std::string kNoAdverts = "none-ready";
-const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png";
+const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
 
 // The selection with fighter `i` on show.
 void ShowInSelection(GameHarness& game, int i) {
@@ -45,7 +47,11 @@ void IntoTheBout(GameHarness& game) {
 
 // Where the fighters stand: the middle of the frame, clear of the titles, the HUD and the buttons,
 // which are not what is held here.
-constexpr PictureArea kWhereTheyStand{0.25, 0.22, 0.75, 0.78};
+constexpr gh::Rect kFighters{0.25f, 0.22f, 0.5f, 0.56f};
+
+void HoldFighterAgainstKept(const gh::RgbaImage& got, const std::string& name) {
+    HoldAgainstKept(got, kPictures + name + ".png", kFighters);
+}
 
 class FighterPictures : public testing::Test {
   protected:
@@ -58,12 +64,12 @@ TEST_F(FighterPictures, EachFighterLooksAsKeptInTheSelectionAndInBattle) {
         {
             GameHarness game(0, kNoAdverts);
             ShowInSelection(game, i);
-            HoldAgainstKept(DrawGame(game, kWidth, kHeight), kPictures, "selection_" + name, kWhereTheyStand);
+            HoldFighterAgainstKept(DrawGame(game, kWidth, kHeight), "selection_" + name);
         }
         {
             GameHarness game(i, kNoAdverts);
             IntoTheBout(game);
-            HoldAgainstKept(DrawGame(game, kWidth, kHeight), kPictures, "battle_" + name, kWhereTheyStand);
+            HoldFighterAgainstKept(DrawGame(game, kWidth, kHeight), "battle_" + name);
         }
     }
 }

@@ -21,18 +21,19 @@
 
 namespace {
 
-const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png";
+const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
+constexpr gh::Rect kWhole{0, 0, 1, 1};
 
 struct Moment {
     const char* name;
-    int frame; // of a fresh launch's main menu, at 60 frames a second
-    PictureArea held;
+    int frame;     // of a fresh launch's main menu, at 60 frames a second
+    gh::Rect held; // shares of the width and height
 };
 // The wordmark and the studio's line over the first second of the shot; the shot wide and high
 // with the bar filling; the shot near its end, down at the fighters, the bar gone.
-constexpr Moment kMoments[] = {{"opening_logo", 30, {0.15, 0, 0.85, 0.45}},
-                               {"opening_intro_early", 90, {}},
-                               {"opening_intro_late", 330, {}}};
+constexpr Moment kMoments[] = {{"opening_logo", 30, {0.15f, 0, 0.7f, 0.45f}},
+                               {"opening_intro_early", 90, kWhole},
+                               {"opening_intro_late", 330, kWhole}};
 
 // A fresh launch's main menu played through the moments, each drawn at `width` x `height` and
 // handed to `look`.
@@ -58,12 +59,12 @@ class OpeningPictures : public testing::Test {
 
 TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
     PlayTheOpening(320, 180, [](const Moment& m, const gh::RgbaImage& image) {
-        HoldAgainstKept(image, kPictures, m.name, m.held);
+        HoldAgainstKept(image, kPictures + m.name + ".png", m.held);
     });
 }
 
 TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMade) {
-    HoldAgainstKept(DrawWordmark(520, 180), kPictures, "wordmark");
+    HoldAgainstKept(DrawWordmark(520, 180), kPictures + "wordmark.png", kWhole);
     EXPECT_EQ(WordmarkPicture(), WordmarkPicture());
     const gh::RgbaImage& shown = WordmarkPicture()->pixels();
     EXPECT_EQ(shown.width, kWordmarkWidth);

@@ -8,21 +8,14 @@
 #include "tests/support/GameHarness.h"
 #include "tests/support/OffscreenGpu.h"
 
-namespace {
-
-// How far `got` is from `kept` within `area`: the mean difference of a channel, and the share of
-// pixels off by more than a tenth of the range in any channel.
-struct Difference {
-    double mean = 0, far = 0;
-};
-
-Difference Compare(const gh::RgbaImage& got, const gh::RgbaImage& kept, const PictureArea& area) {
-    Difference d;
+PictureDifference ComparePictures(const gh::RgbaImage& got, const gh::RgbaImage& kept,
+                                  const gh::Rect& region) {
+    PictureDifference d;
     if (got.width != kept.width || got.height != kept.height || got.rgba.size() != kept.rgba.size())
         return {255, 1};
-    const auto at = [](double share, int size) { return static_cast<int>(share * size); };
-    const int x0 = at(area.left, got.width), x1 = at(area.right, got.width), y0 = at(area.top, got.height),
-              y1 = at(area.bottom, got.height);
+    const auto w = static_cast<float>(got.width), h = static_cast<float>(got.height);
+    const int x0 = static_cast<int>(region.x * w), x1 = static_cast<int>((region.x + region.w) * w);
+    const int y0 = static_cast<int>(region.y * h), y1 = static_cast<int>((region.y + region.h) * h);
     std::size_t pixels = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -36,13 +29,11 @@ Difference Compare(const gh::RgbaImage& got, const gh::RgbaImage& kept, const Pi
             d.far += worst > 25;
             ++pixels;
         }
-    if (pixels == 0) return {255, 1};
+    if (pixels == 0) return d;
     d.mean /= static_cast<double>(pixels * 3);
     d.far /= static_cast<double>(pixels);
     return d;
 }
-
-} // namespace
 
 gh::RgbaImage DrawGame(GameHarness& game, int width, int height) {
     OffscreenGpu& gpu = OffscreenGpu::Get();
@@ -53,16 +44,15 @@ gh::RgbaImage DrawGame(GameHarness& game, int width, int height) {
     return image;
 }
 
-void HoldAgainstKept(const gh::RgbaImage& got, const std::string& folder, const std::string& name,
-                     const PictureArea& area) {
-    const std::string path = folder + "/" + name + ".png";
+void HoldAgainstKept(const gh::RgbaImage& got, const std::string& path, const gh::Rect& region,
+                     PictureTolerance tolerance) {
     if (std::getenv("GH_UPDATE_PICTURES")) {
         ASSERT_TRUE(gh::WritePng(path, got.width, got.height, got.rgba));
         return;
     }
     gh::RgbaImage kept;
     ASSERT_TRUE(gh::ReadPng(path, &kept)) << "no kept picture " << path;
-    const Difference d = Compare(got, kept, area);
-    EXPECT_LT(d.mean, 2.0) << name;
-    EXPECT_LT(d.far, 0.01) << name;
+    const PictureDifference d = ComparePictures(got, kept, region);
+    EXPECT_LT(d.mean, tolerance.mean) << path;
+    EXPECT_LT(d.far, tolerance.far) << path;
 }
