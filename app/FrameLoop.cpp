@@ -15,8 +15,8 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
     for (const ScreenshotRequest& r : options.screenshots)
         screenshots_[r.frame].push_back(r.path);
     if (display_.windowed()) {
-        window_ =
-            std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer(), GameControls());
+        window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer(),
+                                                   display_.picture(), GameControls());
         gh::Log("window: " + display_.window().glDescription());
     }
     draws_ = window_ || (!screenshots_.empty() && display_.canDraw());

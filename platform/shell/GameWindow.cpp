@@ -127,9 +127,11 @@ struct GameWindow::Devices {
     }
 };
 
-GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls)
-    : engine_(engine), window_(window), renderer_(renderer), input_(engine, std::move(controls)),
-      devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
+GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ScenePicture& picture,
+                       ControlMap controls)
+    : engine_(engine), window_(window), renderer_(renderer), picture_(picture),
+      input_(engine, std::move(controls)), devices_(std::make_unique<Devices>()),
+      resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     FollowScreenSize();
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");

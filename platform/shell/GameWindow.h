@@ -46,8 +46,10 @@ class GameWindow {
     /// A slow frame (a stall, a breakpoint) moves the game on by no more than this.
     static constexpr float kMaxFrameSeconds = 0.1f;
 
-    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` too.
-    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls);
+    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` and `picture`
+    /// (what frames are drawn from, in the game's look) too.
+    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ScenePicture& picture,
+               ControlMap controls);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -72,7 +74,7 @@ class GameWindow {
     Engine& engine_;
     Window& window_;
     SceneRenderer& renderer_;
-    ScenePicture picture_;
+    ScenePicture& picture_;
     InputRouter input_;
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
