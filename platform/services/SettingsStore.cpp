@@ -142,7 +142,7 @@ std::string InTheWay(const std::string& file) {
         if (::stat(name.c_str(), &st) == 0 && (::access(name.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR)))
             return name;
     }
-    const std::string folder = fs::path(file).parent_path().string();
+    std::string folder = fs::path(file).parent_path().string();
     if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0) return folder;
     return file;
 }
@@ -564,7 +564,11 @@ bool SettingsStore::MoveToMemory(const std::string& error) {
     for (const auto& [key, value] : std::exchange(held_, {})) {
         int rc = SQLITE_OK;
         if (std::string failed = Apply(key, value, rc); !failed.empty())
-            Report("Stored settings: cannot write \"" + key + "\" (" + failed + ")");
+            Report(std::string("Stored settings: cannot write \"")
+                       .append(key)
+                       .append("\" (")
+                       .append(failed)
+                       .append(")"));
     }
     return true;
 }
