@@ -15,8 +15,10 @@
 #include "frontend/RunRecord.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/image/Png.h"
 #include "platform/ui/UI.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/OffscreenGpu.h"
 
 namespace {
 
@@ -242,6 +244,110 @@ TEST_F(ReplayPanels, TheBannerSaysWhatPlaysAndItsKeysAndButtonsPauseSpeedUpAndLe
     }
 }
 
+struct Screen {
+    const char* name;
+    int width, height;
+};
+constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"20:9", 1600, 720}};
+
+bool Inside(const gh::Rect& inner, const gh::Rect& outer) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+           inner.x + inner.w <= outer.x + outer.w + 0.5f && inner.y + inner.h <= outer.y + outer.h + 0.5f;
+}
+bool Overlap(const gh::Rect& a, const gh::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// On every screen the replay's buttons and the share line lie inside the panel's frame, clear of the
+// panel's other buttons, and the arrows and the pad's d-pad reach them from the panel's main button.
+TEST_F(ReplayPanels, TheReplayButtonsFitEachPanelOnEveryScreenAndTheFocusReachesThem) {
+    theatre.kept = {Bout(1)};
+    for (const PanelCase& c : kPanels) {
+        SCOPED_TRACE(c.panel);
+        (bc().*c.raise)();
+        gh::Object& panel = *game->scene().FindByPathSuffix(c.panel).front();
+        auto& ui = game->scene().System<gh::UISystem>();
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(screen.name);
+            ui.SetScreenSize(float(screen.width), float(screen.height));
+            game->Frames(1);
+            auto rectOf = [&](const gh::Object& o) {
+                return o.GetComponent<gh::UIRect>()->ComputeRect(float(screen.width), float(screen.height));
+            };
+            const gh::Rect frame = rectOf(*panel.FindChild("Frame"));
+            EXPECT_TRUE(Inside(frame, {0, 0, float(screen.width), float(screen.height)}));
+            std::vector<std::pair<std::string, gh::Rect>> buttons;
+            for (std::size_t i = 0; i < panel.ChildCount(); ++i)
+                if (const gh::Object* child = panel.Child(i); child->GetComponent<gh::Button>())
+                    buttons.emplace_back(child->name(), rectOf(*child));
+            const gh::Rect note = rectOf(*panel.FindChild(ObjectNames::replayNote));
+            EXPECT_TRUE(Inside(note, frame));
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                EXPECT_TRUE(Inside(buttons[i].second, frame)) << buttons[i].first;
+                EXPECT_FALSE(Overlap(buttons[i].second, note)) << buttons[i].first;
+                for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
+                        << buttons[i].first << " and " << buttons[j].first;
+            }
+        }
+        // Down from the main button, then right: watch, then share.
+        ASSERT_TRUE(ui.MoveFocus({0, 1}));
+        ASSERT_TRUE(ui.MoveFocus({0, 1}));
+        ASSERT_NE(ui.FocusedButton(), nullptr);
+        EXPECT_EQ(ui.FocusedButton()->object().name(), ObjectNames::watchReplay);
+        ASSERT_TRUE(ui.MoveFocus({1, 0}));
+        EXPECT_EQ(ui.FocusedButton()->object().name(), ObjectNames::shareReplay);
+        ASSERT_TRUE(ui.PressFocused());
+        EXPECT_EQ(game->EventsOf("share").back().FieldText("file"), theatre.kept[0].path);
+        panel.SetActive(false);
+        ui.SetScreenSize(1280, 720);
+    }
+}
+
+/// The game's screen at 1280x720 and 1600x720, as DIR/NAME_WxH.png.
+void WritePictures(GameHarness& game, const std::string& dir, const std::string& name) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        game.scene().System<gh::UISystem>().SetScreenSize(float(w), float(h));
+        game.Frames(1);
+        gh::RgbaImage image;
+        OffscreenGpu& gpu = OffscreenGpu::Get();
+        ASSERT_TRUE(gpu.picture().Capture(gpu.renderer(), game.scene(), nullptr, w, h, &image));
+        ASSERT_TRUE(
+            gh::WritePng(dir + "/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png",
+                         image.width, image.height, image.rgba));
+    }
+}
+
+// A tool more than a test: GH_REPLAY_PICTURES=DIR writes the panels with their replay buttons and
+// the banner over a bout, at 1280x720 and 1600x720, for looking at them.
+TEST_F(ReplayPanels, WritesThePanelsAndTheBannerForReviewWhenAsked) {
+    const char* dir = std::getenv("GH_REPLAY_PICTURES");
+    if (!dir) GTEST_SKIP() << "GH_REPLAY_PICTURES names no folder";
+    GH_REQUIRE_GPU();
+    theatre.kept = {Bout(2)};
+    auto write = [&](const std::string& name) { WritePictures(*game, dir, name); };
+    for (const PanelCase& c : kPanels) {
+        (bc().*c.raise)();
+        if (c.raise == &BattleControler::showSuccess) {
+            ASSERT_TRUE(game->Press(Path({c.panel, ObjectNames::shareReplay})));
+        }
+        write(c.panel);
+        game->scene().FindByPathSuffix(c.panel).front()->SetActive(false);
+    }
+    // The banner over a bout in full swing.
+    game->engine().time().SetTimeScale(1.5f);
+    ASSERT_TRUE(game->Press(Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
+    game->Frames(200);
+    ASSERT_TRUE(theatre.Watch(theatre.kept[0], nullptr));
+    DecorateReplay(game->scene());
+    write("banner");
+    for (int key : {int{gh::KeyCode::Space}, gh::KeyCode::Letter('2')}) {
+        theatre.Tap(key);
+        game->Frames(1);
+    }
+    write("banner_paused_fast");
+}
+
 TEST(ReplayRunSummary, TheSelectionsSummaryOfAnEndedRunWatchesAndSharesItsLastBout) {
     StandInTheatre theatre;
     GameHarness game;
@@ -257,6 +363,8 @@ TEST(ReplayRunSummary, TheSelectionsSummaryOfAnEndedRunWatchesAndSharesItsLastBo
     game.Frames(1);
     ASSERT_TRUE(game.Press(Path({ObjectNames::runSummary, ObjectNames::shareReplay})));
     EXPECT_EQ(game.EventsOf("share").size(), 1u);
+    if (const char* dir = std::getenv("GH_REPLAY_PICTURES"); dir && OffscreenGpu::Get().skipReason().empty())
+        WritePictures(game, dir, "runSummary");
     // The card is still up, with its own way out.
     EXPECT_TRUE(game.Press(Path({ObjectNames::runSummary, ObjectNames::CloseSummary})));
 }
