@@ -77,6 +77,9 @@ class ReplayTheatre {
     /// The player's own input on the frame shown while a replay plays (the replay's game never sees
     /// it); nullptr when no replay plays.
     virtual const gh::Input* liveInput() const = 0;
+    /// Called once a shown frame right after liveInput() is sampled, paused or not (while paused the
+    /// replay's scene runs no frames, so its behaviours cannot read the keys that play it on).
+    virtual void SetEachShownFrame(std::function<void()> each) = 0;
 
   private:
     static inline ReplayTheatre* current_ = nullptr;

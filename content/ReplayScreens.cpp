@@ -16,10 +16,10 @@ using ui::anchors::kTop;
 ReplayActions& ReplayButtons(gh::Object& panel, gh::Object& noteParent, const ReplayButtonsLayout& layout) {
     auto& actions = panel.AddComponent<ReplayActions>();
     ReplayActions* target = &actions;
-    actions.watchButton = &ui::MakeButton(
+    ui::MakeButton(
         panel, ObjectNames::watchReplay, "Watch replay", layout.watch, [target] { target->watchReplay(); },
         ui::colors::ButtonQuiet, layout.fontSize);
-    actions.shareButton = &ui::MakeButton(
+    ui::MakeButton(
         panel, ObjectNames::shareReplay, "Share replay", layout.share, [target] { target->shareReplay(); },
         ui::colors::ButtonQuiet, layout.fontSize);
     actions.note = &ui::Label(noteParent, ObjectNames::replayNote, "", layout.note, 20, ui::colors::Dim);

@@ -146,7 +146,7 @@ Status Phone::ShareFile(const std::string& path, const std::string& subject, con
         Report("Share: " + reason);
         return Status::Fail(reason);
     }
-    runtime_.trace().Emit("share", {{"subject", subject}, {"text", text}, {"file", path}});
+    runtime_.trace().Emit("sharefile", {{"subject", subject}, {"text", text}, {"file", path}});
     if (!Windowed()) return Status::Ok();
 #ifdef __ANDROID__
     // The activity's shareFile lends the file through the app's own provider and opens the sheet.

@@ -12,6 +12,7 @@
 #include "common/GameNames.h"
 #include "common/ReplayTheatre.h"
 #include "content/ReplayScreens.h"
+#include "frontend/ReplayBanner.h"
 #include "frontend/RunRecord.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -53,18 +54,23 @@ class StandInTheatre : public ReplayTheatre {
     std::optional<KeptReplay> current() const override {
         return watching_ ? std::optional<KeptReplay>(watched.back()) : std::nullopt;
     }
-    void SetDecorator(std::function<void(gh::Scene&)>) override {}
+    void SetDecorator(std::function<void(gh::Scene&)> decorate) override { decorator = std::move(decorate); }
     const gh::Input* liveInput() const override { return watching_ ? &live : nullptr; }
+    void SetEachShownFrame(std::function<void()> each) override { eachShownFrame = std::move(each); }
+    std::function<void(gh::Scene&)> decorator;
+    std::function<void()> eachShownFrame;
 
     void End(WatchEnd how) {
         watching_ = false;
         if (ended) ended(how);
     }
-    /// The player taps a key on the frame on show.
-    void Tap(int key) {
-        live.keyboard.Set(gh::InputSource::Keyboard, key, true);
+    /// A frame shown, on which the player taps `key` (0: none), as the theatre shows it: the live
+    /// input sampled, then the each-frame step.
+    void ShowFrame(int key = 0) {
+        if (key) live.keyboard.Set(gh::InputSource::Keyboard, key, true);
         live.Sample();
-        live.keyboard.Set(gh::InputSource::Keyboard, key, false);
+        if (key) live.keyboard.Set(gh::InputSource::Keyboard, key, false);
+        if (eachShownFrame) eachShownFrame();
     }
 
   private:
@@ -121,27 +127,30 @@ TEST_F(ReplayPanels, EachPanelWatchesTheNewestKeptBoutAndIsUpAsItWasWhenTheRepla
         const std::string watch = Path({c.panel, ObjectNames::watchReplay});
         const std::string share = Path({c.panel, ObjectNames::shareReplay});
 
-        // Nothing kept: both buttons stand greyed and a press by path finds nothing to press.
+        // Nothing kept: the buttons stay pressable (what the game traces never hangs on the kept
+        // files), and the panel says there is nothing to watch or share.
         theatre.kept.clear();
         (bc().*c.raise)();
         game->Frames(1);
-        ASSERT_NE(ButtonAt(watch), nullptr);
-        EXPECT_FALSE(ButtonAt(watch)->interactable());
-        EXPECT_FALSE(ButtonAt(share)->interactable());
-        EXPECT_FALSE(game->Press(watch));
+        game->ClearEvents();
+        ASSERT_TRUE(game->Press(watch));
+        EXPECT_EQ(TextAt(Path({c.panel, ObjectNames::replayNote})), "No bout has been kept to watch.");
+        ASSERT_TRUE(game->Press(share));
+        EXPECT_EQ(TextAt(Path({c.panel, ObjectNames::replayNote})), "No bout has been kept to share.");
+        EXPECT_TRUE(theatre.watched.empty());
+        EXPECT_TRUE(game->EventsOf("sharefile").empty());
 
         // Raised again with bouts kept, newest first: the newest is the one watched.
         game->scene().FindByPathSuffix(c.panel).front()->SetActive(false);
         theatre.kept = {Bout(3), Bout(2)};
-        theatre.watched.clear();
         (bc().*c.raise)();
         game->Frames(1);
-        EXPECT_TRUE(ButtonAt(share)->interactable());
+        EXPECT_EQ(TextAt(Path({c.panel, ObjectNames::replayNote})), "") << "a new showing, a clean note";
         ASSERT_TRUE(game->Press(watch));
         ASSERT_EQ(theatre.watched.size(), 1u);
         EXPECT_EQ(theatre.watched[0], theatre.kept[0]);
         // A second press while it plays starts nothing more.
-        ButtonAt(watch)->Press();
+        ASSERT_TRUE(game->Press(watch));
         EXPECT_EQ(theatre.watched.size(), 1u);
 
         for (WatchEnd end : {WatchEnd::Finished, WatchEnd::Left}) {
@@ -154,8 +163,9 @@ TEST_F(ReplayPanels, EachPanelWatchesTheNewestKeptBoutAndIsUpAsItWasWhenTheRepla
         }
         theatre.End(WatchEnd::Failed);
         EXPECT_EQ(TextAt(Path({c.panel, ObjectNames::replayNote})),
-                  "The replay could not be played to its end.");
+                  "The replay played differently from the bout and was stopped.");
         game->scene().FindByPathSuffix(c.panel).front()->SetActive(false);
+        theatre.watched.clear();
     }
 }
 
@@ -167,7 +177,7 @@ TEST_F(ReplayPanels, AFileTheTheatreRefusesPlaysNothingAndSaysSo) {
     ASSERT_TRUE(game->Press(Path({ObjectNames::failPannel, ObjectNames::watchReplay})));
     EXPECT_FALSE(theatre.watching());
     EXPECT_EQ(TextAt(Path({ObjectNames::failPannel, ObjectNames::replayNote})),
-              "This replay cannot be played.");
+              "This replay cannot be played: damaged");
 }
 
 TEST_F(ReplayPanels, ShareHandsTheKeptFileToTheShareSheet) {
@@ -176,7 +186,7 @@ TEST_F(ReplayPanels, ShareHandsTheKeptFileToTheShareSheet) {
     game->Frames(1);
     game->ClearEvents();
     ASSERT_TRUE(game->Press(Path({ObjectNames::successPannel, ObjectNames::shareReplay})));
-    const auto shares = game->EventsOf("share");
+    const auto shares = game->EventsOf("sharefile");
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].FieldText("file"), theatre.kept[0].path);
     EXPECT_EQ(shares[0].FieldText("subject"), "Grimhollow replay: Kaelen vs Mara");
@@ -187,15 +197,16 @@ TEST_F(ReplayPanels, ShareHandsTheKeptFileToTheShareSheet) {
     std::filesystem::remove(theatre.kept[0].path);
     game->ClearEvents();
     ASSERT_TRUE(game->Press(Path({ObjectNames::successPannel, ObjectNames::shareReplay})));
-    EXPECT_TRUE(game->EventsOf("share").empty());
+    EXPECT_TRUE(game->EventsOf("sharefile").empty());
     EXPECT_EQ(TextAt(Path({ObjectNames::successPannel, ObjectNames::replayNote})),
               "The replay could not be shared.");
 }
 
 TEST_F(ReplayPanels, TheBannerSaysWhatPlaysAndItsKeysAndButtonsPauseSpeedUpAndLeave) {
     theatre.kept = {Bout(2)};
+    ReplayBanner::DressTheatre(theatre, DecorateReplay);
     ASSERT_TRUE(theatre.Watch(theatre.kept[0], nullptr));
-    DecorateReplay(game->scene());
+    theatre.decorator(game->scene());
     game->Frames(1);
     const std::string banner = ReplayTheatre::kBannerRoot;
     EXPECT_EQ(TextAt(Path({banner, "Strip", "Match"})), "Kaelen vs Mara \u00b7 Emberpit \u00b7 bout 2");
@@ -227,14 +238,13 @@ TEST_F(ReplayPanels, TheBannerSaysWhatPlaysAndItsKeysAndButtonsPauseSpeedUpAndLe
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        if (s.key) theatre.Tap(s.key);
+        // Paused, the replay's scene runs no frames: the shown frames' step alone plays it on.
+        if (s.key) theatre.ShowFrame(s.key);
         if (s.button) {
             ASSERT_TRUE(game->Press(Path({banner, "Controls", s.button})));
         }
-        game->Frames(1);
         // The tap is the frame's alone: the next frame on show does not see it again.
-        theatre.live.Sample();
-        game->Frames(1);
+        theatre.ShowFrame();
         EXPECT_EQ(theatre.paused(), s.paused);
         EXPECT_EQ(theatre.speed(), s.speed);
         EXPECT_EQ(theatre.leaves, s.leaves);
@@ -298,7 +308,7 @@ TEST_F(ReplayPanels, TheReplayButtonsFitEachPanelOnEveryScreenAndTheFocusReaches
         ASSERT_TRUE(ui.MoveFocus({1, 0}));
         EXPECT_EQ(ui.FocusedButton()->object().name(), ObjectNames::shareReplay);
         ASSERT_TRUE(ui.PressFocused());
-        EXPECT_EQ(game->EventsOf("share").back().FieldText("file"), theatre.kept[0].path);
+        EXPECT_EQ(game->EventsOf("sharefile").back().FieldText("file"), theatre.kept[0].path);
         panel.SetActive(false);
         ui.SetScreenSize(1280, 720);
     }
@@ -338,14 +348,13 @@ TEST_F(ReplayPanels, WritesThePanelsAndTheBannerForReviewWhenAsked) {
     game->engine().time().SetTimeScale(1.5f);
     ASSERT_TRUE(game->Press(Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
     game->Frames(200);
+    ReplayBanner::DressTheatre(theatre, DecorateReplay);
     ASSERT_TRUE(theatre.Watch(theatre.kept[0], nullptr));
-    DecorateReplay(game->scene());
-    write("banner");
-    for (int key : {int{gh::KeyCode::Space}, gh::KeyCode::Letter('2')}) {
-        theatre.Tap(key);
-        game->Frames(1);
-    }
-    write("banner_paused_fast");
+    theatre.decorator(game->scene());
+    write("replay");
+    for (int key : {int{gh::KeyCode::Space}, gh::KeyCode::Letter('2')})
+        theatre.ShowFrame(key);
+    write("replay_paused_fast");
 }
 
 TEST(ReplayRunSummary, TheSelectionsSummaryOfAnEndedRunWatchesAndSharesItsLastBout) {
@@ -362,9 +371,9 @@ TEST(ReplayRunSummary, TheSelectionsSummaryOfAnEndedRunWatchesAndSharesItsLastBo
     theatre.End(WatchEnd::Finished);
     game.Frames(1);
     ASSERT_TRUE(game.Press(Path({ObjectNames::runSummary, ObjectNames::shareReplay})));
-    EXPECT_EQ(game.EventsOf("share").size(), 1u);
+    EXPECT_EQ(game.EventsOf("sharefile").size(), 1u);
     if (const char* dir = std::getenv("GH_REPLAY_PICTURES"); dir && OffscreenGpu::Get().skipReason().empty())
-        WritePictures(game, dir, "runSummary");
+        WritePictures(game, dir, ObjectNames::runSummary);
     // The card is still up, with its own way out.
     EXPECT_TRUE(game.Press(Path({ObjectNames::runSummary, ObjectNames::CloseSummary})));
 }
