@@ -54,7 +54,9 @@ void DecorateReplay(gh::Scene& scene) {
                       gh::Color color) {
         return &ui::MakeButton(
             row, name, label, UILayout::Anchored(kCentre, {x, 0}, {180, 60}),
-            [target, fn] { (target->*fn)(); }, color, 26);
+            [target, fn] { (target->*fn)(); }, color, 26,
+            // Silent: the scene's own UI sound player is the replayed game's, which the banner leaves alone.
+            false);
     };
     gh::Button* pause =
         button(ObjectNames::TogglePause, "Pause", -200, &ReplayBanner::TogglePause, ui::colors::Button);
