@@ -377,7 +377,8 @@ void BuildBattle(gh::Scene& scene) {
     bc.MusicPlayer = &player;
     // Until the fight's music starts, the front end's goes on behind the instruction panel.
     frontlook::AddScreenMusic(scene, &player);
-    bc.BGMusic = sounds::BattleMusic();
+    for (int stage = 0; stage < kStageCount; ++stage)
+        bc.StageMusic.push_back(sounds::BattleMusic(stage));
     bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
@@ -390,7 +391,7 @@ void BuildBattle(gh::Scene& scene) {
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
     // The player's fighter and each stage's opponent, the player's own in its shadow's colours.
-    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation([] {
+    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation(sounds::BattlePreparation(), [] {
                         std::vector<FighterLook> worn(kFighterLooks.begin(), kFighterLooks.end());
                         if (IsFighter(Manager::CharacterIndex))
                             worn.push_back(

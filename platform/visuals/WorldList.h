@@ -7,7 +7,8 @@
 //   WorldLight    - the first active Environment: sky, light, ambient, fog
 //   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
 //   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
-//   WorldShadow   - a soft dark disc lying on the ground
+//   WorldShapedMesh - a mesh made by game code (ShapedMesh.h), its object's world matrix, its material
+//   WorldShadow   - a soft disc lying on the ground: dark (a shadow) or lit (a pool of light)
 //   WorldParticle - a camera-facing, additively blended glint
 //   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
 //   WorldList     - Build fills the lists from a scene, in scene order
@@ -20,6 +21,7 @@
 
 #include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
+#include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 
@@ -65,12 +67,21 @@ struct WorldSkinnedMesh {
     Material material;
 };
 
+struct WorldShapedMesh {
+    /// Shared with the component that shows it.
+    std::shared_ptr<const ShapedMesh> mesh;
+    Mat4 transform;
+    Material material;
+};
+
 struct WorldShadow {
     /// The point on the ground it lies on.
     Vec3 ground;
     float radius = 1;
     /// At its centre, 0..1.
     float opacity = 0.5f;
+    /// Black for a shadow.
+    Color color{0, 0, 0, 1};
 };
 
 struct WorldParticle {
@@ -103,6 +114,7 @@ class WorldList {
     std::optional<WorldLight> light;
     std::vector<WorldMesh> meshes;
     std::vector<WorldSkinnedMesh> skinnedMeshes;
+    std::vector<WorldShapedMesh> shapedMeshes;
     /// The poses of the skinned meshes, one after another: one buffer that keeps its room from
     /// frame to frame, so that posing the figures allocates nothing.
     std::vector<float> skinRows;

@@ -146,7 +146,7 @@ TEST_F(Battle, OpeningWaitsBehindTheInstructionPanel) {
     EXPECT_FALSE(p1().enabled);
     EXPECT_FALSE(p2().GetComponent<gh::Animator>()->IsEnabled());
     game->Frames(300);
-    EXPECT_EQ(bc().RoundTime, 100);
+    EXPECT_EQ(bc().RoundTime, kBoutSeconds);
     Fight();
     EXPECT_FLOAT_EQ(timeScale(), 1.5f);
     EXPECT_TRUE(Shown(bc().cfpp));
@@ -540,7 +540,7 @@ TEST_F(Battle, ResumeOverTheTutorialKeepsTheFightFrozen) {
             EXPECT_FALSE(Shown(bc().pausePannel)) << back << " page " << page;
             EXPECT_FLOAT_EQ(timeScale(), 0) << back << " page " << page;
             EXPECT_EQ(game->engine().time().time(), before) << back << " page " << page;
-            EXPECT_EQ(bc().RoundTime, 100) << back << " page " << page;
+            EXPECT_EQ(bc().RoundTime, kBoutSeconds) << back << " page " << page;
             EXPECT_FALSE(gh::IsShownOnCanvas(*bc().cfpp)) << back << " page " << page;
             EXPECT_EQ(Focused(), ObjectNames::tutorialOk) << back << " page " << page;
             int presses = 0;

@@ -16,6 +16,7 @@
 #include "content/FighterRig.h"
 #include "platform/image/Png.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/KeptPictures.h"
 #include "tests/support/OffscreenGpu.h"
 
 namespace {
@@ -24,15 +25,6 @@ constexpr int kWidth = 320, kHeight = 180;
 // No advert covers the screens pictured.
 const std::string kNoAdverts = "none-ready";
 const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
-
-gh::RgbaImage Draw(GameHarness& game, int width, int height) {
-    OffscreenGpu& gpu = OffscreenGpu::Get();
-    gh::RgbaImage image;
-    const gh::Status s =
-        gpu.picture().Capture(gpu.renderer(), game.scene(), &game.engine().adverts(), width, height, &image);
-    EXPECT_TRUE(s) << s.reason();
-    return image;
-}
 
 // The selection with fighter `i` on show.
 void ShowInSelection(GameHarness& game, int i) {
@@ -53,47 +45,12 @@ void IntoTheBout(GameHarness& game) {
     game.Frames(175);
 }
 
-// How far `got` is from `kept` where the fighters stand (the middle of the frame, clear of the
-// titles, the HUD and the buttons, which are not what is held here): the mean difference of a
-// channel, and the share of pixels off by more than a tenth of the range in any channel.
-struct Difference {
-    double mean = 0, far = 0;
-};
-Difference Compare(const gh::RgbaImage& got, const gh::RgbaImage& kept) {
-    Difference d;
-    if (got.width != kept.width || got.height != kept.height || got.rgba.size() != kept.rgba.size())
-        return {255, 1};
-    const int x0 = got.width / 4, x1 = got.width * 3 / 4, y0 = got.height * 22 / 100,
-              y1 = got.height * 78 / 100;
-    std::size_t pixels = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const auto p = static_cast<std::size_t>(y * got.width + x) * 4;
-            int worst = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const int off = std::abs(int{got.rgba[p + c]} - int{kept.rgba[p + c]});
-                d.mean += off;
-                worst = std::max(worst, off);
-            }
-            d.far += worst > 25;
-            ++pixels;
-        }
-    d.mean /= static_cast<double>(pixels * 3);
-    d.far /= static_cast<double>(pixels);
-    return d;
-}
+// Where the fighters stand: the middle of the frame, clear of the titles, the HUD and the buttons,
+// which are not what is held here.
+constexpr gh::Rect kFighters{0.25f, 0.22f, 0.5f, 0.56f};
 
-void HoldAgainstKept(const gh::RgbaImage& got, const std::string& name) {
-    const std::string path = kPictures + name + ".png";
-    if (std::getenv("GH_UPDATE_PICTURES")) {
-        ASSERT_TRUE(gh::WritePng(path, got.width, got.height, got.rgba));
-        return;
-    }
-    gh::RgbaImage kept;
-    ASSERT_TRUE(gh::ReadPng(path, &kept)) << "no kept picture " << path;
-    const Difference d = Compare(got, kept);
-    EXPECT_LT(d.mean, 2.0) << name;
-    EXPECT_LT(d.far, 0.01) << name;
+void HoldFighterAgainstKept(const gh::RgbaImage& got, const std::string& name) {
+    HoldAgainstKept(got, kPictures + name + ".png", kFighters);
 }
 
 class FighterPictures : public testing::Test {
@@ -107,12 +64,12 @@ TEST_F(FighterPictures, EachFighterLooksAsKeptInTheSelectionAndInBattle) {
         {
             GameHarness game(0, kNoAdverts);
             ShowInSelection(game, i);
-            HoldAgainstKept(Draw(game, kWidth, kHeight), "selection_" + name);
+            HoldFighterAgainstKept(DrawGame(game, kWidth, kHeight), "selection_" + name);
         }
         {
             GameHarness game(i, kNoAdverts);
             IntoTheBout(game);
-            HoldAgainstKept(Draw(game, kWidth, kHeight), "battle_" + name);
+            HoldFighterAgainstKept(DrawGame(game, kWidth, kHeight), "battle_" + name);
         }
     }
 }
@@ -130,13 +87,13 @@ TEST_F(FighterPictures, WritesTheFightersForReviewWhenAsked) {
                 const std::string size = std::to_string(w) + "x" + std::to_string(h);
                 GameHarness selection(0, kNoAdverts);
                 ShowInSelection(selection, i);
-                const gh::RgbaImage a = Draw(selection, w, h);
+                const gh::RgbaImage a = DrawGame(selection, w, h);
                 EXPECT_TRUE(
                     gh::WritePng(std::string(dir) + "/" + made + "_selection_" + name + "_" + size + ".png",
                                  a.width, a.height, a.rgba));
                 GameHarness bout(i, kNoAdverts);
                 IntoTheBout(bout);
-                const gh::RgbaImage b = Draw(bout, w, h);
+                const gh::RgbaImage b = DrawGame(bout, w, h);
                 EXPECT_TRUE(
                     gh::WritePng(std::string(dir) + "/" + made + "_battle_" + name + "_" + size + ".png",
                                  b.width, b.height, b.rgba));
