@@ -140,7 +140,6 @@ void BoutTheatre::End(WatchEnd how) {
     player_.reset();
     watched_.reset();
     liveInput_.Replace({});
-    each_ = nullptr; // the banner that set it has gone with the replay's scenes
     if (answered_) {
         TheatreAnswer answer;
         answer.kind = TheatreAnswer::Kind::Ended;

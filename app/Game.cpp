@@ -29,6 +29,7 @@
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/ReplayBanner.h"
 #include "frontend/RunRecord.h"
 #include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
@@ -146,7 +147,7 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     // A replay run watches none: it plays the recorded game, whose kept bouts are the player's.
     std::optional<BoutTheatre> theatre;
     if (!player) theatre.emplace(engine, kept ? &*kept : nullptr);
-    if (theatre) theatre->SetDecorator(DecorateReplay);
+    if (theatre) ReplayBanner::DressTheatre(*theatre, DecorateReplay);
     if (theatre && recorder)
         theatre->SetAnswered([&](TheatreAnswer answer) { recorder->TheatreAnswered(std::move(answer)); });
     frames.SetTheatre(theatre ? &*theatre : nullptr);

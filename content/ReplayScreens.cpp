@@ -16,10 +16,10 @@ using ui::anchors::kTop;
 ReplayActions& ReplayButtons(gh::Object& panel, gh::Object& noteParent, const ReplayButtonsLayout& layout) {
     auto& actions = panel.AddComponent<ReplayActions>();
     ReplayActions* target = &actions;
-    actions.watchButton = &ui::MakeButton(
+    ui::MakeButton(
         panel, ObjectNames::watchReplay, "Watch replay", layout.watch, [target] { target->watchReplay(); },
         ui::colors::ButtonQuiet, layout.fontSize);
-    actions.shareButton = &ui::MakeButton(
+    ui::MakeButton(
         panel, ObjectNames::shareReplay, "Share replay", layout.share, [target] { target->shareReplay(); },
         ui::colors::ButtonQuiet, layout.fontSize);
     actions.note = &ui::Label(noteParent, ObjectNames::replayNote, "", layout.note, 20, ui::colors::Dim);
@@ -52,10 +52,11 @@ void DecorateReplay(gh::Scene& scene) {
     ReplayBanner* target = &banner;
     auto button = [&](const char* name, const char* label, float x, void (ReplayBanner::*fn)(),
                       gh::Color color) {
-        // No press sound: it would play on the replayed scene's own sound player, in the recorded game.
         return &ui::MakeButton(
             row, name, label, UILayout::Anchored(kCentre, {x, 0}, {180, 60}),
-            [target, fn] { (target->*fn)(); }, color, 26, false);
+            [target, fn] { (target->*fn)(); }, color, 26,
+            // Silent: the scene's own UI sound player is the replayed game's, which the banner leaves alone.
+            false);
     };
     gh::Button* pause =
         button(ObjectNames::TogglePause, "Pause", -200, &ReplayBanner::TogglePause, ui::colors::Button);
@@ -64,6 +65,7 @@ void DecorateReplay(gh::Scene& scene) {
     gh::Button* speed = button(ObjectNames::ToggleSpeed, "Speed 1\u00d7", 0, &ReplayBanner::ToggleSpeed,
                                ui::colors::ButtonQuiet);
     banner.speedLabel = speed->object().FindChild("Label")->GetComponent<gh::Text>();
-    // Not a Back button: Back is the recorded game's (the player's Escape leaves through the live input).
+    // Not a Back button: Back comes with the sampled input, over a replay the recorded game's; the
+    // player's Escape leaves through the live input.
     button(ObjectNames::LeaveReplay, "Leave", 200, &ReplayBanner::LeaveReplay, ui::colors::ButtonQuiet);
 }
