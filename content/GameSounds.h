@@ -20,7 +20,8 @@ gh::ClipPtr Click();
 gh::ClipPtr VoiceFight();
 gh::ClipPtr VoiceYouWin();
 gh::ClipPtr VoiceYouLose();
-gh::ClipPtr BattleMusic();
+/// The fight's music on stage `stage` (0 to 3): each arena has a tune of its own.
+gh::ClipPtr BattleMusic(int stage);
 /// The front end's music: the logo, the menu, the selection and the loading screen.
 gh::ClipPtr MenuMusic();
 /// A button of any screen pressed.

@@ -146,7 +146,8 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
 // The rate-us dialog, hidden until the menu's Rateus.
 gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::RateusCanvas, 20);
-    BuildRatingDialog(root, [&menu] { menu.HideRateus(); });
+    BuildRatingDialog(
+        root, [&menu] { menu.HideRateus(); }, ClicksItself(&mainmenu::HideRateus));
     return root;
 }
 

@@ -39,6 +39,7 @@ void WorldList::Clear() {
     light.reset();
     meshes.clear();
     skinnedMeshes.clear();
+    shapedMeshes.clear();
     skinRows.clear();
     shadows.clear();
     particles.clear();

@@ -7,6 +7,7 @@
 //   WorldLight    - the first active Environment: sky, light, ambient, fog
 //   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
 //   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
+//   WorldShapedMesh - a mesh made by game code (ShapedMesh.h), its object's world matrix, its material
 //   WorldShadow   - a soft dark disc lying on the ground
 //   WorldParticle - a camera-facing, additively blended glint
 //   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
@@ -20,6 +21,7 @@
 
 #include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
+#include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 
@@ -65,6 +67,13 @@ struct WorldSkinnedMesh {
     Material material;
 };
 
+struct WorldShapedMesh {
+    /// Shared with the component that shows it.
+    std::shared_ptr<const ShapedMesh> mesh;
+    Mat4 transform;
+    Material material;
+};
+
 struct WorldShadow {
     /// The point on the ground it lies on.
     Vec3 ground;
@@ -103,6 +112,7 @@ class WorldList {
     std::optional<WorldLight> light;
     std::vector<WorldMesh> meshes;
     std::vector<WorldSkinnedMesh> skinnedMeshes;
+    std::vector<WorldShapedMesh> shapedMeshes;
     /// The poses of the skinned meshes, one after another: one buffer that keeps its room from
     /// frame to frame, so that posing the figures allocates nothing.
     std::vector<float> skinRows;
