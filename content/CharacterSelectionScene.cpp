@@ -8,6 +8,7 @@
 #include "common/Fighters.h"
 #include "common/GameNames.h"
 #include "content/ChosenPlate.h"
+#include "content/FighterFigure.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
@@ -150,5 +151,9 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection, sounds::FrontEndPreparation());
+    // Its figures are made with its sounds, off the main thread when the menu prepares it ahead.
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection,
+                    FightPreparation(sounds::FrontEndPreparation(), [] {
+                        return std::vector<FighterLook>(kFighterLooks.begin(), kFighterLooks.end());
+                    }));
 }
