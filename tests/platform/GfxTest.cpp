@@ -535,6 +535,8 @@ TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
     ui().FillRect({22, 20, 10, 10}, red);            // over the blue rim: drawn after it
     ui().End();
     EXPECT_EQ(ui().drawsMade(), 3u);
+    // Plain, shape, plain: the programs already know the target's size from the frame before.
+    EXPECT_EQ(ui().counts().programSwitches, 3u);
     ExpectPixels(Frame(), {{10, 10, red, "first rect"},
                            {50, 25, blue, "rounded rect over it"},
                            {110, 10, red, "the rect that joined the first draw"},
