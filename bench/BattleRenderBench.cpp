@@ -5,19 +5,19 @@
 // multiple of the floor's: a floor frame is drawn after each of the screen's frames and timed apart
 // (`floor_ms`), so that the two are measured in the same moments of a machine that others share and
 // whose speed drifts within a run; a still screen, whose frame the floor would paint over, is set
-// against the floor frame's own case. The screens: the battle (the
-// fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales and
-// with the first figures of primitives (the sculpted figures' baseline), the pause panel over it, and the
-// menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame ends with a
-// one-pixel read-back so that the time includes the GPU's work. The engine does not run between frames, so
-// each frame is drawn anew as if something had changed; the menus and the pause panel are also timed still
-// (`…Still`), as a player reading them sees them once the camera has settled: the frame already on show is
-// neither drawn nor presented again. Wall-clock times, and cpu_ms: the CPU time the frame took on all of the
-// process's threads (see ProcessCpuMs). Each screen's frame stats: draws, triangles and program switches a
-// frame, and frags_px, the fragments the world's opaque meshes shade per pixel (counted by drawing them once
-// more, each fragment adding one to its pixel). The goals on two cores: the battle frame within
-// 2 floor frames and 8.33 ms (120 Hz), the main menu and the character selection within 2 floor
-// frames, still screens next to nothing.
+// against the floor frame's own case. The screens: the battle (the fighters, the arena, their
+// shadows, the HUD and the on-screen controls) at several render scales and with the first figures of
+// primitives (the sculpted figures' baseline), the pause panel over it, the menus, and the opening (the
+// logo over the intro's shot). Only the drawing is timed; the game's own frame is BattleFrameBench.
+// Each frame ends with a one-pixel read-back so that the time includes the GPU's work. The engine does
+// not run between frames, so each frame is drawn anew as if something had changed; the menus and the
+// pause panel are also timed still (`…Still`), as a player reading them sees them once the camera has
+// settled: the frame already on show is neither drawn nor presented again. Wall-clock times, and
+// cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). Each screen's
+// frame stats: draws, triangles and program switches a frame, and frags_px, the fragments the world's
+// opaque meshes shade per pixel (counted by drawing them once more, each fragment adding one to its
+// pixel). The goals on two cores: the battle frame within 2 floor frames and 8.33 ms (120 Hz), the
+// main menu and the character selection within 2 floor frames, still screens next to nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,7 +35,9 @@
 #include "common/GameNames.h"
 #include "content/FighterRig.h"
 #include "content/Scenes.h"
+#include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
+#include "frontend/vidmngr.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/FloorFrame.h"
@@ -104,6 +106,15 @@ std::string MainMenu(gh::Engine& engine) {
         !pressed)
         return pressed.reason();
     Frames(engine, 5 * 60); // the loading canvas goes
+    return {};
+}
+
+// A fresh launch's first second and a half: the logo's wordmark and bar over the intro's moving shot.
+std::string Opening(gh::Engine& engine) {
+    LogoPresetation::firstLaunch = true;
+    vidmngr::vid = false;
+    engine.scenes().StartWith(SceneNames::MainMenu);
+    Frames(engine, 90);
     return {};
 }
 
@@ -178,11 +189,13 @@ struct Gpu {
         for (const gh::UIDrawEntry& entry : battle.ui.entries()) {
             if (const auto* panel = std::get_if<gh::UIPanel>(&entry)) {
                 hud.push_back(panel->rect);
-                continue;
+            } else if (const auto* image = std::get_if<gh::UIPicture>(&entry)) {
+                hud.push_back(image->rect);
+            } else {
+                const auto& run = std::get<gh::UITextRun>(entry);
+                const gh::Vec2 size = renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
+                hud.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
             }
-            const auto& run = std::get<gh::UITextRun>(entry);
-            const gh::Vec2 size = renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
-            hud.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
         }
         return true;
     }
@@ -341,6 +354,7 @@ BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu, Redraw::EachFrame)->Arg(10
 BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection, Redraw::EachFrame)
     ->Arg(100)
     ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, Opening, "opening", Opening, Redraw::EachFrame)->Arg(100)->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PausePanelStill, "paused", Paused, Redraw::OnChange)->Arg(100)->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PrivacyScreenStill, "privacy", PrivacyScreen, Redraw::OnChange)
     ->Arg(100)

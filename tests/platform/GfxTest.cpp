@@ -528,6 +528,9 @@ TEST_F(Gfx, UiShapesCoverWhatTheySay) {
 
 TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    BeginUiOverBlack(); // a frame before, of this size
+    ui().FillRect({0, 0, 50, 50}, red);
+    ui().End();
     BeginUiOverBlack();
     ui().FillRect({0, 0, 50, 50}, red);
     ui().FillRoundedRect({25, 0, 50, 50}, 10, blue); // a plain middle and a shaped rim
