@@ -391,7 +391,7 @@ void BuildBattle(gh::Scene& scene) {
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
     // The player's fighter and each stage's opponent, the player's own in its shadow's colours.
-    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation([] {
+    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation(sounds::BattlePreparation(), [] {
                         std::vector<FighterLook> worn(kFighterLooks.begin(), kFighterLooks.end());
                         if (IsFighter(Manager::CharacterIndex))
                             worn.push_back(

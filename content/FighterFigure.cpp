@@ -562,8 +562,9 @@ std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look) {
     return skin;
 }
 
-std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::function<std::vector<FighterLook>()> worn) {
-    auto steps = sounds::BattlePreparation();
+std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::vector<gh::SceneManager::PrepareStep> sounds,
+                                                            std::function<std::vector<FighterLook>()> worn) {
+    std::vector<gh::SceneManager::PrepareStep> steps = std::move(sounds);
     steps.push_back([worn = std::move(worn)] {
         for (const FighterLook& look : worn())
             FighterSkin(look);

@@ -217,13 +217,16 @@ std::vector<gh::SceneManager::PrepareStep> FrontEndPreparation() {
     return {[] { MenuMusic(); }, [] { Press(); }, [] { Click(); }};
 }
 
+std::vector<gh::SceneManager::PrepareStep> FightEffectsPreparation() {
+    return {[] { Slash(); },         [] { HeavySlash(); },  [] { Kick(); },         [] { Special(); },
+            [] { Hurt(); },          [] { Block(); },       [] { Jump(); },         [] { Fall(); },
+            [] { VoiceFight(); },    [] { VoiceYouWin(); }, [] { VoiceYouLose(); }, [] { Click(); },
+            [] { Press(); },         [] { StingFight(); },  [] { StingWin(); },     [] { StingLose(); },
+            [] { StingChampion(); }, [] { MenuMusic(); }};
+}
+
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation() {
-    std::vector<gh::SceneManager::PrepareStep> steps = {
-        [] { Slash(); },         [] { HeavySlash(); },  [] { Kick(); },         [] { Special(); },
-        [] { Hurt(); },          [] { Block(); },       [] { Jump(); },         [] { Fall(); },
-        [] { VoiceFight(); },    [] { VoiceYouWin(); }, [] { VoiceYouLose(); }, [] { Click(); },
-        [] { Press(); },         [] { StingFight(); },  [] { StingWin(); },     [] { StingLose(); },
-        [] { StingChampion(); }, [] { MenuMusic(); }};
+    std::vector<gh::SceneManager::PrepareStep> steps = FightEffectsPreparation();
     // A run's stages follow one another in the one scene: every arena's tune is made before it.
     for (int stage = 0; stage < kStageCount; ++stage)
         steps.push_back([stage] { BattleMusic(stage); });
