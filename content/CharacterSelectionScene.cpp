@@ -63,7 +63,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         BuildFighterFigure(model, kFighterLooks[i]);
         // Facing the camera, which looks along +Z.
         model.transform().SetRotation(gh::Quat::FromEuler(0, 180, 0));
-        model.AddComponent<gh::BlobShadow>();
+        model.AddComponent<gh::GroundShadow>();
         model.AddComponent<gh::Turntable>();
         model.SetActive(false);
         manager.Characters.emplace_back(&model);

@@ -180,28 +180,66 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec3 uCamera;
-uniform vec3 uViewForward;
-uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 uniform vec4 uVeil;
-uniform int uKind; // 0 blob shadow, 1 particle, 2 the ceiling of glows under a veil
+uniform int uKind; // 1 particle, 2 the ceiling of glows under a veil
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
     vLocal = aLocal;
-    // Blob shadows fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
-    float fog = clamp((dot(aPosition - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
-    // Under a veil, a shadow takes the veil's part of the colour and a glow only adds what shows
-    // through it, so that both come out as if the veil were laid over them. Glows add up, and
-    // where they pass white the veil would be laid over white: the ceiling, drawn over them with
-    // the smaller of the two colours kept, is white as the veil shows it.
-    if (uKind == 0)
-        vColor = vec4(uVeil.rgb * uVeil.a, aColor.a * (1.0 - fog));
-    else if (uKind == 1)
+    // Under a veil, a glow only adds what shows through it, so that it comes out as if the veil
+    // were laid over it. Glows add up, and where they pass white the veil would be laid over
+    // white: the ceiling, drawn over them with the smaller of the two colours kept, is white as
+    // the veil shows it.
+    if (uKind == 1)
         vColor = vec4(aColor.rgb * (1.0 - uVeil.a), aColor.a);
     else
         vColor = vec4(mix(vec3(1.0), uVeil.rgb, uVeil.a), 1.0);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A figure's shadow: its skinned mesh flattened onto the ground along the light, one dark,
+// see-through colour. Only the triangles that face the light are kept (they alone cover the
+// outline), and the stencil lets each pixel be darkened once however many of them land on it.
+// Beyond the ground's rectangle there is no ground to fall on: nothing is drawn there. A shadow that
+// falls within it whole is drawn by a program that does not look (a fragment that may be thrown
+// away costs a software GPU more, even where none is).
+const char* kGroundShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uViewForward;
+uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
+uniform vec3 uLight; // the way the light travels, downwards
+uniform float uGround;
+out vec2 vGround;
+out float vFog;
+void main() {
+    vec4 r0, r1, r2;
+    SkinRows(r0, r1, r2);
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 world = (uModel * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0)).xyz;
+    vec3 onGround = world - uLight * ((world.y - uGround) / uLight.y);
+    vGround = onGround.xz;
+    vFog = clamp((dot(onGround - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+    gl_Position = uViewProjection * vec4(onGround, 1.0);
+}
+)";
+const char* kGroundShadowFragment = R"(
+precision highp float;
+in vec2 vGround;
+in float vFog;
+uniform vec4 uBounds; // the ground's lowest x and z, then its highest
+uniform vec4 uVeil;
+uniform float uOpacity;
+out vec4 oColor;
+void main() {
+#ifdef CUT
+    if (any(lessThan(vGround, uBounds.xy)) || any(greaterThan(vGround, uBounds.zw))) discard;
+#endif
+    // Dark, and under a veil the veil's part of the colour; faded with the fog like the ground.
+    oColor = vec4(uVeil.rgb * uVeil.a, uOpacity * (1.0 - vFog));
 }
 )";
 
@@ -229,9 +267,7 @@ uniform highp int uKind;
 out vec4 oColor;
 void main() {
     float r = length(vLocal);
-    if (uKind == 0) {
-        oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
-    } else if (uKind == 2) {
+    if (uKind == 2) {
         oColor = vColor;
     } else {
         // A soft round glow with a cross of light, so that a turned particle looks turned.
@@ -268,8 +304,24 @@ const char* const kLitNames[] = {
     "uVeil",    "uBones"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
-enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
-const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uViewForward", "uFog", "uKind", "uVeil"};
+enum QuadUniform { QViewProjection, QKind, QVeil };
+const char* const kQuadNames[] = {"uViewProjection", "uKind", "uVeil"};
+enum GroundShadowUniform {
+    GModel,
+    GViewProjection,
+    GCamera,
+    GViewForward,
+    GFog,
+    GLight,
+    GGround,
+    GBones,
+    GBounds,
+    GVeil,
+    GOpacity
+};
+const char* const kGroundShadowNames[] = {"uModel",  "uViewProjection", "uCamera", "uViewForward",
+                                          "uFog",    "uLight",          "uGround", "uBones",
+                                          "uBounds", "uVeil",           "uOpacity"};
 
 template <std::size_t N> std::vector<int> Locations(GLuint program, const char* const (&names)[N]) {
     std::vector<int> locations;
@@ -519,6 +571,19 @@ class SkyCells {
     std::vector<char>&covered_, &inside_;
 };
 
+// A light nearly level would stretch a shadow far over the ground: the shadow's light falls at
+// least this steeply, reaching at most this many times its caster's height to the side. A light
+// from below casts it straight down.
+constexpr float kLongestShadow = 1.5f;
+
+Vec3 ShadowLight(const Vec3& travel) {
+    const Vec3 down = Normalized(travel);
+    if (!(down.y < -1e-3f)) return {0, -1, 0};
+    const float side = std::hypot(down.x, down.z), longest = -down.y * kLongestShadow;
+    if (side <= longest) return down;
+    return Normalized(Vec3{down.x * longest / side, down.y, down.z * longest / side});
+}
+
 } // namespace
 
 Renderer3D::~Renderer3D() {
@@ -529,7 +594,8 @@ void Renderer3D::Release() {
     if (!GlReady()) return;
     for (LitProgram* lit : {&lit_[0], &lit_[1], &lit_[2], &lit_[3], &countSkinned_})
         if (lit->id) gl.DeleteProgram(std::exchange(lit->id, 0));
-    for (GLuint* program : {&skyProgram_, &quadProgram_, &countProgram_})
+    for (GLuint* program :
+         {&skyProgram_, &quadProgram_, &countProgram_, &groundShadow_[0].id, &groundShadow_[1].id})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
     for (GLuint* vao : {&skyVao_, &quadVao_, &batchVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
@@ -560,12 +626,23 @@ Status Renderer3D::Init() {
         countSkinned_.id =
             BuildProgram("skinned fragment count", LitSource(false, true, kLitVertexBody).c_str(),
                          kCountFragment, &status);
-    if (!countSkinned_.id) {
+    const std::string shadowVertex =
+        std::string("#version 300 es\nprecision highp float;\n") + kSkinningGlsl + kGroundShadowVertex;
+    for (bool cut : {false, true})
+        if (countSkinned_.id && (!cut || groundShadow_[0].id))
+            groundShadow_[cut].id = BuildProgram(
+                cut ? "ground shadow at the ground's edge" : "ground shadow", shadowVertex.c_str(),
+                (std::string("#version 300 es\n") + (cut ? "#define CUT 1\n" : "") + kGroundShadowFragment)
+                    .c_str(),
+                &status);
+    if (!groundShadow_[1].id) {
         Release();
         return status;
     }
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
+    for (LitProgram& shadow : groundShadow_)
+        shadow.uniforms = Locations(shadow.id, kGroundShadowNames);
     countViewProjection_ = gl.GetUniformLocation(countProgram_, "uViewProjection");
     countSkinned_.uniforms = Locations(countSkinned_.id, kLitNames);
 
@@ -601,7 +678,6 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     meshes_.clear();
     skinned_.clear();
     skinRows_.clear();
-    shadows_.clear();
     particles_.clear();
     skyPixels_ = 0;
     meshesOutOfView_ = 0;
@@ -637,14 +713,28 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
 }
 
 void Renderer3D::DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
-                             const RenderMaterial& material) {
+                             const RenderMaterial& material,
+                             const std::optional<RenderGroundShadow>& shadow) {
     if (mesh.empty() || rows.size() != static_cast<std::size_t>(mesh.boneCount()) * kSkinRowFloats) return;
     const Mat4 clipFromLocal = viewProjection_ * model;
     if (OutsideView(clipFromLocal, mesh.PosedBounds(rows))) {
         ++meshesOutOfView_;
         return;
     }
-    skinned_.push_back({&mesh, model, material, skinRows_.size()});
+    bool cut = false;
+    if (shadow) {
+        // Where the caster's posed box falls on the ground along the light.
+        const GpuSkinnedMesh& caster =
+            shadow->caster && shadow->caster->boneCount() == mesh.boneCount() ? *shadow->caster : mesh;
+        const MeshBounds box = caster.PosedBounds(rows);
+        const Vec3 light = ShadowLight(environment_.lightDirection);
+        for (int corner = 0; corner < 8 && !cut; ++corner) {
+            const Vec3 p = model.TransformPoint(BoxCorner(box, corner));
+            const Vec3 q = p - light * ((p.y - shadow->groundY) / light.y);
+            cut = q.x < shadow->low.x || q.z < shadow->low.y || q.x > shadow->high.x || q.z > shadow->high.y;
+        }
+    }
+    skinned_.push_back({&mesh, model, material, skinRows_.size(), shadow, cut});
     skinRows_.insert(skinRows_.end(), rows.begin(), rows.end());
 }
 
@@ -653,13 +743,6 @@ void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& half
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& c : corners)
         into.push_back({centre + halfU * c[0] + halfV * c[1], c[0], c[1], color});
-}
-
-void Renderer3D::DrawShadow(const Vec3& ground, float radius, float opacity) {
-    if (radius <= 0 || opacity <= 0) return;
-    // Lifted a hair (and depth-offset when drawn) so that it never fights the ground.
-    AddQuad(ground + Vec3{0, 0.01f, 0}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, std::min(opacity, 1.0f)},
-            shadows_);
 }
 
 void Renderer3D::DrawParticle(const RenderParticle& particle) {
@@ -787,13 +870,62 @@ void Renderer3D::DrawSkinnedMeshes(const std::vector<int>& L, bool metal) {
     }
 }
 
+void Renderer3D::DrawGroundShadows() {
+    if (std::ranges::none_of(skinned_, [](const SkinnedDraw& d) { return d.shadow.has_value(); })) return;
+    const RenderEnvironment& env = environment_;
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
+    gl.Enable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(-1, -1);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, 0, 0xff);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    for (bool cut : {false, true}) {
+        if (std::ranges::none_of(skinned_, [cut](const SkinnedDraw& d) { return d.shadow && d.cut == cut; }))
+            continue;
+        const std::vector<int>& G = groundShadow_[cut].uniforms;
+        UseProgram(groundShadow_[cut].id);
+        gl.UniformMatrix4fv(G[GViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(G[GCamera], G[GViewForward], G[GFog], camera_, env);
+        SetColor4(G[GVeil], env.veil);
+        SetVec3(G[GLight], ShadowLight(env.lightDirection));
+        for (const SkinnedDraw& d : skinned_) {
+            if (!d.shadow || d.cut != cut) continue;
+            const RenderGroundShadow& shadow = *d.shadow;
+            const GpuSkinnedMesh& caster =
+                shadow.caster && shadow.caster->boneCount() == d.mesh->boneCount() ? *shadow.caster : *d.mesh;
+            gl.UniformMatrix4fv(G[GModel], 1, GL_FALSE, d.model.m.data());
+            gl.Uniform4fv(G[GBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
+            // Lifted a hair (and depth-offset) so that it never fights the ground.
+            gl.Uniform1f(G[GGround], shadow.groundY + 0.01f);
+            if (cut) gl.Uniform4f(G[GBounds], shadow.low.x, shadow.low.y, shadow.high.x, shadow.high.y);
+            gl.Uniform1f(G[GOpacity], std::clamp(shadow.opacity, 0.0f, 1.0f));
+            // Flattened along a light from above, a triangle that faces the light faces up: the camera
+            // sees it wound as it sees the triangles that face it (see SetMaterial).
+            gl.FrontFace(d.model.Determinant3() < 0 ? GL_CCW : GL_CW);
+            gl.BindVertexArray(caster.vertexArray());
+            const int count = caster.matteIndexCount() + caster.metalIndexCount();
+            gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            ++counts_.draws;
+            counts_.triangles += static_cast<std::size_t>(count) / 3;
+        }
+    }
+    gl.FrontFace(GL_CCW);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Renderer3D::End() {
     if (!lit_[0].id) return;
     const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
     const Color clear = Lerp(env.skyHorizon, env.veil, env.veil.a);
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil share their buffer: cleared together, they are cleared in one sweep.
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     counts_ = {};
     SortMeshes();
@@ -837,19 +969,14 @@ void Renderer3D::End() {
 
     // Shadows darken what is there; particles add light. Neither writes depth, and both keep
     // the target's alpha at 1 so that a read-back frame is opaque.
+    DrawGroundShadows();
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
     UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-    SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
     SetColor4(quadUniforms_[QVeil], env.veil);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gl.Enable(GL_POLYGON_OFFSET_FILL);
-    gl.PolygonOffset(-1, -1);
-    DrawQuads(shadows_, 0);
-    gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     DrawQuads(particles_, 1);
     if (env.veil.a > 0) {
@@ -865,7 +992,6 @@ void Renderer3D::End() {
     meshes_.clear();
     skinned_.clear();
     skinRows_.clear();
-    shadows_.clear();
     particles_.clear();
 }
 
@@ -960,7 +1086,6 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     meshes_.clear();
     skinned_.clear();
     skinRows_.clear();
-    shadows_.clear();
     particles_.clear();
     std::uint64_t fragments = 0;
     const std::vector<std::uint8_t> pixels = ReadPixels(width_, height_);
@@ -1012,15 +1137,19 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
         digest.Add(d.material.shininess);
         digest.Add(std::span<const float>(skinRows_).subspan(
             d.rowsStart, static_cast<std::size_t>(d.mesh->boneCount()) * kSkinRowFloats));
+        digest.Add(d.shadow.has_value());
+        if (d.shadow)
+            for (float f : {d.shadow->groundY, d.shadow->low.x, d.shadow->low.y, d.shadow->high.x,
+                            d.shadow->high.y, d.shadow->opacity})
+                digest.Add(f);
+        if (d.shadow) digest.Add(d.shadow->caster);
     }
-    for (const auto* quads : {&shadows_, &particles_}) {
-        digest.Add(static_cast<std::uint64_t>(quads->size()));
-        for (const QuadVertex& v : *quads) {
-            digest.Add(v.position);
-            digest.Add(v.u);
-            digest.Add(v.v);
-            digest.Add(v.color);
-        }
+    digest.Add(static_cast<std::uint64_t>(particles_.size()));
+    for (const QuadVertex& v : particles_) {
+        digest.Add(v.position);
+        digest.Add(v.u);
+        digest.Add(v.v);
+        digest.Add(v.color);
     }
 }
 
