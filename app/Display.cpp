@@ -1,8 +1,10 @@
 #include "app/Display.h"
 
+#include "content/UiKit.h"
 #include "platform/core/Trace.h"
 
 Display::Display(const Options& options) {
+    picture_.widgets.style = ui::WidgetLook();
     gh::WindowConfig config;
     config.width = kWidth;
     config.height = kHeight;

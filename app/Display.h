@@ -29,7 +29,7 @@ class Display {
     bool canDraw() const { return canDraw_; }
     gh::Window& window() { return window_; }
     gh::SceneRenderer& renderer() { return renderer_; }
-    /// The lists screenshots are drawn from.
+    /// The lists the window's frames and screenshots are drawn from, in the game's look.
     gh::ScenePicture& picture() { return picture_; }
     /// Why a window was asked for and none opened; empty otherwise.
     const std::string& noWindowReason() const { return noWindowReason_; }

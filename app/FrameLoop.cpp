@@ -1,5 +1,6 @@
 #include "app/FrameLoop.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -14,14 +15,15 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
     for (const ScreenshotRequest& r : options.screenshots)
         screenshots_[r.frame].push_back(r.path);
     if (display_.windowed()) {
-        window_ =
-            std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer(), GameControls());
+        window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer(),
+                                                   display_.picture(), GameControls());
         gh::Log("window: " + display_.window().glDescription());
     }
     draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }
 
 bool FrameLoop::Step(std::optional<float> frameSeconds) {
+    const auto started = std::chrono::steady_clock::now();
     float seconds = fixedSeconds_;
     if (window_) {
         if (!window_->BeginFrame()) {
@@ -35,6 +37,12 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
     if (scene && draws_) Draw(*scene);
     engine_.EndFrame();
     if (window_) window_->EndFrame();
+    if (timesLog_ && timesLog_->isOpen()) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        const double waited = window_ ? window_->waitedSeconds() : 0;
+        const gh::Scene* shown = engine_.scene();
+        timesLog_->Record(engine_.frame(), shown ? shown->name() : "", took.count() - waited, took.count());
+    }
     return !OutputFailed();
 }
 

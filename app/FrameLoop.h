@@ -9,6 +9,7 @@
 //   FrameLoop - the window (when there is one) and the screenshots asked for
 //   Step      - runs one frame: the engine's update, the picture, the engine's end of frame; false
 //               once the player has closed the window or an output has failed
+//   LogTimesTo - times every frame into a FrameTimeLog (--frame-times)
 //   Finish    - the run's exit code, after reporting screenshots whose frame never came and
 //               closing the trace
 #pragma once
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/Display.h"
+#include "app/FrameTimeLog.h"
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
 #include "platform/shell/GameWindow.h"
@@ -33,6 +35,8 @@ class FrameLoop {
 
     /// `seconds`, when given, is the frame's length whatever the clock says (a replay's frames).
     bool Step(std::optional<float> seconds = std::nullopt);
+    /// Every frame from now on is timed into `log` (which outlives the loop).
+    void LogTimesTo(FrameTimeLog& log) { timesLog_ = &log; }
     int Finish(int exitCode);
 
   private:
@@ -48,4 +52,5 @@ class FrameLoop {
     std::unique_ptr<gh::GameWindow> window_;
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
     bool outputFailed_ = false;
+    FrameTimeLog* timesLog_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/Autoplayer.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
+#include "app/FrameTimeLog.h"
 #include "app/InputText.h"
 #include "app/Options.h"
 #include "app/ReplayPlayer.h"
@@ -139,9 +140,18 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
                                                   .character = options->character,
                                                   .giveUpAfter = options->autoplayLimit,
                                                   .fixedLoop = options->autoplayLoop});
+    FrameTimeLog frameTimes;
+    if (!options->frameTimesPath.empty())
+        if (gh::Status opened = frameTimes.Open(options->frameTimesPath); !opened)
+            return Fail(opened.reason(), ExitCode::OutputFailed);
+    const auto building = std::chrono::steady_clock::now();
     engine.scenes().StartWith(options->scene);
+    // The first scene is built before the first frame: the log's frame 0.
+    const std::chrono::duration<double> built = std::chrono::steady_clock::now() - building;
+    frameTimes.Record(0, options->scene, built.count(), built.count());
 
     FrameLoop frames(engine, display, *options);
+    frames.LogTimesTo(frameTimes);
     Runner runner(engine, *options, std::move(script), [&] {
         const bool stepped = frames.Step(player ? std::optional<float>(player->Seconds()) : std::nullopt);
         if (recorder) recorder->AfterFrame();
@@ -163,6 +173,10 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
             code = ExitCode::OutputFailed;
         }
     code = frames.Finish(code);
+    if (gh::Status closed = frameTimes.Close(); !closed) {
+        std::fprintf(stderr, "grimhollow: %s\n", EscapeInput(closed.reason()).c_str());
+        code = ExitCode::OutputFailed;
+    }
     if (autoplayer) {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
         const std::string summary = autoplayer->Summary(wall.count());

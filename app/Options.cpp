@@ -18,6 +18,7 @@ std::string UsageText() {
            "  --character N         selected fighter, 0 to 3\n"
            "  --script FILE         commands to run, one a line\n"
            "  --trace FILE          write the trace as JSON Lines ('-' for standard output)\n"
+           "  --frame-times FILE    write every frame's time (its work, and as shown) as CSV lines\n"
            "  --record FILE         write a replay of the run: its starting values and every frame's input\n"
            "  --replay FILE         play a replay (headless or in a window); a trace that differs from the\n"
            "                        recorded one names the first frame that differs and exits with 6\n"
@@ -71,6 +72,11 @@ gh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         {"--trace",
          [&](const std::string& v) {
              o.tracePath = v;
+             return !v.empty();
+         }},
+        {"--frame-times",
+         [&](const std::string& v) {
+             o.frameTimesPath = v;
              return !v.empty();
          }},
         {"--record",

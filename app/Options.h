@@ -23,6 +23,8 @@ struct Options {
     std::optional<int> character;
     std::string scriptPath;
     std::string tracePath;
+    /// Where to write every frame's time; empty for none.
+    std::string frameTimesPath;
     /// Where to write a replay of the run; empty for none.
     std::string recordPath;
     /// A replay to play instead of the player's own input; empty for none.

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/InputText.h"
+#include "common/Fighters.h"
 #include "platform/core/AtomicFile.h"
 
 namespace {
@@ -252,7 +253,7 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view text) {
             if (ok) r.scene = *v, haveScene = true;
         } else if (key == "character") {
             int c = 0;
-            ok = words.size() == 2 && ParseWhole(words[1], c) && c >= 0 && c <= 3;
+            ok = words.size() == 2 && ParseWhole(words[1], c) && IsFighter(c);
             r.character = c;
         } else if (key == "ads") {
             auto v = one();

@@ -72,6 +72,11 @@ void BattleControler::ShowOnlyStage(int stage) {
         SetActive(Stages[i], current);
         SetActive(Enemies[i], current);
     }
+    if (stage >= 0 && static_cast<std::size_t>(stage) < StageMusic.size())
+        BGMusic = StageMusic[static_cast<std::size_t>(stage)];
+    // Once the fight's music has begun, a new arena brings in its own tune.
+    if (MusicPlayer && MusicPlayer->clip() && MusicPlayer->clip() != BGMusic)
+        GameUtilities::playSound(BGMusic, *MusicPlayer);
 }
 
 void BattleControler::OnCreate() {

@@ -37,7 +37,10 @@ class BattleControler : public BattleFields {
 
   public:
     gh::Ref<gh::AudioPlayer> MusicPlayer;
+    /// The current stage's music, from StageMusic as each stage comes.
     gh::ClipPtr BGMusic;
+    /// Each stage's own music, by stage.
+    std::vector<gh::ClipPtr> StageMusic;
     /// The champion's fanfare, played by the banner as the champion's panel comes up.
     gh::ClipPtr ChampionSting;
 
@@ -102,7 +105,8 @@ class BattleControler : public BattleFields {
   private:
     const std::vector<gh::Ref<gh::Transform>>& StartList(int stage) const;
     void SpawnPlayer(int stage);
-    /// Activates the arena and opponent of `stage` and deactivates every other one.
+    /// Activates the arena and opponent of `stage` and deactivates every other one; its music becomes
+    /// BGMusic, and takes over from the last stage's once the fight's music has begun.
     void ShowOnlyStage(int stage);
     /// Back to the fight from a panel: the time scale, the opponent's animation, the panels, the controls.
     void ReleaseFight(float timeScale);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "combat/BlowString.h"
 #include "combat/Fighter.h"
 #include "common/Fighters.h"
 #include "common/GameNames.h"
@@ -22,12 +23,16 @@ void PracticeYard::OnStart() {
         Player1->enabled = true;
         playerBlows_ = Player1->onBlow.Connect([this](float, float) { AfterBlow(*Player1); });
     }
-    if (Player2)
+    if (Player2) {
         dummyBlows_ =
             Player2->onBlow.Connect([this](float damage, float taken) { OnDummyBlow(damage, taken); });
+        if (BlowString* string = Player2->GetComponent<BlowString>())
+            dummyString_ =
+                string->onCounted.Connect([this, string] { ShowString(string->count(), string->damage()); });
+    }
     SetDummyMode(dummy ? dummy->mode : TrainingDummy::Stand);
     if (lastBlowText) lastBlowText->SetText("Last blow: -");
-    ShowString();
+    ShowString(0, 0);
 }
 
 void PracticeYard::OnUpdate() {
@@ -55,37 +60,25 @@ void PracticeYard::NextFighter() {
 }
 
 void PracticeYard::OnDummyBlow(float damage, float taken) {
-    const bool guarded = Player2->Guarding();
-    const double now = time().time();
     std::string blow;
-    if (guarded) {
+    if (Player2->Guarding())
         blow = "guarded (" + Whole(damage) + " stopped)";
-        stringHits_ = 0; // the guard broke the string
-    } else if (taken <= 0) {
+    else if (taken <= 0)
         blow = "none, spent on its stagger";
-    } else {
+    else
         blow = Whole(taken) + " damage";
-        if (stringHits_ == 0 || now - lastHitAt_ > StringGap) {
-            stringHits_ = 0;
-            stringDamage_ = 0;
-        }
-        ++stringHits_;
-        stringDamage_ += taken;
-        lastHitAt_ = now;
-        ShowString();
-    }
     if (lastBlowText) lastBlowText->SetText("Last blow: " + blow);
     AfterBlow(*Player2);
 }
 
-void PracticeYard::ShowString() {
+void PracticeYard::ShowString(int hits, float damage) {
     if (!stringText) return;
-    if (stringHits_ == 0) {
+    if (hits == 0) {
         stringText->SetText("String: -");
         return;
     }
-    stringText->SetText("String: " + std::to_string(stringHits_) + (stringHits_ == 1 ? " hit, " : " hits, ") +
-                        Whole(stringDamage_) + " damage");
+    stringText->SetText("String: " + std::to_string(hits) + (hits == 1 ? " hit, " : " hits, ") +
+                        Whole(damage) + " damage");
 }
 
 void PracticeYard::AfterBlow(Fighter& struck) {

@@ -1,8 +1,8 @@
 // The practice yard ("CrazylevelScene"): the chosen fighter against a training dummy on an
 // arena, with no timer, no rounds and no adverts; another fighter can be tried from the yard. The player
 // picks what the dummy does; a readout tells the damage of the last blow that reached it (and whether it was
-// guarded or spent on a stagger) and the string of blows in progress (its hits and their damage, a string
-// lasting while each blow follows the last within StringGap). Health comes back: at once when a blow would
+// guarded or spent on a stagger) and the dummy's latest string of blows (BlowString: the hits the battle's
+// combo counter would show, and the damage they took). Health comes back: at once when a blow would
 // knock a fighter out, and in full once neither fighter has been struck for RefillAfter.
 // The fighters, the camera and the controls find the two fighters through the fields it shares
 // with the battle controller.
@@ -26,8 +26,6 @@ class PracticeYard : public BattleFields {
     /// The health bars, filled again with the health.
     gh::Ref<gh::Bar> LeftBar;
     gh::Ref<gh::Bar> RightBar;
-    /// Game seconds within which a blow still extends the string.
-    float StringGap = 1.5f;
     /// Game seconds without a blow after which both fighters' health refills.
     float RefillAfter = 2.5f;
 
@@ -48,11 +46,9 @@ class PracticeYard : public BattleFields {
     void OnDummyBlow(float damage, float taken);
     void AfterBlow(Fighter& struck);
     void Refill();
-    void ShowString();
+    void ShowString(int hits, float damage);
 
-    int stringHits_ = 0;
-    float stringDamage_ = 0;
-    double lastHitAt_ = -1;  // the string's last damaging blow, game seconds
-    double lastBlowAt_ = -1; // on either fighter
+    double lastBlowAt_ = -1; // on either fighter, game seconds
     gh::Signal<float, float>::Connection dummyBlows_, playerBlows_;
+    gh::Signal<>::Connection dummyString_;
 };

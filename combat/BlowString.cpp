@@ -17,6 +17,7 @@ std::string BlowString::KindOfBlow() const {
 
 void BlowString::End() {
     count_ = 0;
+    damage_ = 0;
     down_ = false;
     lastKind_.clear();
 }
@@ -33,6 +34,7 @@ void BlowString::OnBlow(float taken) {
     if (down_ || now - lastBlowAt_ > StringGap) End();
     const std::string kind = KindOfBlow();
     ++count_;
+    damage_ += taken;
     animator->SetBool(FighterParams::Worn, count_ > 1 && kind == lastKind_);
     lastKind_ = kind;
     lastBlowAt_ = now;
@@ -40,6 +42,7 @@ void BlowString::OnBlow(float taken) {
         animator->SetTrigger(FighterParams::Knockdown);
         down_ = true;
     }
+    onCounted.Emit();
 }
 
 void BlowString::OnUpdate() {

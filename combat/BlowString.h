@@ -4,7 +4,8 @@
 // same kind as the one before it in the string staggers for less and gives more ground ("Worn"),
 // and the string's last allowed blow knocks the fighter down ("Knockdown"): it falls and gets up,
 // and blows take no health meanwhile. So one button pressed over and over cannot keep a fighter
-// pinned; it opens space for the fallen fighter's answer. The count is the attacker's combo.
+// pinned; it opens space for the fallen fighter's answer. The count is the attacker's combo, as the
+// battle's combo counter and the practice yard's readout show it.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ class BlowString : public gh::Behaviour {
 
     /// Blows in the string under way (0 when none): what the attacker's combo counter shows.
     int count() const { return count_; }
+    /// The health the string under way has taken.
+    float damage() const { return damage_; }
+    /// Told of each blow the string counts, once count() and damage() include it.
+    gh::Signal<> onCounted;
 
     void OnStart() override;
     void OnUpdate() override;
@@ -36,6 +41,7 @@ class BlowString : public gh::Behaviour {
     gh::Ref<gh::Animator> animator;
     gh::Signal<float, float>::Connection blows;
     int count_ = 0;
+    float damage_ = 0;
     bool down_ = false; // the string ended in a knockdown; its count shows until the gap runs out
     double lastBlowAt_ = 0;
     std::string lastKind_;

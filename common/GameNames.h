@@ -229,6 +229,14 @@ inline constexpr char NextDifficulty[] = "NextDifficulty";
 /// The end-of-run summary on the character selection, and its button.
 inline constexpr char runSummary[] = "runSummary";
 inline constexpr char CloseSummary[] = "CloseSummary";
+/// A kept bout watched again (the won and lost panels, the run's summary) or shared, and the buttons of
+/// the banner over the replay (ReplayTheatre::kBannerRoot).
+inline constexpr char watchReplay[] = "watchReplay";
+inline constexpr char shareReplay[] = "shareReplay";
+inline constexpr char replayNote[] = "replayNote";
+inline constexpr char TogglePause[] = "TogglePause";
+inline constexpr char ToggleSpeed[] = "ToggleSpeed";
+inline constexpr char LeaveReplay[] = "LeaveReplay";
 /// The settings panel (the main menu and the battle), the buttons that open it and its own close button.
 inline constexpr char settingsPanel[] = "settingsPanel";
 inline constexpr char OpenSettings[] = "OpenSettings";

@@ -24,6 +24,7 @@
 #include "content/Ladder.h"
 #include "content/MoveListPanel.h"
 #include "content/RatingDialog.h"
+#include "content/ReplayScreens.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
 #include "frontend/Manager.h"
@@ -227,28 +228,31 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     ui::MakeButton(
         *bc.pausePannel, ObjectNames::OpenMoves, "Moves", At(kCentre, {140, 140}, {260, 60}),
         [&moves] { moves.OpenMoves(); }, ui::colors::ButtonQuiet, 26);
+    // The bout's won and lost panels and the champion's offer the bout again beneath their way on.
     bc.successPannel =
-        &Panel(layer, ObjectNames::successPannel, "STAGE CLEARED", "The next arena awaits.", {1100, 400});
+        &Panel(layer, ObjectNames::successPannel, "STAGE CLEARED", "The next arena awaits.", {1100, 500});
     Buttons(*bc.successPannel, bc,
             {{ObjectNames::gmRestart, "Next stage"},
              {ObjectNames::restart, "Restart run"},
              {ObjectNames::Rateus, "Rate us"},
              {ObjectNames::home, "Main menu"}},
-            90);
+            40);
+    ReplayButtons(*bc.successPannel, *bc.successPannel, ReplayRow(125));
     bc.failPannel =
-        &Panel(layer, ObjectNames::failPannel, "DEFEATED", "Pick yourself up and fight again.", {900, 400});
+        &Panel(layer, ObjectNames::failPannel, "DEFEATED", "Pick yourself up and fight again.", {900, 500});
     Buttons(*bc.failPannel, bc,
             {{ObjectNames::gmRestart, "Retry bout"},
              {ObjectNames::restart, "Restart run"},
              {ObjectNames::home, "Main menu"}},
-            90);
+            40);
+    ReplayButtons(*bc.failPannel, *bc.failPannel, ReplayRow(125));
     bc.skipPannel = &Panel(layer, ObjectNames::skipPannel, "SKIP THIS STAGE?",
                            "Watch a short video to move on to the next arena.", {900, 400});
     // Declining the skip leads to the lost bout's own panel, which offers the retry.
     Buttons(*bc.skipPannel, bc,
             {{ObjectNames::skipLevel, "Watch video to skip"}, {ObjectNames::skipNo, "Not now"}}, 90);
     bc.championPannel = &Panel(layer, ObjectNames::championPannel, "CHAMPION",
-                               "The last arena has fallen. The hollow is yours.", {900, 560});
+                               "The last arena has fallen. The hollow is yours.", {900, 660});
     auto& summary = bc.championPannel->AddComponent<RunSummary>();
     summary.runSummary = bc.championPannel;
     frontlook::RunSummaryRows(*bc.championPannel->FindChild("Frame"), summary, 190);
@@ -256,10 +260,12 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     // A fresh run with the same fighter, or back to the selection for another.
     Buttons(*bc.championPannel, bc,
             {{ObjectNames::restart, "Play again"}, {ObjectNames::chooseFighter, "Choose another fighter"}},
-            220);
+            100);
+    ReplayButtons(*bc.championPannel, *bc.championPannel, ReplayRow(185));
     gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
     rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
-    BuildRatingDialog(rating, [target = &bc] { target->HideRateus(); });
+    BuildRatingDialog(
+        rating, [target = &bc] { target->HideRateus(); }, false);
     bc.RateusCanvas = &rating;
 
     // The pages are the panel's children, in order; each carries the button that moves on.
@@ -371,7 +377,8 @@ void BuildBattle(gh::Scene& scene) {
     bc.MusicPlayer = &player;
     // Until the fight's music starts, the front end's goes on behind the instruction panel.
     frontlook::AddScreenMusic(scene, &player);
-    bc.BGMusic = sounds::BattleMusic();
+    for (int stage = 0; stage < kStageCount; ++stage)
+        bc.StageMusic.push_back(sounds::BattleMusic(stage));
     bc.ChampionSting = sounds::StingChampion();
 
     BuildHud(scene, bc);
@@ -384,7 +391,7 @@ void BuildBattle(gh::Scene& scene) {
 
 void RegisterBattleScene(gh::SceneManager& scenes) {
     // The player's fighter and each stage's opponent, the player's own in its shadow's colours.
-    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation([] {
+    scenes.Register(SceneNames::Battle, BuildBattle, FightPreparation(sounds::BattlePreparation(), [] {
                         std::vector<FighterLook> worn(kFighterLooks.begin(), kFighterLooks.end());
                         if (IsFighter(Manager::CharacterIndex))
                             worn.push_back(

@@ -8,10 +8,12 @@
 #include "common/Fighters.h"
 #include "common/GameNames.h"
 #include "content/ChosenPlate.h"
+#include "content/FighterFigure.h"
 #include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameSounds.h"
+#include "content/ReplayScreens.h"
 #include "content/UiKit.h"
 #include "frontend/DifficultyChoice.h"
 #include "frontend/Manager.h"
@@ -40,11 +42,17 @@ void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
               ui::colors::Gold);
     frontlook::RunSummaryRows(card, summary, 82);
+    // The run's last bout, again or to send, beside the close button; where a shared file went is
+    // said beneath the fighters' buttons, the one free strip of the screen.
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
-        UILayout::Anchored(kBottom, {0, -18}, {200, 56}), [&summary] { summary.CloseSummary(); },
-        ui::colors::ButtonQuiet, 26)
+        UILayout::Anchored(kBottom, {139, -18}, {116, 56}), [&summary] { summary.CloseSummary(); },
+        ui::colors::ButtonQuiet, 24)
         .isMain = true;
+    ReplayButtons(card, canvas,
+                  {UILayout::Anchored(kBottom, {-125, -18}, {124, 56}),
+                   UILayout::Anchored(kBottom, {9, -18}, {124, 56}),
+                   UILayout::Anchored(kBottom, {0, -4}, {1100, 30}), 21});
     card.SetActive(false);
     summary.runSummary = &card;
 }
@@ -143,5 +151,9 @@ void BuildCharacterSelection(gh::Scene& scene) {
 } // namespace
 
 void RegisterCharacterSelectionScene(gh::SceneManager& scenes) {
-    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection, sounds::FrontEndPreparation());
+    // Its figures are made with its sounds, off the main thread when the menu prepares it ahead.
+    scenes.Register(SceneNames::CharacterSelection, BuildCharacterSelection,
+                    FightPreparation(sounds::FrontEndPreparation(), [] {
+                        return std::vector<FighterLook>(kFighterLooks.begin(), kFighterLooks.end());
+                    }));
 }

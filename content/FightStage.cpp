@@ -11,6 +11,7 @@
 #include "common/BattleFields.h"
 #include "common/GameNames.h"
 #include "common/Stages.h"
+#include "content/ArenaScenery.h"
 #include "content/GameControls.h"
 #include "content/GameSounds.h"
 #include "content/UiKit.h"
@@ -127,8 +128,15 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     env.ambient = look.ambient;
     env.lightColor = look.light;
     env.fogColor = look.fog;
+    env.lightDirection = look.lightDirection;
+    env.fogDensity = look.fogDensity;
     // The floor's top is the arena's ground; walls at both ends keep the fighters in.
-    Solid(arena, "Floor", {0, -0.5f, 0}, {64, 1, 26}, Stone(look.floor));
+    constexpr Vec3 kFloorSize{64, 1, 26};
+    gh::Object& floor = arena.AddChild("Floor");
+    floor.transform().SetLocalPosition({0, -kFloorSize.y / 2, 0});
+    floor.AddComponent<gh::BoxCollider>().SetSize(kFloorSize);
+    PaintGround(floor, look, kFloorSize.x / 2, kFloorSize.z / 2, kFloorSize.y / 2,
+                static_cast<unsigned>(index));
     Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
     Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
     // The end walls fill much of the shot when the fight drifts to an end: dressed with a glowing
@@ -144,19 +152,23 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
                            Glow(look.accent), gh::MeshShape::Sphere),
                      0.225f, look.accent);
     }
-    Solid(arena, "Backdrop", {0, 10, 16}, {90, 24, 2}, Stone(look.wall));
+    // What stood behind the arena before it opened onto its backdrop still closes it: unseen.
+    gh::Object& back = arena.AddChild("Backdrop");
+    back.transform().SetLocalPosition({0, 10, 16});
+    back.AddComponent<gh::BoxCollider>().SetSize({90, 24, 2});
     Solid(arena, "Trim", {0, 0.05f, 6}, {64, 0.1f, 0.6f}, Glow(look.accent));
     for (int i = 0; i < 6; ++i) {
         const float x = -25.0f + 10.0f * static_cast<float>(i);
         const std::string n = "Pillar" + std::to_string(i);
-        Solid(arena, n.c_str(), {x, 5, 12}, {1.6f, 10, 1.6f}, Stone(look.prop), gh::MeshShape::Cylinder);
+        Solid(arena, n.c_str(), {x, 3.5f, 12}, {1.6f, 7, 1.6f}, Stone(look.prop), gh::MeshShape::Cylinder);
         const std::string f = "Brazier" + std::to_string(i);
-        AddFlame(Solid(arena, f.c_str(), {x, 10.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent),
+        AddFlame(Solid(arena, f.c_str(), {x, 7.6f, 12}, {1.2f, 1.2f, 1.2f}, Glow(look.accent),
                        gh::MeshShape::Sphere),
                  0.6f, look.accent);
     }
     Solid(arena, "RockA", {-18, 0.8f, 7}, {3, 2, 2.5f}, Stone(look.prop), gh::MeshShape::Sphere);
     Solid(arena, "RockB", {21, 1, 8}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
+    AddScenery(arena, look, kFloorSize.z / 2, static_cast<unsigned>(index));
     AddWeather(arena, index);
     return arena;
 }

@@ -579,8 +579,9 @@ std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look, Skin
     return skin;
 }
 
-std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::function<std::vector<FighterLook>()> worn) {
-    auto steps = sounds::BattlePreparation();
+std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::vector<gh::SceneManager::PrepareStep> sounds,
+                                                            std::function<std::vector<FighterLook>()> worn) {
+    std::vector<gh::SceneManager::PrepareStep> steps = std::move(sounds);
     steps.push_back([worn = std::move(worn)] {
         for (const FighterLook& look : worn())
             for (SkinDetail detail : {SkinDetail::Figure, SkinDetail::ShadowCaster})

@@ -25,6 +25,7 @@ enum class SkinDetail { Figure, ShadowCaster };
 std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look,
                                                    SkinDetail detail = SkinDetail::Figure);
 
-/// What a fight's scene prepares off the main thread: its sounds, then the figures of the looks
-/// `worn` names when the preparation runs, so that building the scene's objects finds them made.
-std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::function<std::vector<FighterLook>()> worn);
+/// What a scene prepares off the main thread: `sounds`, then the figures of the looks `worn` names
+/// when the preparation runs, so that building the scene's objects finds them made.
+std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::vector<gh::SceneManager::PrepareStep> sounds,
+                                                            std::function<std::vector<FighterLook>()> worn);

@@ -1,5 +1,8 @@
 #include "content/GameSounds.h"
 
+#include <string>
+
+#include "common/Stages.h"
 #include "platform/audio/Synth.h"
 
 namespace sounds {
@@ -85,15 +88,103 @@ gh::ClipPtr VoiceYouLose() {
                                  22});
     });
 }
-gh::ClipPtr BattleMusic() {
-    return Cached("battleMusic", [] {
-        return gh::synth::MusicLoop({128, 40, {{0, true}, {5, true}, {3, false}, {7, false}}, 0.55f, 23});
-    });
+namespace {
+using gh::synth::Chord;
+using gh::synth::Groove;
+using gh::synth::Lead;
+using gh::synth::MelodyNote;
+using gh::synth::MusicParams;
+
+// Each arena's fight music, in the order of kStages, composed to its look:
+// - Frostpeak's ice: D minor at a slow half-time, glass bells high over bright, still chords and a
+//   cold arpeggio.
+// - Emberpit's fire: E Phrygian dominant (the flat second against a major third), fast, a march of
+//   kicks and brass that climbs and falls back.
+// - Mossgate's forest: G Dorian with a lilt, a plucked string over hand drums and a walking bass,
+//   no arpeggio: warm and open.
+// - Duskhall's dusk: C harmonic minor, a reed organ in long notes over the driving kit, a
+//   cadence on the major fifth back into the tonic.
+MusicParams ArenaTune(int stage) {
+    MusicParams tune;
+    switch (stage) {
+    case 0:
+        tune.bpm = 96;
+        tune.rootNote = 38;
+        tune.chords = {{0, true}, {8, false}, {3, false}, {10, false}};
+        tune.peak = 0.55f;
+        tune.seed = 31;
+        tune.melody = {{4, 1},    {2, 0.5f}, {1, 0.5f}, {0, 2}, {2, 1}, {4, 1}, {5, 2},
+                       {7, 1.5f}, {6, 0.5f}, {4, 1},    {2, 1}, {1, 1}, {0, 2}, MelodyNote::Rest(1)};
+        tune.lead = Lead::Bell;
+        tune.groove = Groove::HalfTime;
+        tune.padHz = 2600;
+        break;
+    case 1:
+        tune.bpm = 148;
+        tune.rootNote = 40;
+        tune.chords = {{0, false}, {1, false}, {10, true}, {1, false}};
+        tune.peak = 0.55f;
+        tune.seed = 32;
+        tune.melody = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {3, 0.5f}, {2, 1},    {1, 0.5f}, {0, 0.5f}, {1, 0.5f},
+                       {2, 0.5f}, {3, 0.5f}, {4, 0.5f}, {5, 1},    {4, 0.5f}, {3, 0.5f}, {6, 0.5f}, {5, 0.5f},
+                       {4, 0.5f}, {3, 0.5f}, {4, 2},    {1, 1},    {0, 0.5f}, {1, 0.5f}, {0, 2}};
+        tune.lead = Lead::Brass;
+        tune.scale = {0, 1, 4, 5, 7, 8, 10};
+        tune.groove = Groove::March;
+        tune.arpeggio = false;
+        tune.padHz = 1000;
+        break;
+    case 2:
+        tune.bpm = 108;
+        tune.rootNote = 43;
+        tune.chords = {{0, true}, {10, false}, {5, false}, {0, true}};
+        tune.peak = 0.55f;
+        tune.seed = 33;
+        tune.melody = {{0, 0.5f}, {2, 0.5f}, {4, 1},    {3, 0.5f},          {2, 0.5f}, {0, 1},
+                       {6, 0.5f}, {4, 0.5f}, {6, 0.5f}, {7, 0.5f},          {6, 1},    {4, 1},
+                       {5, 0.5f}, {4, 0.5f}, {3, 1},    {2, 0.5f},          {3, 0.5f}, {4, 1},
+                       {2, 0.5f}, {1, 0.5f}, {0, 2},    MelodyNote::Rest(1)};
+        tune.lead = Lead::Pluck;
+        tune.scale = {0, 2, 3, 5, 7, 9, 10};
+        tune.groove = Groove::Tribal;
+        tune.arpeggio = false;
+        tune.padHz = 1200;
+        tune.swing = 0.25f;
+        break;
+    default:
+        tune.bpm = 120;
+        tune.rootNote = 36;
+        tune.chords = {{0, true}, {8, false}, {5, true}, {7, false}};
+        tune.peak = 0.55f;
+        tune.seed = 34;
+        tune.melody = {
+            {7, 1}, {6, 0.5f}, {7, 0.5f}, {4, 2}, {5, 1}, {4, 0.5f}, {3, 0.5f}, {2, 2},
+            {3, 1}, {2, 0.5f}, {3, 0.5f}, {5, 1}, {3, 1}, {6, 2},    {4, 1},    MelodyNote::Rest(1)};
+        tune.lead = Lead::Reed;
+        tune.scale = {0, 2, 3, 5, 7, 8, 11};
+        tune.groove = Groove::Driving;
+        tune.padHz = 1600;
+        break;
+    }
+    return tune;
+}
+} // namespace
+
+gh::ClipPtr BattleMusic(int stage) {
+    if (!IsStage(stage)) stage = 0;
+    const std::string name = std::string("battleMusic") + kStages[static_cast<std::size_t>(stage)].name;
+    return gh::ClipCache::Shared().Get(name, [stage] { return gh::synth::MusicLoop(ArenaTune(stage)); });
 }
 
 gh::ClipPtr MenuMusic() {
     return Cached("menuMusic", [] {
-        return gh::synth::MusicLoop({84, 38, {{0, true}, {8, false}, {5, true}, {7, false}}, 0.5f, 24});
+        MusicParams tune;
+        tune.bpm = 84;
+        tune.rootNote = 38;
+        tune.chords = {{0, true}, {8, false}, {5, true}, {7, false}};
+        tune.peak = 0.5f;
+        tune.seed = 24;
+        return gh::synth::MusicLoop(tune);
     });
 }
 gh::ClipPtr Press() {
@@ -126,12 +217,20 @@ std::vector<gh::SceneManager::PrepareStep> FrontEndPreparation() {
     return {[] { MenuMusic(); }, [] { Press(); }, [] { Click(); }};
 }
 
+std::vector<gh::SceneManager::PrepareStep> FightEffectsPreparation() {
+    return {[] { Slash(); },         [] { HeavySlash(); },  [] { Kick(); },         [] { Special(); },
+            [] { Hurt(); },          [] { Block(); },       [] { Jump(); },         [] { Fall(); },
+            [] { VoiceFight(); },    [] { VoiceYouWin(); }, [] { VoiceYouLose(); }, [] { Click(); },
+            [] { Press(); },         [] { StingFight(); },  [] { StingWin(); },     [] { StingLose(); },
+            [] { StingChampion(); }, [] { MenuMusic(); }};
+}
+
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation() {
-    return {[] { BattleMusic(); }, [] { Slash(); },         [] { HeavySlash(); },  [] { Kick(); },
-            [] { Special(); },     [] { Hurt(); },          [] { Block(); },       [] { Jump(); },
-            [] { Fall(); },        [] { VoiceFight(); },    [] { VoiceYouWin(); }, [] { VoiceYouLose(); },
-            [] { Click(); },       [] { Press(); },         [] { StingFight(); },  [] { StingWin(); },
-            [] { StingLose(); },   [] { StingChampion(); }, [] { MenuMusic(); }};
+    std::vector<gh::SceneManager::PrepareStep> steps = FightEffectsPreparation();
+    // A run's stages follow one another in the one scene: every arena's tune is made before it.
+    for (int stage = 0; stage < kStageCount; ++stage)
+        steps.push_back([stage] { BattleMusic(stage); });
+    return steps;
 }
 
 } // namespace sounds

@@ -20,7 +20,8 @@ gh::ClipPtr Click();
 gh::ClipPtr VoiceFight();
 gh::ClipPtr VoiceYouWin();
 gh::ClipPtr VoiceYouLose();
-gh::ClipPtr BattleMusic();
+/// The fight's music on stage `stage` (0 to 3): each arena has a tune of its own.
+gh::ClipPtr BattleMusic(int stage);
 /// The front end's music: the logo, the menu, the selection and the loading screen.
 gh::ClipPtr MenuMusic();
 /// A button of any screen pressed.
@@ -34,7 +35,11 @@ gh::ClipPtr StingChampion();
 /// One preparation step per front-end sound, for the front end's scenes.
 std::vector<gh::SceneManager::PrepareStep> FrontEndPreparation();
 
-/// One preparation step per battle sound, for a background load of the battle scene.
+/// One preparation step per sound of a fight (blows, voices, stings), the front end's tune included
+/// (it plays on behind a fight's first panel).
+std::vector<gh::SceneManager::PrepareStep> FightEffectsPreparation();
+
+/// The fight's sounds and every arena's tune, for a background load of the battle scene.
 std::vector<gh::SceneManager::PrepareStep> BattlePreparation();
 
 } // namespace sounds

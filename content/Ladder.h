@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 
+#include "common/Stages.h"
 #include "frontend/PlayerSettings.h"
 
 struct OpponentTier {
@@ -26,7 +27,7 @@ struct OpponentTier {
 inline constexpr OpponentTier kUnscaled{1, 1, 1, 1, 1, 1, false};
 
 /// By the stage of the run, 0 (first) to 3 (last).
-inline constexpr std::array<OpponentTier, 4> kLadder = {{
+inline constexpr std::array<OpponentTier, kStageCount> kLadder = {{
     {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, false},
     {1.15f, 1.3f, 1.05f, 0.8f, 0.9f, 1.1f, false},
     {1.3f, 1.65f, 1.1f, 0.6f, 0.75f, 1.2f, false},
@@ -36,7 +37,7 @@ inline constexpr std::array<OpponentTier, 4> kLadder = {{
 /// The stage of the run (0 to 3) on which arena `stage` comes for the fighter `character`: a run
 /// starts on the arena after the fighter's own and ends on the fighter's own.
 constexpr int RunStageOf(int stage, int character) {
-    return ((stage - (character + 1)) % 4 + 4) % 4;
+    return ((stage - (character + 1)) % kStageCount + kStageCount) % kStageCount;
 }
 
 /// What each difficulty makes of the ladder, field by field, by Difficulty: Normal fights the

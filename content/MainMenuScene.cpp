@@ -33,6 +33,7 @@
 #include "frontend/vidmngr.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/SceneManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/PlacementInterstitial.h"
 
 namespace {
@@ -146,7 +147,8 @@ gh::Canvas& BuildExitCanvas(gh::Scene& scene, mainmenu& menu) {
 // The rate-us dialog, hidden until the menu's Rateus.
 gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::RateusCanvas, 20);
-    BuildRatingDialog(root, [&menu] { menu.HideRateus(); });
+    BuildRatingDialog(
+        root, [&menu] { menu.HideRateus(); }, ClicksItself(&mainmenu::HideRateus));
     return root;
 }
 
@@ -250,6 +252,10 @@ void BuildMainMenu(gh::Scene& scene) {
     auto& intro = scene.CreateObject(ObjectNames::Intro).AddComponent<vidmngr>();
     intro.loadingCanvas = &startScreens;
     intro.maincam = &introCamera;
+
+    // The screens the menu leads to are made ready while it shows, so that going on costs no stall.
+    scene.engine().scenes().PrepareAhead(SceneNames::CharacterSelection);
+    scene.engine().scenes().PrepareAhead(SceneNames::CrazylevelScene);
 
     scene.CreateObject("AdsScript").AddComponent<AdsScript>();
     scene.CreateObject("PlacementInterstitial").AddComponent<gh::PlacementInterstitial>().placementId =

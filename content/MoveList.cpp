@@ -32,7 +32,8 @@ constexpr Move kMoves[] = {
     {FighterParams::Slash, Controls::Slash, 0, ControlKeys::Slash, "", "", "", ""},
     {"Overhead", Controls::Slash, 0, ControlKeys::Slash, "", "", "", " twice"},
     {FighterParams::Launcher, Controls::Launcher, 0, ControlKeys::Launcher, "", "", "", ""},
-    {"Bolt", Controls::Kick, 0, ControlKeys::Kick, "", "", "", ""},
+    // The bolt is cast only while the meter the HUD labels BOLT is full.
+    {"Bolt", Controls::Kick, 0, ControlKeys::Kick, "", "", "", ", BOLT meter full"},
     {"Low kick", Controls::Kick, 0, ControlKeys::Kick, "hold Down + ", "stick down + ", "down + ", ""},
     {"Guard", Controls::Defend, 0, ControlKeys::Defend, "hold Left + ", "hold ", "hold ", ""},
 };

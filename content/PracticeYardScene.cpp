@@ -123,12 +123,13 @@ void BuildPracticeYard(gh::Scene& scene) {
 } // namespace
 
 void RegisterPracticeYardScene(gh::SceneManager& scenes) {
-    scenes.Register(
-        SceneNames::CrazylevelScene, BuildPracticeYard, FightPreparation([] {
-            const int character = Manager::CharacterIndex;
-            if (!IsFighter(character)) return std::vector<FighterLook>{};
-            return std::vector<FighterLook>{
-                kFighterLooks[static_cast<std::size_t>(character)],
-                TrainingDummyOf(kFighterLooks[static_cast<std::size_t>(FirstStageOf(character))])};
-        }));
+    // Every fighter and every dummy, whoever the player is when it runs: the main menu prepares the
+    // yard ahead, before a fighter may be chosen. The yard has no music of its own.
+    scenes.Register(SceneNames::CrazylevelScene, BuildPracticeYard,
+                    FightPreparation(sounds::FightEffectsPreparation(), [] {
+                        std::vector<FighterLook> worn(kFighterLooks.begin(), kFighterLooks.end());
+                        for (const FighterLook& look : kFighterLooks)
+                            worn.push_back(TrainingDummyOf(look));
+                        return worn;
+                    }));
 }

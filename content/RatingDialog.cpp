@@ -13,7 +13,7 @@ using ui::anchors::kCentre;
 } // namespace
 
 // Ten half-star entries would fit as well; five keep the taps large.
-RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hideRateus) {
+RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hideRateus, bool hideClicks) {
     root.AddComponent<gh::Image>(ui::colors::Shade);
     ui::Box(root, "Frame", UILayout::Anchored(kCentre, {0, 0}, {760, 460}), &ui::colors::Dialog);
     ui::Label(root, "Question", "Enjoying Grimhollow?", UILayout::Anchored(kCentre, {0, -170}, {700, 60}), 44,
@@ -47,7 +47,7 @@ RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hid
              .object();
     gh::Button& close = ui::MakeButton(root, ObjectNames::HideRateus, "CLOSE",
                                        UILayout::Anchored(kCentre, {0, 190}, {220, 56}),
-                                       std::move(hideRateus), ui::colors::ButtonQuiet, 24);
+                                       std::move(hideRateus), ui::colors::ButtonQuiet, 24, !hideClicks);
     close.isMain = true;
     close.isBack = true; // the dialog has no Escape of its own: Back closes it
     root.SetActive(false);

@@ -9,5 +9,5 @@
 class RateUsStarManager;
 
 /// Fills `root` (the scene's `RateusCanvas`) with the dialog and hides it; `hideRateus` is the
-/// scene's own handler that closes it again.
-RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hideRateus);
+/// scene's own handler that closes it again, which sounds its own click when `hideClicks`.
+RateUsStarManager& BuildRatingDialog(gh::Object& root, std::function<void()> hideRateus, bool hideClicks);

@@ -71,6 +71,13 @@ gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::s
     return button;
 }
 
+gh::WidgetStyle WidgetLook() {
+    gh::WidgetStyle look;
+    look.focusRing = colors::Gold;
+    look.boldFrom = kButtonFontSize;
+    return look;
+}
+
 gh::AudioPlayer& UiSoundPlayer(gh::Scene& scene) {
     for (const auto& root : scene.roots())
         if (root->name() == kUiSounds)

@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/WidgetPainter.h"
 
 namespace ui {
 
@@ -32,6 +33,9 @@ inline constexpr gh::Color Dialog{0.07f, 0.06f, 0.1f, 0.98f};
 inline constexpr gh::Color StarLit{0.88f, 0.5f, 0.12f, 1};
 inline constexpr gh::Color StarSlot{0.2f, 0.18f, 0.26f, 1};
 } // namespace colors
+
+/// A button's label; the widgets' look sets labels this large or larger in bold.
+inline constexpr float kButtonFontSize = 30;
 
 namespace anchors {
 /// The points of a parent that the screens pin their boxes to (UILayout::Anchored).
@@ -63,8 +67,12 @@ gh::Text& Label(gh::Object& parent, const std::string& name, const std::string& 
 /// unless `pressSound` is off, for a handler that makes its own sound.
 gh::Button& MakeButton(gh::Object& parent, const std::string& name, const std::string& label,
                        const gh::UILayout& layout, std::function<void()> onPress,
-                       gh::Color color = colors::Button, float fontSize = 30, bool pressSound = true);
+                       gh::Color color = colors::Button, float fontSize = kButtonFontSize,
+                       bool pressSound = true);
 /// The scene's player of the UI's own sounds, on a root object of its own (made on first use).
 gh::AudioPlayer& UiSoundPlayer(gh::Scene& scene);
+/// How the game's widgets are drawn: the keyboard's and the gamepad's focus ringed in the game's
+/// gold, and the labels of buttons, titles and the banner set in bold.
+gh::WidgetStyle WidgetLook();
 
 } // namespace ui

@@ -74,6 +74,12 @@ ClipPtr ClipCache::Get(const std::string& name, const Maker& make) {
     return entry->clip;
 }
 
+bool ClipCache::Has(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(name);
+    return found != entries_.end() && found->second->clip;
+}
+
 void ClipCache::Clear() {
     std::lock_guard lock(mutex_);
     entries_.clear();

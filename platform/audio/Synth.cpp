@@ -417,64 +417,239 @@ SoundClip Whoosh(const WhooshParams& p) {
     return std::move(track).Finish(p.peak, "whoosh");
 }
 
+namespace {
+
+// A struck-glass note: a sine whose phase a sine 3.5 times as fast bends, less as it rings.
+void AddBell(Track& track, std::size_t start, float hz, float seconds, float gain) {
+    const std::size_t n = Samples(seconds + 1.4f);
+    const float attack = kRate * 0.002f;
+    double carrier = 0, modulator = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float index = 2.2f * std::exp(-t / 0.25f) + 0.3f;
+        float env = std::exp(-t / 0.7f) * std::min(1.0f, static_cast<float>(i) / attack);
+        float v = static_cast<float>(std::sin(carrier + index * std::sin(modulator)));
+        track.Add(start + i, v * env * gain);
+        carrier += kTwoPi * hz / kRate;
+        modulator += kTwoPi * hz * 3.5 / kRate;
+    }
+}
+
+// A plucked string (Karplus-Strong): a burst of noise goes round a delay line one period long, and
+// each round's averaging takes its highs away first.
+void AddPluck(Track& track, std::size_t start, float hz, float seconds, float gain, Noise& noise) {
+    const std::size_t period = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(kRate / hz)));
+    std::vector<float> line(period);
+    for (float& v : line)
+        v = noise.Next();
+    const std::size_t n = Samples(seconds + 0.6f), release = Samples(0.05f);
+    const std::size_t held = Samples(seconds) + Samples(0.6f) - release;
+    float previous = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        float& v = line[i % period];
+        float out = v;
+        v = 0.996f * 0.5f * (v + previous);
+        previous = out;
+        float env = i < held ? 1 : static_cast<float>(n - i) / static_cast<float>(release);
+        track.Add(start + i, out * env * gain);
+    }
+}
+
+// A reed organ's note: a square (two saws half a cycle apart) through a dark filter, the vibrato
+// coming in as the note is held.
+void AddReed(Track& track, std::size_t start, float hz, float seconds, float gain) {
+    Saw a, b(0.5f);
+    Filter f;
+    f.Set(hz * 4 + 400, 0.8f);
+    const float length = seconds + 0.08f;
+    const std::size_t n = Samples(length);
+    for (std::size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float depth = 0.006f * std::clamp((t - 0.15f) / 0.3f, 0.0f, 1.0f);
+        float pitch = hz * (1 + depth * std::sin(2 * kPiF * 5.5f * t));
+        float x = a.Next(pitch) - b.Next(pitch);
+        track.Add(start + i, f.Low(x) * Gate(t, length, 0.03f, 0.08f) * gain * 0.6f);
+    }
+}
+
+void AddBrass(Track& track, std::size_t start, float hz, float seconds, float gain) {
+    const float length = seconds + 0.06f;
+    AddSaws(track, start, Samples(length), hz, 12, 1.4f, [&](float t) {
+        float opening = (1 - std::exp(-t / 0.05f)) * (0.55f + 0.45f * std::exp(-t / 0.3f));
+        return SawShape{gain * Gate(t, length, 0.025f, 0.06f), 400 + 3800 * opening};
+    });
+}
+
+void AddLeadNote(Track& track, Lead lead, std::size_t start, float hz, float seconds, Noise& noise) {
+    switch (lead) {
+    case Lead::Bell:
+        return AddBell(track, start, hz, seconds, 0.2f);
+    case Lead::Pluck:
+        return AddPluck(track, start, hz, seconds, 0.3f, noise);
+    case Lead::Reed:
+        return AddReed(track, start, hz, seconds, 0.22f);
+    case Lead::Brass:
+        return AddBrass(track, start, hz, seconds, 0.2f);
+    case Lead::None:
+        return;
+    }
+}
+
+// Kick, snare and hats of one bar starting at beat `start`; `at` turns beats into sample positions.
+template <class At>
+void AddDrums(Track& track, Groove groove, std::size_t bar, double start, At at, Noise& noise) {
+    auto kick = [&](double beat, float gain) {
+        AddThump(track, at(start + beat), 150, 46, 0.03f, 0.16f, gain);
+        AddNoiseBurst(track, at(start + beat), Band::Low, 2500, 0.7f, 0.004f, 0.25f * gain, noise);
+    };
+    auto snare = [&](double beat, float gain) {
+        AddNoiseBurst(track, at(start + beat), Band::Pass, 2000, 0.8f, 0.08f, 0.5f * gain, noise);
+        AddThump(track, at(start + beat), 230, 185, 0.04f, 0.06f, 0.35f * gain);
+    };
+    auto hat = [&](double beat, bool open, float gain) {
+        AddNoiseBurst(track, at(start + beat), Band::High, 8000, 0.7f, open ? 0.03f : 0.018f,
+                      (open ? 0.16f : 0.1f) * gain, noise);
+    };
+    switch (groove) {
+    case Groove::Driving: {
+        // A pickup kick into every other bar; the off-beat hats open and louder.
+        std::vector<double> kicks = {0, 2};
+        if (bar % 2 == 1) kicks.push_back(3.5);
+        for (double k : kicks)
+            kick(k, 1);
+        for (double s : {1.0, 3.0})
+            snare(s, 1);
+        for (int h = 0; h < 8; ++h)
+            hat(h * 0.5, h % 2 == 1, 1);
+        break;
+    }
+    case Groove::HalfTime:
+        kick(0, 1);
+        if (bar % 2 == 1) kick(2.5, 0.6f);
+        snare(2, 1.1f);
+        for (int h = 0; h < 4; ++h)
+            hat(h, h % 2 == 1, 0.8f);
+        break;
+    case Groove::Tribal: {
+        // Low drums on the strong eighths, high ones answering, a shaker on every sixteenth.
+        static constexpr float kLow[8] = {1, 0, 0, 0.6f, 0, 0, 0.8f, 0};
+        static constexpr float kHigh[8] = {0, 0, 0.7f, 0, 0.9f, 0.5f, 0, 0.6f};
+        for (int e = 0; e < 8; ++e) {
+            if (kLow[e] > 0) AddThump(track, at(start + e * 0.5), 120, 70, 0.05f, 0.14f, kLow[e]);
+            if (kHigh[e] > 0) AddThump(track, at(start + e * 0.5), 260, 190, 0.03f, 0.08f, 0.55f * kHigh[e]);
+        }
+        for (int s = 0; s < 16; ++s)
+            AddNoiseBurst(track, at(start + s * 0.25), Band::High, 6000, 0.9f, 0.012f,
+                          s % 4 == 2 ? 0.12f : 0.06f, noise);
+        break;
+    }
+    case Groove::March:
+        for (int k = 0; k < 4; ++k)
+            kick(k, k % 2 == 0 ? 1 : 0.8f);
+        snare(1, 0.8f);
+        snare(3, 1);
+        for (int r = 0; r < 4; ++r)
+            snare(3 + r * 0.25, 0.35f + 0.15f * static_cast<float>(r));
+        for (int h = 0; h < 8; ++h)
+            hat(h * 0.5, false, 0.7f);
+        break;
+    }
+}
+
+} // namespace
+
 SoundClip MusicLoop(const MusicParams& p) {
     const float bpm = Clamp(p.bpm, 40, 240);
     const int root = std::clamp(p.rootNote, 24, 60);
     std::vector<Chord> chords = p.chords.empty() ? MusicParams{}.chords : p.chords;
     if (chords.size() > 16) chords.resize(16);
+    const float padHz = Clamp(p.padHz, 200, 8000), swing = Clamp(p.swing, 0, 0.4f);
 
     const float beatSeconds = 60 / bpm;
     const double beat = static_cast<double>(beatSeconds) * kRate; // samples
-    Track track(static_cast<std::size_t>(std::lround(static_cast<double>(chords.size()) * 4 * beat)), true);
+    const double loopBeats = static_cast<double>(chords.size()) * 4;
+    Track track(static_cast<std::size_t>(std::lround(loopBeats * beat)), true);
     Noise noise(p.seed);
-    auto at = [&](double beats) { return static_cast<std::size_t>(std::lround(beats * beat)); };
+    // An off-beat eighth comes late by the swing.
+    auto at = [&](double beats) {
+        const double eighths = beats * 2;
+        if (swing > 0 && eighths == std::floor(eighths) && static_cast<long>(eighths) % 2 == 1)
+            beats += 0.5 * static_cast<double>(swing);
+        return static_cast<std::size_t>(std::lround(beats * beat));
+    };
 
     static constexpr int kBass[8] = {0, 0, 12, 0, 7, 0, 12, 10};
     static constexpr int kArpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 3}; // indices into the chord's tones
     const float bassLength = beatSeconds * 0.45f, padLength = beatSeconds * 4, padRelease = 0.35f;
     const float arpLength = 0.12f;
 
+    auto bass = [&](double beats, int note, float seconds, float level) {
+        AddSaws(track, at(beats), Samples(seconds), MidiHz(note), 0, 1.2f, [&](float t) {
+            return SawShape{level * Gate(t, seconds, 0.003f, 0.02f), 180 + 1600 * std::exp(-t / 0.06f)};
+        });
+    };
+
     for (std::size_t bar = 0; bar < chords.size(); ++bar) {
         const int chordRoot = root + ((chords[bar].semitones % 12) + 12) % 12;
         const int tones[4] = {0, chords[bar].minor ? 3 : 4, 7, 12};
         const double start = static_cast<double>(bar) * 4;
 
-        for (int e = 0; e < 8; ++e)
-            AddSaws(track, at(start + e * 0.5), Samples(bassLength), MidiHz(chordRoot + kBass[e]), 0, 1.2f,
-                    [&](float t) {
-                        return SawShape{0.5f * Gate(t, bassLength, 0.003f, 0.02f),
-                                        180 + 1600 * std::exp(-t / 0.06f)};
-                    });
+        switch (p.groove) {
+        case Groove::Driving:
+            for (int e = 0; e < 8; ++e)
+                bass(start + e * 0.5, chordRoot + kBass[e], bassLength, 0.5f);
+            break;
+        case Groove::HalfTime:
+            bass(start, chordRoot, beatSeconds * 1.9f, 0.45f);
+            bass(start + 2, chordRoot + 7, beatSeconds * 1.4f, 0.35f);
+            bass(start + 3.5, chordRoot + 12, beatSeconds * 0.45f, 0.3f);
+            break;
+        case Groove::Tribal:
+            for (int q = 0; q < 4; ++q)
+                bass(start + q, chordRoot + (q % 2 == 0 ? 0 : 7), beatSeconds * 0.7f, 0.5f);
+            bass(start + 3.5, chordRoot + 12, bassLength, 0.35f);
+            break;
+        case Groove::March:
+            for (int e = 0; e < 8; ++e)
+                bass(start + e * 0.5, chordRoot + (e == 7 ? 7 : 0), bassLength, e % 2 == 0 ? 0.5f : 0.35f);
+            break;
+        }
         for (int k = 0; k < 3; ++k)
             AddSaws(track, at(start), Samples(padLength + padRelease), MidiHz(chordRoot + 12 + tones[k]), 9,
                     0.7f, [&](float t) {
-                        return SawShape{0.16f * Gate(t, padLength + padRelease, 0.15f, padRelease), 1400};
+                        return SawShape{0.16f * Gate(t, padLength + padRelease, 0.15f, padRelease), padHz};
                     });
-        for (int s = 0; s < 16; ++s)
-            AddSaws(track, at(start + s * 0.25), Samples(arpLength),
-                    MidiHz(chordRoot + 24 + tones[kArpeggio[s % 8]]), 0, 0.8f, [&](float t) {
-                        return SawShape{0.12f * Gate(t, arpLength, 0.002f, 0.04f) * std::exp(-t / 0.08f),
-                                        600 + 2500 * std::exp(-t / 0.05f)};
-                    });
-
-        // Drums: kick on one and three (and a pickup into every other bar), snare on two and four,
-        // hats on the eighths with the off-beats open and louder.
-        std::vector<double> kicks = {0, 2};
-        if (bar % 2 == 1) kicks.push_back(3.5);
-        for (double k : kicks) {
-            AddThump(track, at(start + k), 150, 46, 0.03f, 0.16f, 1.0f);
-            AddNoiseBurst(track, at(start + k), Band::Low, 2500, 0.7f, 0.004f, 0.25f, noise);
-        }
-        for (double s : {1.0, 3.0}) {
-            AddNoiseBurst(track, at(start + s), Band::Pass, 2000, 0.8f, 0.08f, 0.5f, noise);
-            AddThump(track, at(start + s), 230, 185, 0.04f, 0.06f, 0.35f);
-        }
-        for (int h = 0; h < 8; ++h) {
-            bool off = h % 2 == 1;
-            AddNoiseBurst(track, at(start + h * 0.5), Band::High, 8000, 0.7f, off ? 0.03f : 0.018f,
-                          off ? 0.16f : 0.1f, noise);
-        }
+        if (p.arpeggio)
+            for (int s = 0; s < 16; ++s)
+                AddSaws(track, at(start + s * 0.25), Samples(arpLength),
+                        MidiHz(chordRoot + 24 + tones[kArpeggio[s % 8]]), 0, 0.8f, [&](float t) {
+                            return SawShape{0.12f * Gate(t, arpLength, 0.002f, 0.04f) * std::exp(-t / 0.08f),
+                                            600 + 2500 * std::exp(-t / 0.05f)};
+                        });
+        AddDrums(track, p.groove, bar, start, at, noise);
     }
+
+    // The melody, over and over from the loop's start; a note that runs past the end is cut there.
+    double playing = 0;
+    double melodyBeats = 0;
+    for (const MelodyNote& n : p.melody)
+        melodyBeats += static_cast<double>(Clamp(n.beats, 0.0625f, 16));
+    if (p.lead != Lead::None && melodyBeats > 0)
+        while (playing < loopBeats)
+            for (const MelodyNote& n : p.melody) {
+                const double beats = static_cast<double>(Clamp(n.beats, 0.0625f, 16));
+                const double length = std::min(beats, loopBeats - playing);
+                if (length <= 0) break;
+                if (!n.rest) {
+                    const int octave = n.degree >= 0 ? n.degree / 7 : -((6 - n.degree) / 7);
+                    const int step = n.degree - octave * 7;
+                    const int note = std::clamp(
+                        root + 24 + octave * 12 + p.scale[static_cast<std::size_t>(step)], 24, 108);
+                    AddLeadNote(track, p.lead, at(playing), MidiHz(note),
+                                static_cast<float>(length) * beatSeconds * 0.92f, noise);
+                }
+                playing += beats;
+            }
     return std::move(track).Finish(p.peak, "music");
 }
 

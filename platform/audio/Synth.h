@@ -6,7 +6,7 @@
 //   Voice     - a short word-like cue: a buzz shaped by vowel formants, noise for the consonants
 //   Click     - a UI click
 //   Whoosh    - a travelling blast: a long, low swoosh over a fluttering rumble
-//   MusicLoop - a few bars of bass, chords, arpeggio and drums that repeat without a seam
+//   MusicLoop - a few bars of bass, chords, arpeggio, drums and a melody that repeat without a seam
 //   Sting     - a short musical phrase (a fanfare, a fall): notes one after another, the last held, over a
 //               drum hit
 //
@@ -15,6 +15,7 @@
 // Safe to call from any thread (scenes prepare their sounds on a background thread).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -119,6 +120,46 @@ struct Chord {
     bool minor = true;
 };
 
+/// The instrument a tune's melody is played on.
+enum class Lead : std::uint8_t {
+    None,
+    /// Struck glass: a sine bent by an inharmonic one (FM), ringing long.
+    Bell,
+    /// A plucked string (a noise burst in a tuned, damped delay line).
+    Pluck,
+    /// A reed organ: a square wave, dark, with a slow vibrato.
+    Reed,
+    /// Detuned saws whose filter opens with every note.
+    Brass,
+};
+
+/// The drums under a tune, bar by bar.
+enum class Groove : std::uint8_t {
+    /// Kick on one and three, snare on two and four, hats on the eighths; the bass bounces in eighths.
+    Driving,
+    /// Kick on one, snare on three, hats on the beats: a wide, slow feel over held bass notes.
+    HalfTime,
+    /// Low and high drums on the eighths, accented, with a shaker; the bass walks root and fifth.
+    Tribal,
+    /// A kick on every beat, a snare roll into each bar, over a pedal of eighths.
+    March,
+};
+
+/// A note of a melody: a degree of the tune's scale (0 is the key's root an octave and a half above
+/// the bass, 7 an octave over it, negative below) held for `beats`; a rest sounds nothing.
+struct MelodyNote {
+    int degree = 0;
+    float beats = 1;
+    bool rest = false;
+
+    constexpr MelodyNote(int degreeOfScale, float held) : degree(degreeOfScale), beats(held) {}
+    static constexpr MelodyNote Rest(float held) {
+        MelodyNote silence(0, held);
+        silence.rest = true;
+        return silence;
+    }
+};
+
 struct MusicParams {
     /// 40..240 beats a minute, four beats a bar.
     float bpm = 96;
@@ -128,6 +169,19 @@ struct MusicParams {
     std::vector<Chord> chords = {{0, true}, {8, false}, {3, false}, {7, false}};
     float peak = 0.8f;
     std::uint32_t seed = 1;
+    /// Played by `lead` from the loop's start, over again until the loop ends (notes of 0.0625..16
+    /// beats; none without a lead).
+    std::vector<MelodyNote> melody = {};
+    Lead lead = Lead::None;
+    /// The semitones above the root of the scale's seven degrees (natural minor unless told).
+    std::array<int, 7> scale = {0, 2, 3, 5, 7, 8, 10};
+    Groove groove = Groove::Driving;
+    /// The sixteenths that run up and down each chord.
+    bool arpeggio = true;
+    /// The held chords' brightness (200..8000 Hz).
+    float padHz = 1400;
+    /// How late the off-beat eighths come, as a share of an eighth (0..0.4): a lilt.
+    float swing = 0;
 };
 /// Its `loop` hint is set: the last sample leads into the first as any two neighbours do.
 SoundClip MusicLoop(const MusicParams& p = {});

@@ -2,26 +2,49 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 
 namespace gh {
 
+namespace {
+
+// A worker that makes assets while the game runs gives way to the frame: on two cores the frame's
+// own threads (the game's, the driver's) would otherwise share them with it and miss the display.
+// It still has every moment they leave idle. Linux (Android too) keeps a nice value per thread.
+void GiveWayToTheFrame() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+}
+
+} // namespace
+
 SceneManager::SceneManager(Runtime& runtime, Engine& engine) : runtime_(runtime), engine_(engine) {}
 
 SceneManager::~SceneManager() {
     if (pending_ && pending_->worker_.joinable()) pending_->worker_.join();
+    for (Entry& e : entries_)
+        if (e.ahead.valid()) e.ahead.wait();
     current_.reset();
 }
 
 void SceneManager::Register(std::string name, Builder build, std::vector<PrepareStep> prepare) {
     if (Entry* e = FindEntry(name)) {
+        if (e->ahead.valid()) e->ahead.wait();
+        e->ahead = {};
         e->build = std::move(build);
         e->prepare = std::move(prepare);
         e->prepared = false;
         return;
     }
-    entries_.push_back({std::move(name), std::move(build), std::move(prepare), false});
+    entries_.push_back({std::move(name), std::move(build), std::move(prepare), false, {}});
 }
 
 SceneManager::Entry* SceneManager::FindEntry(const std::string& name) {
@@ -50,6 +73,32 @@ bool SceneManager::LoadNow(const std::string& name) {
     return true;
 }
 
+bool SceneManager::PrepareAhead(const std::string& name) {
+    Entry* entry = FindEntry(name);
+    if (!entry) {
+        Log("Scene '" + name + "' couldn't be prepared because it has not been added to the game");
+        return false;
+    }
+    // A headless frame has a fixed length whatever its work: no stall to spare it.
+    if (runtime_.headless() || entry->prepared || entry->ahead.valid() || entry->prepare.empty()) return true;
+    // The steps are copied, as a background load's are.
+    entry->ahead = std::async(std::launch::async, [steps = entry->prepare] {
+                       GiveWayToTheFrame();
+                       for (auto& step : steps)
+                           step();
+                   }).share();
+    return true;
+}
+
+bool SceneManager::FinishAhead(Entry& entry) {
+    if (!entry.ahead.valid()) return false;
+    const std::shared_future<void> ahead = std::move(entry.ahead);
+    entry.ahead = {};
+    ahead.get(); // a step that threw throws here, on the thread that loads
+    entry.prepared = true;
+    return true;
+}
+
 std::shared_ptr<AsyncLoad> SceneManager::LoadInBackground(const std::string& name) {
     Entry* entry = FindEntry(name);
     if (!entry) {
@@ -67,12 +116,19 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadInBackground(const std::string& nam
         requested_ = name;
     } else {
         // The steps are copied: the worker must not reach into the registry while the game runs.
-        load->worker_ = std::thread([steps = entry->prepare, raw = load.get()] {
-            for (auto& step : steps) {
-                step();
-                raw->completedSteps_.fetch_add(1, std::memory_order_release);
-            }
-        });
+        // A preparation already running ahead is not done twice: each step waits for it instead.
+        // Headless, the frame waits for the worker (PollBackgroundLoads): it must not give way.
+        load->worker_ = std::thread(
+            [steps = entry->prepare, ahead = entry->ahead, raw = load.get(), giveWay = !runtime_.headless()] {
+                if (giveWay) GiveWayToTheFrame();
+                for (auto& step : steps) {
+                    if (ahead.valid())
+                        ahead.wait();
+                    else
+                        step();
+                    raw->completedSteps_.fetch_add(1, std::memory_order_release);
+                }
+            });
     }
     pending_ = load;
     return load;
@@ -93,7 +149,10 @@ void SceneManager::PollBackgroundLoads(bool deterministic) {
     load.seenSteps_ = std::max(load.seenSteps_, completed);
     if (load.seenSteps_ >= load.totalSteps_) {
         if (load.worker_.joinable()) load.worker_.join();
-        if (Entry* e = FindEntry(load.name_)) e->prepared = true;
+        if (Entry* e = FindEntry(load.name_)) {
+            FinishAhead(*e);
+            e->prepared = true;
+        }
         load.progress_ = 1;
         load.done_ = true;
         requested_ = load.name_; // replaces the current scene at the end of this frame
@@ -104,6 +163,7 @@ void SceneManager::PollBackgroundLoads(bool deterministic) {
 }
 
 void SceneManager::Build(Entry& entry) {
+    FinishAhead(entry);
     if (!entry.prepared) {
         for (auto& step : entry.prepare)
             step();

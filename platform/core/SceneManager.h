@@ -6,10 +6,17 @@
 // is built on the main thread at the end of that frame. In a deterministic (headless) run the
 // progress that the game sees advances at most one step per frame and waits for the worker, so
 // the same run always sees the same progress on the same frame.
+//
+// Preparing ahead: a scene that will be loaded soon (the screen a menu leads to) can have its
+// preparation run on a worker thread at once, so that its load, at once or in the background,
+// finds its assets made or waits only for what is left. Only the time a load takes changes, never
+// what it does or when the scene swaps. A headless run, whose frames have a fixed length, does not
+// prepare ahead.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,6 +68,10 @@ class SceneManager {
     /// error line) for an unknown name.
     std::shared_ptr<AsyncLoad> LoadInBackground(const std::string& name);
 
+    /// Starts the preparation of scene `name` on a worker thread now (see above); nothing for a
+    /// scene that is prepared or being prepared; false, with an error line, for an unknown name.
+    bool PrepareAhead(const std::string& name);
+
     Scene* current() const { return current_.get(); }
     /// Emitted when a scene has become the current one, after it is built and before its first frame.
     Signal<Scene&> sceneChanged;
@@ -79,9 +90,13 @@ class SceneManager {
         Builder build;
         std::vector<PrepareStep> prepare;
         bool prepared = false;
+        /// The preparation running ahead (PrepareAhead), until a load has waited for it.
+        std::shared_future<void> ahead;
     };
     Entry* FindEntry(const std::string& name);
     void Build(Entry& entry);
+    /// Waits for the entry's preparation running ahead, if any; true when there was one.
+    static bool FinishAhead(Entry& entry);
 
     Runtime& runtime_;
     Engine& engine_;

@@ -14,6 +14,9 @@ namespace {
 // Larger than any screen or texture we make; it bounds what a damaged header can make us allocate.
 constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::size_t kMaxPixels = std::size_t{8192} * 8192;
+// Deflate makes at most 1032 bytes of one (a 258-byte repeat coded in two bits), so the bytes a
+// file holds after its header bound the pixels it can carry.
+constexpr std::uint64_t kMostInflation = 1032;
 
 std::string SizeText(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -75,20 +78,28 @@ struct PngReader {
     png_infop info;
 };
 
+struct Header {
+    png_uint_32 width = 0, height = 0;
+    /// Bits a pixel takes in the file, before it is expanded to RGBA.
+    int storedBits = 0;
+    /// Bytes a row takes once expanded.
+    std::size_t rowBytes = 0;
+};
+
 // Reads up to the pixels and asks for them as 8-bit RGBA whatever the file holds.
-bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height,
-                std::size_t* rowBytes) {
+bool ReadHeader(png_structp png, png_infop info, Header* header) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
-    *width = png_get_image_width(png, info);
-    *height = png_get_image_height(png, info);
+    header->width = png_get_image_width(png, info);
+    header->height = png_get_image_height(png, info);
+    header->storedBits = png_get_bit_depth(png, info) * png_get_channels(png, info);
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    *rowBytes = png_get_rowbytes(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
@@ -150,13 +161,20 @@ Status DecodePng(std::span<const std::uint8_t> bytes, RgbaImage* out) {
     ReadState state{bytes.data(), bytes.size(), 0, {}};
     PngReader reader(&state);
     if (!reader.png || !reader.info) return Status::Fail("cannot start the PNG reader");
-    png_uint_32 width = 0, height = 0;
-    std::size_t rowBytes = 0;
-    if (!ReadHeader(reader.png, reader.info, &width, &height, &rowBytes))
+    Header header;
+    if (!ReadHeader(reader.png, reader.info, &header))
         return Status::Fail(std::string("damaged PNG file: ") + state.reason);
+    const png_uint_32 width = header.width, height = header.height;
     if (width > kMaxSide || height > kMaxSide || std::size_t{width} * height > kMaxPixels)
         return Status::Fail("PNG size " + SizeText(width, height) + " is out of range");
-    if (rowBytes != std::size_t{width} * 4) return Status::Fail("PNG pixel format is not supported");
+    if (header.rowBytes != std::size_t{width} * 4) return Status::Fail("PNG pixel format is not supported");
+    // A small file whose header claims a huge picture is refused before the picture is allocated.
+    const std::size_t rest = bytes.size() - state.at;
+    if (std::uint64_t{width} * height * static_cast<std::uint64_t>(header.storedBits) / 8 >
+        rest * kMostInflation)
+        return Status::Fail("damaged PNG file: " + std::to_string(rest) +
+                            " bytes after its header cannot fill its " + SizeText(width, height) +
+                            " picture");
 
     std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
     std::vector<png_bytep> rows(height);

@@ -1015,6 +1015,7 @@ std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
             if (m.gradient)
                 color = Lerp(m.gradientBottom, m.gradientTop,
                              std::clamp((v.position.y - bottomY) / span, 0.0f, 1.0f));
+            color = {color.r * v.color.r, color.g * v.color.g, color.b * v.color.b, color.a};
             const Vec3& p = v.position;
             const Vec3 normal{n[0] * v.normal.x + n[3] * v.normal.y + n[6] * v.normal.z,
                               n[1] * v.normal.x + n[4] * v.normal.y + n[7] * v.normal.z,

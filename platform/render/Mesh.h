@@ -1,6 +1,6 @@
 // Mesh generation: plain vertex and index data for the shapes the game is built from.
 //
-//   MeshVertex       - position, unit normal, texture coordinate
+//   MeshVertex       - position, unit normal, texture coordinate, tint
 //   MeshBounds       - an axis-aligned span of a mesh's own space
 //   MeshCover        - what a mesh hides behind its outline
 //   Mesh::Box        - a box centred on the origin, flat faces
@@ -27,6 +27,8 @@ struct MeshVertex {
     Vec3 normal;
     /// Texture coordinate: u along the shape's width or round its axis, v upward, both 0..1.
     float u = 0, v = 0;
+    /// Times the material's colour: a mesh painted at its vertices (ground, skylines).
+    Color color{1, 1, 1, 1};
 };
 
 /// An axis-aligned span of space in a mesh's own coordinates.

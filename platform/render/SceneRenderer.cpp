@@ -116,6 +116,7 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     stats_ = {};
     digest_ = {};
     std::erase_if(skinnedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
+    std::erase_if(shapedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     const WorldPass pass = QueueWorld(world, ui.coversScreen(), width, height);
     digest_.Add(static_cast<int>(pass));
     if (pass == WorldPass::Backdrop) digest_.Add(world.backdrop);
@@ -246,6 +247,9 @@ void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) 
             world_.Draw(*gpu, mesh.transform * Mat4::Compose(mesh.offset, {}, scale),
                         ToRender(mesh.material));
     }
+    for (const WorldShapedMesh& shaped : world.shapedMeshes)
+        if (const GpuMesh* gpu = ShapedMeshFor(shaped.mesh))
+            world_.Draw(*gpu, shaped.transform, ToRender(shaped.material));
     for (const WorldSkinnedMesh& skinned : world.skinnedMeshes) {
         const GpuSkinnedMesh* gpu = SkinnedMeshFor(skinned.mesh);
         const std::size_t floats = skinned.mesh ? skinned.mesh->inverseBinds.size() * kSkinRowFloats : 0;
@@ -277,6 +281,26 @@ const GpuSkinnedMesh* SceneRenderer::SkinnedMeshFor(const std::shared_ptr<const 
     if (made) {
         it->second.source = mesh;
         if (auto s = it->second.gpu.Upload(*mesh); !s) Log("cannot upload a skinned mesh: " + s.reason());
+    }
+    return it->second.gpu.empty() ? nullptr : &it->second.gpu;
+}
+
+const GpuMesh* SceneRenderer::ShapedMeshFor(const std::shared_ptr<const ShapedMesh>& shaped) {
+    auto [it, made] = shapedMeshes_.try_emplace(shaped.get());
+    // A mesh made where a freed one was is a mesh of its own.
+    if (!made && it->second.source.lock() != shaped) {
+        it->second = {};
+        made = true;
+    }
+    if (made) {
+        it->second.source = shaped;
+        Mesh mesh;
+        mesh.vertices.reserve(shaped->vertices.size());
+        for (const ShapedVertex& v : shaped->vertices)
+            mesh.vertices.push_back({v.position, v.normal, 0, 0, v.color});
+        mesh.indices = shaped->indices;
+        mesh.cover = shaped->flatGround ? MeshCover::OutlineFromFront : MeshCover::None;
+        if (auto s = it->second.gpu.Upload(mesh); !s) Log("cannot upload a shaped mesh: " + s.reason());
     }
     return it->second.gpu.empty() ? nullptr : &it->second.gpu;
 }

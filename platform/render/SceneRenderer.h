@@ -19,9 +19,10 @@
 // World: each mesh of the list's shape is made once and kept (a capsule once per proportion,
 // since stretching one would squash its caps; a sphere with as many triangles as its size on
 // screen shows), placed by its world matrix, then its offset, then its size. Each skinned mesh is
-// uploaded once for as long as its data lives, and drawn bent by its pose on the GPU; one that casts a
-// shadow casts it, through its stand-in if it has one, on the ground the list found below its caster
-// (see Renderer3D); particles are camera-facing additive quads. A list without a view shows its UI on a
+// uploaded once for as long as its data lives, and drawn bent by its pose on the GPU; each shaped
+// mesh too, and drawn with the primitives. A skinned mesh that casts a shadow casts it, through its
+// stand-in if it has one, on the ground the list found below its caster (see Renderer3D); particles
+// are camera-facing additive quads. A list without a view shows its UI on a
 // plain dark backdrop; a UI list that covers the screen has no world drawn under it.
 //
 // Render scale: below 1 the world is drawn into a smaller offscreen target and stretched over the
@@ -132,6 +133,7 @@ class SceneRenderer {
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale);
     /// The mesh uploaded, once for as long as it lives.
     const GpuSkinnedMesh* SkinnedMeshFor(const std::shared_ptr<const SkinnedMesh>& mesh);
+    const GpuMesh* ShapedMeshFor(const std::shared_ptr<const ShapedMesh>& mesh);
     /// The entry of `ui` worked into the colours beneath it, if any (see the top of this file).
     std::optional<std::size_t> VeilOf(const UIDrawList& ui, int width, int height) const;
     void DrawUi(const UIDrawList& ui, std::optional<std::size_t> veil);
@@ -148,6 +150,11 @@ class SceneRenderer {
         GpuSkinnedMesh gpu;
     };
     std::unordered_map<const SkinnedMesh*, SkinnedEntry> skinnedMeshes_;
+    struct ShapedEntry {
+        std::weak_ptr<const ShapedMesh> source;
+        GpuMesh gpu;
+    };
+    std::unordered_map<const ShapedMesh*, ShapedEntry> shapedMeshes_;
     FrameDigest digest_;
     /// The digest of the frame the target shows, if known.
     std::optional<std::uint64_t> lastDrawn_;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "platform/core/Runtime.h"
@@ -131,6 +133,24 @@ void Phone::StartActivity(const JavaObject& intent) {
     const std::string clip = subject.empty() ? text : subject + "\n" + text;
     if (SDL_SetClipboardText(clip.c_str()) != 0)
         Report(std::string("Share: cannot put the text on the clipboard (") + SDL_GetError() + ")");
+}
+
+Status Phone::ShareFile(const std::string& path, const std::string& subject, const std::string& text) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        const std::string reason = "there is no file \"" + path + "\" to share";
+        Report("Share: " + reason);
+        return Status::Fail(reason);
+    }
+    runtime_.trace().Emit("share", {{"subject", subject}, {"text", text}, {"file", path}});
+    if (!Windowed()) return Status::Ok();
+    if (SDL_SetClipboardText(path.c_str()) != 0) {
+        const std::string reason =
+            std::string("cannot put the path on the clipboard (") + SDL_GetError() + ")";
+        Report("Share: " + reason);
+        return Status::Fail(reason);
+    }
+    return Status::Ok();
 }
 
 void Phone::Unsupported(const JavaObject& on, std::string_view method) {

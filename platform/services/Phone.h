@@ -5,6 +5,7 @@
 //   Phone::IsAndroid                the platform test
 //   Phone::FindClass, CurrentActivity, JavaClass, JavaObject
 //                                   the Android bridge, typed for what a share intent needs
+//   Phone::ShareFile                hands a file of ours to the phone's share sheet
 //
 // On the desktop the bridge models the few Android objects a share needs in memory and records
 // every method call (javaCalls()). Starting an intent whose action is ACTION_SEND traces `share`
@@ -98,6 +99,10 @@ class Phone {
     JavaClass FindClass(std::string name) { return JavaClass(*this, std::move(name)); }
     /// The app's current Android activity.
     JavaObject CurrentActivity();
+    /// Offers the regular file at `path` to the phone's share sheet, with a subject and a line of
+    /// text. Traces `share` {subject, text, file}. The desktop has no share sheet: in a window the
+    /// file's path goes on the clipboard. Fails, with a log line, when there is no such file.
+    Status ShareFile(const std::string& path, const std::string& subject, const std::string& text);
     /// Every method call made through the bridge, oldest first.
     const std::vector<JavaCall>& javaCalls() const { return calls_; }
 

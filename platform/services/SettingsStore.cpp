@@ -45,18 +45,6 @@ bool IsBusy(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-/// Runs `statement` until it stops reporting a lock or `waitMs` have passed. For the statements
-/// that return SQLITE_BUSY without calling the busy handler, such as a journal mode switch.
-int WaitOutLocks(int waitMs, const std::function<int()>& statement) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    int rc = statement();
-    while (IsBusy(rc) && std::chrono::steady_clock::now() < deadline) {
-        sqlite3_sleep(2);
-        rc = statement();
-    }
-    return rc;
-}
-
 /// `file` as an SQLite URI path: the characters a URI gives a meaning to are escaped.
 std::string UriPath(const std::string& file) {
     std::string uri = "file:";
@@ -154,7 +142,7 @@ std::string InTheWay(const std::string& file) {
         if (::stat(name.c_str(), &st) == 0 && (::access(name.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR)))
             return name;
     }
-    const std::string folder = fs::path(file).parent_path().string();
+    std::string folder = fs::path(file).parent_path().string();
     if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0) return folder;
     return file;
 }
@@ -273,9 +261,7 @@ struct SettingsStore::Connection {
             if (auto error = Prepare()) return error;
 
         int rc = SQLITE_OK;
-        if (!inMemory && (rc = WaitOutLocks(waitMs, [&] {
-                              return QueryOne("PRAGMA journal_mode = WAL", &journal);
-                          })) != SQLITE_OK)
+        if (!inMemory && (rc = QueryOne("PRAGMA journal_mode = WAL", &journal)) != SQLITE_OK)
             return Failure(rc);
         // Not persistent: every connection must set it, or writes wait for the disk.
         if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
@@ -288,11 +274,7 @@ struct SettingsStore::Connection {
                 "PRAGMA application_id = " +
                 std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
                 ";COMMIT;";
-            rc = WaitOutLocks(waitMs, [&] {
-                if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
-            });
-            if (rc != SQLITE_OK) {
+            if ((rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
                 const OpenError error = Failure(rc);
                 if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 return error;
@@ -301,6 +283,22 @@ struct SettingsStore::Connection {
         }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return std::nullopt;
+    }
+
+    /// `file` opened in a new `connection`, started again in another while a lock is in the way,
+    /// for up to `waitMs`. Each statement waits out a lock, but where SQLite does not wait (a read
+    /// that must become a write, as the journal mode switch does, gives way at once rather than risk
+    /// a deadlock with a copy starting beside it) the opening fails.
+    static std::optional<OpenError> OpenWaiting(std::unique_ptr<Connection>& connection,
+                                                const std::string& file, int waitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            connection = std::make_unique<Connection>();
+            connection->waitMs = waitMs;
+            std::optional<OpenError> error = connection->Open(file);
+            if (!error || !error->busy || std::chrono::steady_clock::now() >= deadline) return error;
+            sqlite3_sleep(2);
+        }
     }
 
     /// A copy in memory of the entries of `file`, which is only read and nothing is made beside:
@@ -396,15 +394,7 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
         error = OpenError{"it is not a file", true};
     } else {
         MatchCompanionModes(file);
-        // Each statement waits out a lock, but where SQLite does not wait (a read that must become
-        // a write, as the journal mode switch does, gives way at once rather than risk a deadlock
-        // with a copy starting beside it) the opening fails, and starts again.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-        while ((error = connection->Open(file)) && error->busy &&
-               std::chrono::steady_clock::now() < deadline) {
-            connection = std::make_unique<Connection>();
-            sqlite3_sleep(2);
-        }
+        error = Connection::OpenWaiting(connection, file, kBusyTimeoutMs);
     }
     if (error && existed && error->damaged) {
         connection.reset(); // closed before its file is renamed
@@ -574,7 +564,11 @@ bool SettingsStore::MoveToMemory(const std::string& error) {
     for (const auto& [key, value] : std::exchange(held_, {})) {
         int rc = SQLITE_OK;
         if (std::string failed = Apply(key, value, rc); !failed.empty())
-            Report("Stored settings: cannot write \"" + key + "\" (" + failed + ")");
+            Report(std::string("Stored settings: cannot write \"")
+                       .append(key)
+                       .append("\" (")
+                       .append(failed)
+                       .append(")"));
     }
     return true;
 }
@@ -617,9 +611,8 @@ void SettingsStore::SaveHeldWrites() {
 bool SettingsStore::SaveHeld(int waitMs) {
     if (!holdsWrites()) return true;
     if (openHeld_) {
-        auto connection = std::make_unique<Connection>();
-        connection->waitMs = waitMs;
-        std::optional<OpenError> error = connection->Open(path_);
+        std::unique_ptr<Connection> connection;
+        std::optional<OpenError> error = Connection::OpenWaiting(connection, path_, waitMs);
         if (error && error->busy) return false;
         if (error) return MoveToMemory(error->reason);
         connection->waitMs = kBusyTimeoutMs;

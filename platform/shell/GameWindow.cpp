@@ -127,9 +127,11 @@ struct GameWindow::Devices {
     }
 };
 
-GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls)
-    : engine_(engine), window_(window), renderer_(renderer), input_(engine, std::move(controls)),
-      devices_(std::make_unique<Devices>()), resolution_(1.0f / static_cast<float>(window.refreshRate())) {
+GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ScenePicture& picture,
+                       ControlMap controls)
+    : engine_(engine), window_(window), renderer_(renderer), picture_(picture),
+      input_(engine, std::move(controls)), devices_(std::make_unique<Devices>()),
+      resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     FollowScreenSize();
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
@@ -366,7 +368,12 @@ void GameWindow::EndFrame() {
     // waits out the rest of the display's refresh here instead.
     const float spent = Seconds(SDL_GetPerformanceCounter() - frameStart_);
     const float rest = 1.0f / static_cast<float>(window_.refreshRate()) - spent;
-    if (rest > 0.001f) SDL_Delay(static_cast<Uint32>(rest * 1000));
+    waitedSeconds_ = 0;
+    if (rest > 0.001f) {
+        const std::uint64_t waitFrom = SDL_GetPerformanceCounter();
+        SDL_Delay(static_cast<Uint32>(rest * 1000));
+        waitedSeconds_ = Seconds(SDL_GetPerformanceCounter() - waitFrom);
+    }
 }
 
 } // namespace gh

@@ -46,8 +46,10 @@ class GameWindow {
     /// A slow frame (a stall, a breakpoint) moves the game on by no more than this.
     static constexpr float kMaxFrameSeconds = 0.1f;
 
-    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` too.
-    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ControlMap controls);
+    /// `window` is open and, like `renderer` (initialised), outlives this; `engine` and `picture`
+    /// (what frames are drawn from, in the game's look) too.
+    GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ScenePicture& picture,
+               ControlMap controls);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -56,6 +58,8 @@ class GameWindow {
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     void EndFrame();
+    /// How long the last EndFrame waited out the display's refresh (0 where the present waited).
+    float waitedSeconds() const { return waitedSeconds_; }
 
   private:
     struct Devices; // the game controllers, kept as SDL handles
@@ -70,7 +74,7 @@ class GameWindow {
     Engine& engine_;
     Window& window_;
     SceneRenderer& renderer_;
-    ScenePicture picture_;
+    ScenePicture& picture_;
     InputRouter input_;
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
@@ -84,6 +88,7 @@ class GameWindow {
     bool drawn_ = false; // this frame was drawn, to be presented
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
+    float waitedSeconds_ = 0;
 };
 
 } // namespace gh

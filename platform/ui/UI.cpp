@@ -161,6 +161,12 @@ Button* FocusOf(const std::vector<ReachableButton>& reach, Button* focus) {
     return reachable ? focus : MainOf(reach);
 }
 
+bool IsUnder(const Object& object, const Object& root) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
 // The pointer with this id in a UISystem's list, or nullptr.
 template <class Pointers> auto FindPointer(Pointers& pointers, PointerId id) -> decltype(pointers.data()) {
     auto it = std::find_if(pointers.begin(), pointers.end(), [id](const auto& p) { return p.id == id; });
@@ -290,15 +296,28 @@ void UISystem::SetScreenSize(float width, float height) {
     screenH_ = height;
 }
 
+void UISystem::LayOutForInput(std::vector<UIDrawItem>& items) const {
+    LayOut(scene_, screenW_, screenH_, items);
+    KeepInputItems(items);
+}
+
+void UISystem::KeepInputItems(std::vector<UIDrawItem>& items) const {
+    if (!inputRoot) return;
+    const Object& root = *inputRoot;
+    std::erase_if(items, [&](const UIDrawItem& item) { return !IsUnder(*item.object, root); });
+}
+
 void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
     LayOut(scene_, screenW_, screenH_, out);
+    std::vector<UIDrawItem> inputItems = out;
+    KeepInputItems(inputItems);
     if (focusShown_)
-        if (const Button* focused = FocusOf(Reachable(out), focus_.get()))
+        if (const Button* focused = FocusOf(Reachable(inputItems), focus_.get()))
             for (UIDrawItem& item : out)
                 item.focused = item.button == focused;
     std::vector<const Button*> over; // per pointer, the button it is over
     for (const Pointer& p : pointers_)
-        over.push_back(LandedOn(out, p.at));
+        over.push_back(LandedOn(inputItems, p.at));
     for (UIDrawItem& item : out) {
         if (!item.button) continue;
         if (!item.button->interactable()) {
@@ -318,7 +337,7 @@ void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
 
 Button* UISystem::LandedAt(float x, float y) const {
     std::vector<UIDrawItem> items;
-    LayOut(scene_, screenW_, screenH_, items);
+    LayOutForInput(items);
     return LandedOn(items, {x, y});
 }
 
@@ -329,19 +348,19 @@ Button* UISystem::HitTest(float x, float y) const {
 
 Button* UISystem::MainButton() const {
     std::vector<UIDrawItem> items;
-    LayOut(scene_, screenW_, screenH_, items);
+    LayOutForInput(items);
     return MainOf(Reachable(items));
 }
 
 Button* UISystem::FocusedButton() const {
     std::vector<UIDrawItem> items;
-    LayOut(scene_, screenW_, screenH_, items);
+    LayOutForInput(items);
     return FocusOf(Reachable(items), focus_.get());
 }
 
 bool UISystem::MoveFocus(Vec2 direction) {
     std::vector<UIDrawItem> items;
-    LayOut(scene_, screenW_, screenH_, items);
+    LayOutForInput(items);
     const std::vector<ReachableButton> reach = Reachable(items);
     // Only a screen that offers a main button is one to step through: a fight's on-screen buttons
     // are left to the pointers, and the d-pad to the fighter.
@@ -379,7 +398,7 @@ bool UISystem::MoveFocus(Vec2 direction) {
 
 bool UISystem::PressBack() {
     std::vector<UIDrawItem> items;
-    LayOut(scene_, screenW_, screenH_, items);
+    LayOutForInput(items);
     const std::vector<ReachableButton> reach = Reachable(items);
     for (auto it = reach.rbegin(); it != reach.rend(); ++it) {
         if (!it->button->isBack) continue;

@@ -317,6 +317,10 @@ class UISystem final : public SceneSystem {
     /// one. False when the screen in front is no dialog: Back is then the scene's own to handle.
     bool PressBack();
     bool focusShown() const { return focusShown_; }
+    /// While set, pointers, the focus, the main button and Back reach only the buttons under this
+    /// object: a layer drawn over a scene that the player must not touch (the banner over a replay).
+    /// Presses by path (a script's, a replay's) are not held to it.
+    Ref<Object> inputRoot;
 
     /// A pointer went down. True when it landed on a button (even a non-interactable one): the
     /// UI then owns it until it is released, and the on-screen controls should leave it alone.
@@ -339,6 +343,9 @@ class UISystem final : public SceneSystem {
     };
     /// The button owning the topmost pointer target there, interactable or not.
     Button* LandedAt(float x, float y) const;
+    /// What is shown, back to front, less what inputRoot keeps from the player's input.
+    void LayOutForInput(std::vector<UIDrawItem>& items) const;
+    void KeepInputItems(std::vector<UIDrawItem>& items) const;
 
     Scene& scene_;
     float screenW_ = 1280;

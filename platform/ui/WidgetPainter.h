@@ -23,7 +23,8 @@
 
 namespace gh {
 
-/// Amounts are shares 0..1 towards white or black; sizes are reference pixels.
+/// Amounts are shares 0..1 towards white or black; sizes are reference pixels. A game gives the
+/// painter its own look; these values stand for whatever it leaves as it is.
 struct WidgetStyle {
     float hoverLighten = 0.16f;
     float pressedDarken = 0.22f;

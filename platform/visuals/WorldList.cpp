@@ -59,6 +59,7 @@ void WorldList::Clear() {
     light.reset();
     meshes.clear();
     skinnedMeshes.clear();
+    shapedMeshes.clear();
     skinRows.clear();
     groundShadows.clear();
     particles.clear();

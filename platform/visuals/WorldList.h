@@ -7,6 +7,7 @@
 //   WorldLight    - the first active Environment: sky, light, ambient, fog
 //   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
 //   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
+//   WorldShapedMesh - a mesh made by game code (ShapedMesh.h), its object's world matrix, its material
 //   WorldGroundShadow - the ground a caster's shadow falls on, and how dark it is
 //   WorldParticle - a camera-facing, additively blended glint
 //   GroundHit     - a point on the ground and the rectangle of ground it lies in
@@ -21,6 +22,7 @@
 
 #include "platform/core/Mat4.h"
 #include "platform/core/Math.h"
+#include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 
@@ -70,6 +72,13 @@ struct WorldSkinnedMesh {
     std::optional<std::size_t> shadow;
 };
 
+struct WorldShapedMesh {
+    /// Shared with the component that shows it.
+    std::shared_ptr<const ShapedMesh> mesh;
+    Mat4 transform;
+    Material material;
+};
+
 struct WorldGroundShadow {
     /// The point on the ground below the caster's origin.
     Vec3 ground;
@@ -115,6 +124,7 @@ class WorldList {
     std::optional<WorldLight> light;
     std::vector<WorldMesh> meshes;
     std::vector<WorldSkinnedMesh> skinnedMeshes;
+    std::vector<WorldShapedMesh> shapedMeshes;
     /// The poses of the skinned meshes, one after another: one buffer that keeps its room from
     /// frame to frame, so that posing the figures allocates nothing.
     std::vector<float> skinRows;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "tests/support/TestFiles.h"
 #include <algorithm>
 #include <filesystem>
@@ -217,9 +218,13 @@ TEST_P(EveryFighter, PlaysARunFromAFreshInstallBackToTheCharacterSelection) {
     }
     for (const char* screen : {SceneNames::MainMenu, SceneNames::CharacterSelection, SceneNames::Loading})
         EXPECT_TRUE(heard[screen].count("menuMusic music")) << screen;
-    for (const char* clip : {"battleMusic music", "stingFight effects", "stingWin effects",
-                             "stingLose effects", "voiceFight effects", "slash effects", "hurt effects"})
+    for (const char* clip : {"stingFight effects", "stingWin effects", "stingLose effects",
+                             "voiceFight effects", "slash effects", "hurt effects"})
         EXPECT_TRUE(heard[SceneNames::Battle].count(clip)) << clip;
+    // A run fights on every arena, each to its own music.
+    for (const Stage& stage : kStages)
+        EXPECT_TRUE(heard[SceneNames::Battle].count(std::string("battleMusic") + stage.name + " music"))
+            << stage.name;
     EXPECT_EQ(heard[SceneNames::Battle].count("stingChampion effects"), champion ? 1u : 0u);
     for (const std::string& f : framesWithPress)
         EXPECT_TRUE(framesWithSound.count(f)) << "a press without a sound in frame " << f;

@@ -5,6 +5,7 @@
 
 #include "app/FightPolicy.h"
 #include "app/RunPlan.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
 
 namespace {
@@ -217,13 +218,13 @@ TEST(FightPolicy, TheFixedLoopSlashesTwiceThenThrowsItsBoltAndNeverGuards) {
 }
 
 TEST(RunPlan, GivesInOnOneStageAndPlaysForTimeOnAnother) {
-    bool givenUpSeen[4] = {}, timedSeen[4] = {};
+    bool givenUpSeen[kStageCount] = {}, timedSeen[kStageCount] = {};
     for (std::uint64_t seed = 0; seed < 64; ++seed) {
         RunPlan plan(seed);
         const int g = plan.givenUpStage(), t = plan.timedStage();
-        ASSERT_TRUE(g >= 0 && g < 4 && t >= 0 && t < 4 && g != t) << seed;
+        ASSERT_TRUE(IsStage(g) && IsStage(t) && g != t) << seed;
         givenUpSeen[g] = timedSeen[t] = true;
-        for (int stage = 0; stage < 4; ++stage) {
+        for (int stage = 0; stage < kStageCount; ++stage) {
             std::vector<BoutPlan> bouts;
             bouts.reserve(4);
             for (int bout = 0; bout < 4; ++bout)
@@ -234,9 +235,9 @@ TEST(RunPlan, GivesInOnOneStageAndPlaysForTimeOnAnother) {
                              : std::vector{BoutPlan::Win, BoutPlan::Win, BoutPlan::Win, BoutPlan::Win};
             EXPECT_EQ(bouts, expected) << "seed " << seed << " stage " << stage;
         }
-        EXPECT_EQ(RunPlan::CharacterFor(seed), static_cast<int>(seed % 4));
+        EXPECT_EQ(RunPlan::CharacterFor(seed), static_cast<int>(seed % kFighterLooks.size()));
     }
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < kStageCount; ++s)
         EXPECT_TRUE(givenUpSeen[s] && timedSeen[s]) << "seeds vary the plan: " << s;
 }
 

@@ -31,9 +31,10 @@ TEST(NoDisplay, ARunThatEndsGoesHeadlessAndAnyOtherStopsWithTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         // No display server, and no driver chosen: what SDL would fall back to shows nothing.
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                    std::string(GH_GAME_BINARY) + " --data-dir " + (dir / "data").string() +
-                                    " " + c.flags + " >/dev/null 2>" + (dir / "err").string();
+        std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " GH_GAME_BINARY " --data-dir ";
+        command.append((dir / "data").string()).append(" ").append(c.flags);
+        command.append(" >/dev/null 2>").append((dir / "err").string());
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.code);

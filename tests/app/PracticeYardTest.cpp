@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Kael (fighter 0) walks up to the dummy and slashes until one blow lands as it recovers from
-// the one before, then slashes into its guard, and once its health is back, strikes it again.
+// Kael (fighter 0) walks up to the dummy and slashes four times, every other blow landing as it
+// recovers from the one before, then slashes into its guard, and once its health is back, strikes
+// it again.
 constexpr char kString[] = R"script(frames 100
 axis Horizontal 1 45
 frames 45
@@ -41,7 +42,7 @@ frames 20
 touch Slash
 frames 20
 touch Slash
-until text path=stringText text="String: 2 hits, 18 damage" within 120
+until text path=stringText text="String: 4 hits, 18 damage" within 120
 press DummyModes/Guards
 axis Horizontal 1 60
 frames 60
@@ -76,17 +77,21 @@ TEST(PracticeYard, AScriptLandsAStringAndReadsTheReadout) {
     fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "an until of the script timed out";
+    // The string counts as the battle's combo counter does: the blows into a stagger too, up to
+    // the fourth, which knocks the dummy down.
     const std::vector<std::string> expected = {"Last blow: -",
                                                "String: -",
+                                               "Last blow: 9 damage",
                                                "String: 1 hit, 9 damage",
-                                               "Last blow: 9 damage",
                                                "Last blow: none, spent on its stagger",
-                                               "String: 2 hits, 18 damage",
+                                               "String: 2 hits, 9 damage",
                                                "Last blow: 9 damage",
+                                               "String: 3 hits, 18 damage",
                                                "Last blow: none, spent on its stagger",
+                                               "String: 4 hits, 18 damage",
                                                "Last blow: guarded (9 stopped)",
-                                               "String: 1 hit, 9 damage",
-                                               "Last blow: 9 damage"};
+                                               "Last blow: 9 damage",
+                                               "String: 1 hit, 9 damage"};
     EXPECT_EQ(readout, expected);
 }
 
@@ -167,10 +172,10 @@ TEST_F(Yard, HealthRefillsInsteadOfAKnockOut) {
 
 // The yard trains each fighter in turn, on the arena its run opens on, and comes round again.
 TEST_F(Yard, NextFighterTrainsTheNextOne) {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= kStageCount; ++i) {
         ASSERT_TRUE(game->Press(ObjectNames::NextFighter));
         game->Frames(1);
-        const int character = i % 4;
+        const int character = i % kStageCount;
         EXPECT_EQ(Manager::CharacterIndex, character);
         EXPECT_EQ(player().FighterName, kFighterLooks[static_cast<std::size_t>(character)].name);
         EXPECT_TRUE(

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "common/GameNames.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ TEST(Options, RefusesBadFlagsAndValues) {
         {"--fps=0"},
         {"--fps="},
         {"--trace="},
+        {"--frame-times="},
         {"--headless=yes"},
         {"--bogus=1"},
     };
@@ -241,6 +243,31 @@ TEST_F(RunnerExit, ATraceThatCannotBeWrittenEndsTheRunWithCodeFive) {
         EXPECT_EQ(Run(c.script, c.flags, &out), 5) << c.flags << "\n" << out;
         EXPECT_NE(out.find(c.messagePart), std::string::npos) << out;
     }
+}
+
+// One line a frame, the first scene's building as frame 0; a log that cannot be written fails the run.
+TEST_F(RunnerExit, FrameTimesAreLoggedForEveryFrame) {
+    const auto log = dir / "frames.csv";
+    ASSERT_EQ(Run("frames 4\nquit\n", "--frame-times " + log.string()), 0);
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "frame,scene,busy_ms,frame_ms");
+    long expected = 0;
+    while (std::getline(in, line)) {
+        long frame = -1;
+        char scene[64] = {};
+        double busy = -1, shown = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%63[^,],%lf,%lf", &frame, scene, &busy, &shown), 4) << line;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_STREQ(scene, SceneNames::MainMenu);
+        EXPECT_GE(busy, 0);
+        EXPECT_LE(busy, shown);
+    }
+    EXPECT_GE(expected, 5) << "the first scene and four frames";
+    std::string out;
+    EXPECT_EQ(Run("frames 3\nquit\n", "--frame-times /dev/full", &out), 5);
+    EXPECT_NE(out.find("frame times"), std::string::npos) << out;
 }
 
 TEST_F(RunnerExit, MaxFramesStopsTheRunAndTraceGoesToStandardOutput) {

@@ -184,8 +184,13 @@ TEST_F(BattleScreen, HealthBarsSitWhereTheLayoutPutsThemAndShrinkAsHealthDrops) 
     Frame full = Picture();
     EXPECT_GT(Share(full, left), 0.9) << "a full bar across its rectangle";
     EXPECT_GT(Share(full, right), 0.9);
+    // Beyond it the arena may show red of its own (a glowing sky): only what the HUD adds counts.
     const gh::Rect below{left.x, left.y + left.h + 6, left.w, 20};
-    EXPECT_LT(full.Count(below, HealthRed), below.w * below.h / 20) << "and not beyond it";
+    gh::Object& hud = *game.scene().FindByPathSuffix(ObjectNames::HUD).at(0);
+    hud.SetActive(false);
+    const int arenaRed = Picture().Count(below, HealthRed);
+    hud.SetActive(true);
+    EXPECT_LT(full.Count(below, HealthRed) - arenaRed, below.w * below.h / 20) << "and not beyond it";
 
     // The HUD drains 0.01 a frame, also while the fight is frozen.
     game.engine().time().SetTimeScale(0);

@@ -7,6 +7,7 @@
 #include "combat/Fighter.h"
 #include "common/GameNames.h"
 #include "common/SettingsKeys.h"
+#include "common/Stages.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
@@ -145,7 +146,7 @@ TEST_F(Battle, OpeningWaitsBehindTheInstructionPanel) {
     EXPECT_FALSE(p1().enabled);
     EXPECT_FALSE(p2().GetComponent<gh::Animator>()->IsEnabled());
     game->Frames(300);
-    EXPECT_EQ(bc().RoundTime, 100);
+    EXPECT_EQ(bc().RoundTime, kBoutSeconds);
     Fight();
     EXPECT_FLOAT_EQ(timeScale(), 1.5f);
     EXPECT_TRUE(Shown(bc().cfpp));
@@ -275,11 +276,11 @@ TEST_F(Battle, SecondLossInARowOffersTheSkipAndNoOffersARefight) {
 }
 
 TEST_F(Battle, FirstStageByCharacter) {
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kStageCount; ++c) {
         Open(c);
-        const int stage = c == 3 ? 0 : c + 1;
+        const int stage = (c + 1) % kStageCount;
         EXPECT_EQ(BattleControler::StageIndex, stage);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kStageCount; ++i) {
             EXPECT_EQ(bc().Stages[static_cast<std::size_t>(i)]->activeSelf(), i == stage) << c << " " << i;
             EXPECT_EQ(bc().Enemies[static_cast<std::size_t>(i)]->activeSelf(), i == stage) << c << " " << i;
         }
@@ -337,7 +338,7 @@ TEST_F(Battle, RewardedVideoOutcomes) {
         ASSERT_TRUE(game->Press(ObjectNames::Path({ObjectNames::skipPannel, ObjectNames::skipLevel})));
         game->Frames(200);
         if (c.skipsStage) {
-            EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % 4) << c.ads;
+            EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % kStageCount) << c.ads;
             EXPECT_EQ(bc().counter, 1) << c.ads;
             EXPECT_TRUE(Shown(bc().instructionPannel)) << c.ads;
         } else {
@@ -363,7 +364,7 @@ TEST_F(Battle, KeyedInterstitialStandsInForTheVideoAndGrantsTheSkipAtOnce) {
     video->watchVideo();
     EXPECT_EQ(bc().wintext->text(), "2"); // the skip routine's first step ran within the call
     game->Frames(130);
-    EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % 4);
+    EXPECT_EQ(BattleControler::StageIndex, (stage + 1) % kStageCount);
     EXPECT_EQ(bc().counter, 1);
     bool keyedShown = false;
     for (auto& e : game->EventsOf("ad"))
@@ -539,7 +540,7 @@ TEST_F(Battle, ResumeOverTheTutorialKeepsTheFightFrozen) {
             EXPECT_FALSE(Shown(bc().pausePannel)) << back << " page " << page;
             EXPECT_FLOAT_EQ(timeScale(), 0) << back << " page " << page;
             EXPECT_EQ(game->engine().time().time(), before) << back << " page " << page;
-            EXPECT_EQ(bc().RoundTime, 100) << back << " page " << page;
+            EXPECT_EQ(bc().RoundTime, kBoutSeconds) << back << " page " << page;
             EXPECT_FALSE(gh::IsShownOnCanvas(*bc().cfpp)) << back << " page " << page;
             EXPECT_EQ(Focused(), ObjectNames::tutorialOk) << back << " page " << page;
             int presses = 0;
@@ -620,7 +621,7 @@ TEST_F(Battle, BackClosesTheDialogInFrontAndEscapeStillPauses) {
 TEST_F(Battle, TheRunsLastClearedStageEndsItAsAChampion) {
     for (const char* way : {ObjectNames::chooseFighter, ObjectNames::restart}) {
         Open(3, "all-ready");
-        for (int stage = 0; stage < 3; ++stage)
+        for (int stage = 0; stage < kStageCount - 1; ++stage)
             ClearStage();
         WinBout();
         Fight();

@@ -10,6 +10,7 @@
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "frontend/PlayerSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/TouchWidgets.h"
@@ -112,7 +113,7 @@ TEST_F(Controls, OnEveryScreenAtEverySizeInBothHandsTheyStayOnScreenAndOffTheFig
         Frame shown, hidden; // the same moment with the controls and without
     };
     // Each fighter opens on a stage of its own: the four arenas, each with its framing.
-    for (int character = 0; character < 4; ++character) {
+    for (int character = 0; character < kStageCount; ++character) {
         Open(character);
         std::vector<std::vector<Case>> cases(std::size(kScreens));
         std::vector<std::vector<Drawn>> largest(std::size(kScreens));
@@ -230,7 +231,7 @@ TEST_F(Controls, TheControlsKeepOneSizeOnEveryArena) {
         void Add(float v) { least = std::min(least, v), most = std::max(most, v); }
     };
     Spread buttons[std::size(kScreens)][std::size(kSizes)], sticks[std::size(kScreens)][std::size(kSizes)];
-    for (int character = 0; character < 4; ++character) {
+    for (int character = 0; character < kStageCount; ++character) {
         Open(character);
         for (int shot = 0; shot < 2; ++shot) {
             if (shot == 1) {

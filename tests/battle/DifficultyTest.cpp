@@ -37,7 +37,7 @@ TEST(Difficulty, NormalIsTheLadderAndTheOthersScaleEachValueOfIt) {
     const Case cases[] = {{Difficulty::Easy, -1}, {Difficulty::Normal, 0}, {Difficulty::Hard, 1}};
     for (const Case& c : cases) {
         const OpponentTier& scale = kDifficultyScales[static_cast<std::size_t>(c.difficulty)];
-        for (int stage = 0; stage < 4; ++stage) {
+        for (int stage = 0; stage < kStageCount; ++stage) {
             const OpponentTier ladder = kLadder[static_cast<std::size_t>(stage)];
             const OpponentTier tier = LadderTier(stage, c.difficulty);
             EXPECT_EQ(tier.armour, ladder.armour) << "swinging through a blow is the stage's own";
@@ -58,14 +58,14 @@ TEST(Difficulty, NormalIsTheLadderAndTheOthersScaleEachValueOfIt) {
 // The blade's damage of every opponent of a battle scene, as built at each stored difficulty.
 TEST(Difficulty, TheBattleBuildsItsOpponentsAtTheStoredDifficulty) {
     constexpr int kCharacter = 1;
-    std::array<std::array<float, 4>, kDifficultyCount> blades{};
+    std::array<std::array<float, kStageCount>, kDifficultyCount> blades{};
     for (int d = 0; d < kDifficultyCount; ++d) {
         const auto difficulty = static_cast<Difficulty>(d);
         SCOPED_TRACE(std::string(DifficultyName(difficulty)));
         auto game = std::make_unique<GameHarness>(kCharacter);
         PlayerSettings::Set(game->engine(), PlayerSettings::Difficulty, d);
         game->Start(SceneNames::Battle);
-        for (int stage = 0; stage < 4; ++stage) {
+        for (int stage = 0; stage < kStageCount; ++stage) {
             const std::string enemy = ObjectNames::Entry("Enemies", stage);
             float blade = -1;
             for (gh::Object* hit : game->scene().FindByPathSuffix("BladeHit"))
@@ -77,7 +77,7 @@ TEST(Difficulty, TheBattleBuildsItsOpponentsAtTheStoredDifficulty) {
             blades[static_cast<std::size_t>(d)][static_cast<std::size_t>(stage)] = blade;
         }
     }
-    for (std::size_t stage = 0; stage < 4; ++stage) {
+    for (std::size_t stage = 0; stage < kLadder.size(); ++stage) {
         EXPECT_LT(blades[0][stage], blades[1][stage]) << stage;
         EXPECT_LT(blades[1][stage], blades[2][stage]) << stage;
     }

@@ -11,6 +11,7 @@
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "tests/support/GameHarness.h"
@@ -54,7 +55,7 @@ Outcome FightTheLastStage(const Loop& loop) {
     GameHarness game(loop.character);
     game.Start(SceneNames::Battle);
     game.Frames(1);
-    for (int stage = 0; stage < 3; ++stage)
+    for (int stage = 0; stage < kStageCount - 1; ++stage)
         if (!GiveAwayAStage(game)) {
             ADD_FAILURE() << "stage " << stage << " was not given away";
             return {};

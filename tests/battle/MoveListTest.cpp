@@ -31,7 +31,7 @@ TEST(MoveList, EachMoveWithItsInputOnEveryDevice) {
         {FighterParams::Slash, "F", Controls::Slash, "X"},
         {"Overhead", "F twice", "Slash twice", "X twice"},
         {FighterParams::Launcher, "L", "Launch", "Y"},
-        {"Bolt", "K", Controls::Kick, "B"},
+        {"Bolt", "K, BOLT meter full", "Kick, BOLT meter full", "B, BOLT meter full"},
         {"Low kick", "hold Down + K", "stick down + Kick", "down + B"},
         {"Guard", "hold Left + E", "hold Defend", "hold LB or RB"},
     };

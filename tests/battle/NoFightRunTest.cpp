@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,7 @@ TEST(NoFightRun, PassesAllFourStagesByRewardedVideos) {
     std::filesystem::create_directories(dir);
     std::ostringstream script;
     script << "frames 1\n";
-    for (int stage = 0; stage < 4; ++stage) {
+    for (int stage = 0; stage < kStageCount; ++stage) {
         script << "press instructionPannel/StartOk\n"
                   "until active path=failPannel on=true within 20000\n"
                   "press failPannel/gmRestart\n"

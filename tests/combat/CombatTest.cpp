@@ -459,11 +459,11 @@ TEST_F(Combat, OpponentsGrowHarderAlongTheRunAndTheMirrorMatchWearsAnotherPalett
         const auto& s = states[static_cast<std::size_t>(a.controller()->FindState(state))];
         return s.rate * s.length;
     };
-    for (int character = 0; character < 4; ++character) {
+    for (int character = 0; character < kStageCount; ++character) {
         Open(character);
         Fighter& player = p1();
-        for (int runStage = 0; runStage < 4; ++runStage) {
-            const int arena = (character + 1 + runStage) % 4;
+        for (int runStage = 0; runStage < kStageCount; ++runStage) {
+            const int arena = (character + 1 + runStage) % kStageCount;
             const Tier& tier = table[runStage];
             const FighterLook& look = kFighterLooks[static_cast<std::size_t>(arena)];
             Fighter& opponent = *bc().Enemies[static_cast<std::size_t>(arena)]->GetComponent<Fighter>();

@@ -16,6 +16,7 @@
 #include "content/FighterRig.h"
 #include "platform/image/Png.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/KeptPictures.h"
 #include "tests/support/OffscreenGpu.h"
 
 namespace {
@@ -53,47 +54,12 @@ void IntoTheBout(GameHarness& game) {
     game.Frames(175);
 }
 
-// How far `got` is from `kept` where the fighters stand (the middle of the frame, clear of the
-// titles, the HUD and the buttons, which are not what is held here): the mean difference of a
-// channel, and the share of pixels off by more than a tenth of the range in any channel.
-struct Difference {
-    double mean = 0, far = 0;
-};
-Difference Compare(const gh::RgbaImage& got, const gh::RgbaImage& kept) {
-    Difference d;
-    if (got.width != kept.width || got.height != kept.height || got.rgba.size() != kept.rgba.size())
-        return {255, 1};
-    const int x0 = got.width / 4, x1 = got.width * 3 / 4, y0 = got.height * 22 / 100,
-              y1 = got.height * 78 / 100;
-    std::size_t pixels = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const auto p = static_cast<std::size_t>(y * got.width + x) * 4;
-            int worst = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const int off = std::abs(int{got.rgba[p + c]} - int{kept.rgba[p + c]});
-                d.mean += off;
-                worst = std::max(worst, off);
-            }
-            d.far += worst > 25;
-            ++pixels;
-        }
-    d.mean /= static_cast<double>(pixels * 3);
-    d.far /= static_cast<double>(pixels);
-    return d;
-}
+// Where the fighters stand: the middle of the frame, clear of the titles, the HUD and the buttons,
+// which are not what is held here.
+constexpr gh::Rect kFighters{0.25f, 0.22f, 0.5f, 0.56f};
 
-void HoldAgainstKept(const gh::RgbaImage& got, const std::string& name) {
-    const std::string path = kPictures + name + ".png";
-    if (std::getenv("GH_UPDATE_PICTURES")) {
-        ASSERT_TRUE(gh::WritePng(path, got.width, got.height, got.rgba));
-        return;
-    }
-    gh::RgbaImage kept;
-    ASSERT_TRUE(gh::ReadPng(path, &kept)) << "no kept picture " << path;
-    const Difference d = Compare(got, kept);
-    EXPECT_LT(d.mean, 2.0) << name;
-    EXPECT_LT(d.far, 0.01) << name;
+void HoldFighterAgainstKept(const gh::RgbaImage& got, const std::string& name) {
+    HoldAgainstKept(got, kPictures + name + ".png", kFighters);
 }
 
 class FighterPictures : public testing::Test {
@@ -107,12 +73,12 @@ TEST_F(FighterPictures, EachFighterLooksAsKeptInTheSelectionAndInBattle) {
         {
             GameHarness game(0, kNoAdverts);
             ShowInSelection(game, i);
-            HoldAgainstKept(Draw(game, kWidth, kHeight), "selection_" + name);
+            HoldFighterAgainstKept(Draw(game, kWidth, kHeight), "selection_" + name);
         }
         {
             GameHarness game(i, kNoAdverts);
             IntoTheBout(game);
-            HoldAgainstKept(Draw(game, kWidth, kHeight), "battle_" + name);
+            HoldFighterAgainstKept(Draw(game, kWidth, kHeight), "battle_" + name);
         }
     }
 }

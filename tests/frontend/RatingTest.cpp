@@ -33,6 +33,20 @@ class Rating : public FrontEndTest {
     }
 
   protected:
+    /// Runs `test` with the dialog opened in each scene in turn by the button `opener`.
+    void InBothScenes(const std::function<void(const std::string& opener)>& test) {
+        const Host hosts[] = {
+            {SceneNames::MainMenu, &Rating::EnterMenu, Path({ObjectNames::mainCanvas, ObjectNames::Rateus})},
+            {SceneNames::Battle, &Rating::EnterStageCleared,
+             Path({ObjectNames::successPannel, ObjectNames::Rateus})}};
+        for (const Host& host : hosts) {
+            SCOPED_TRACE(host.scene);
+            (this->*host.enter)();
+            Press(host.opener);
+            ASSERT_TRUE(Active(ObjectNames::RateusCanvas));
+            test(host.opener);
+        }
+    }
     std::string Lit() {
         std::string lit;
         for (const auto& star : Component<RateUsStarManager>().stars)
@@ -44,15 +58,7 @@ class Rating : public FrontEndTest {
 };
 
 TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStoreInBothScenes) {
-    const Host hosts[] = {
-        {SceneNames::MainMenu, &Rating::EnterMenu, Path({ObjectNames::mainCanvas, ObjectNames::Rateus})},
-        {SceneNames::Battle, &Rating::EnterStageCleared,
-         Path({ObjectNames::successPannel, ObjectNames::Rateus})}};
-    for (const Host& host : hosts) {
-        SCOPED_TRACE(host.scene);
-        (this->*host.enter)();
-        Press(host.opener);
-        ASSERT_TRUE(Active(ObjectNames::RateusCanvas));
+    InBothScenes([&](const std::string& opener) {
         EXPECT_EQ(Lit(), ".....");
         EXPECT_FALSE(StoreShown());
         EXPECT_FALSE(EmailShown());
@@ -73,7 +79,7 @@ TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStoreInBothScenes) {
         // Hidden and shown again in the same scene, the dialog keeps its state.
         Press(Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
         EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
-        Press(host.opener);
+        Press(opener);
         EXPECT_EQ(Lit(), "***..");
 
         ClearEvents();
@@ -89,7 +95,26 @@ TEST_F(Rating, OnlyTheFifthOfFiveStarsOffersTheStoreInBothScenes) {
         EXPECT_EQ(Events("link")[0].FieldText("url"), "market://details?id=com.vornak.grimhollow");
         Press(Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus}));
         EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
-    }
+    });
+}
+
+// Every press in the dialog sounds once, in either scene: the press of a handler that clicks by
+// itself is not sounded over again.
+TEST_F(Rating, EachPressSoundsOnceInBothScenes) {
+    engine().SetSynthesisesSound(true);
+    InBothScenes([&](const std::string&) {
+        gh::AudioMixer& mixer = engine().audio();
+        for (const std::string& button : {ObjectNames::Entry(ObjectNames::stars, 1),
+                                          Path({ObjectNames::RateusCanvas, ObjectNames::SendEmail}),
+                                          ObjectNames::Entry(ObjectNames::stars, 4),
+                                          Path({ObjectNames::RateusCanvas, ObjectNames::Rateus}),
+                                          Path({ObjectNames::RateusCanvas, ObjectNames::HideRateus})}) {
+            const std::size_t voices = mixer.playingCount();
+            Press(button);
+            EXPECT_EQ(mixer.playingCount(), voices + 1) << button;
+        }
+        EXPECT_FALSE(Active(ObjectNames::RateusCanvas));
+    });
 }
 
 // A dialog of our own making: any number of entries, any texts.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/ClipAnalysis.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
@@ -194,11 +196,34 @@ TEST(Synth, VoiceCuesAreShapedByTheirPhonemes) {
 }
 
 TEST(Synth, MusicLoopJoinsWithoutASeam) {
-    for (float bpm : {77.0f, 96.0f, 120.0f, 140.0f}) {
-        SCOPED_TRACE(bpm);
-        SoundClip music = gh::synth::MusicLoop({.bpm = bpm});
+    using gh::synth::Groove;
+    using gh::synth::Lead;
+    using gh::synth::MelodyNote;
+    // A melody that runs over the loop's end is cut there, and wraps like any other ringing note.
+    const std::vector<MelodyNote> melody = {{0, 1.5f}, {4, 0.5f}, {-2, 1}, MelodyNote::Rest(0.5f), {9, 3}};
+    struct Case {
+        float bpm;
+        Groove groove;
+        Lead lead;
+        float swing;
+    };
+    for (const Case& c : std::vector<Case>{{77, Groove::Driving, Lead::None, 0},
+                                           {96, Groove::HalfTime, Lead::Bell, 0},
+                                           {120, Groove::Tribal, Lead::Pluck, 0.3f},
+                                           {140, Groove::March, Lead::Brass, 0},
+                                           {108, Groove::Driving, Lead::Reed, 0.1f}}) {
+        SCOPED_TRACE(c.bpm);
+        gh::synth::MusicParams params;
+        params.bpm = c.bpm;
+        params.groove = c.groove;
+        params.lead = c.lead;
+        params.melody = melody;
+        params.swing = c.swing;
+        SoundClip music = gh::synth::MusicLoop(params);
         EXPECT_TRUE(music.loop);
-        EXPECT_NEAR(music.length(), 4 * 4 * 60 / bpm, 1.0f / kRate);
+        EXPECT_NEAR(music.length(), 4 * 4 * 60 / c.bpm, 1.0f / kRate);
+        for (float s : music.samples)
+            ASSERT_TRUE(std::isfinite(s));
         // The step from the last sample to the first is no larger than the steps around it.
         const auto& s = music.samples;
         const std::size_t n = s.size();
@@ -678,3 +703,52 @@ TEST_F(AudioPlayerTest, PlayingNothingIsLoggedAndIgnored) {
 }
 
 } // namespace
+
+TEST(Synth, AMelodyIsPlayedInTheTunesScale) {
+    using gh::synth::Lead;
+    using gh::synth::MelodyNote;
+    // A long A (degree 0 over an A bass) against the same tune without its melody: the lead adds its
+    // pitch class and nothing else as strongly, whatever the instrument.
+    gh::synth::MusicParams plain;
+    plain.rootNote = 33; // A1: the melody's degree 0 is A3
+    plain.chords = {{0, true}};
+    plain.arpeggio = false;
+    const std::array<double, 12> without = gh::PitchProfile(gh::synth::MusicLoop(plain).samples, kRate);
+    for (Lead lead : {Lead::Bell, Lead::Pluck, Lead::Reed, Lead::Brass}) {
+        SCOPED_TRACE(static_cast<int>(lead));
+        gh::synth::MusicParams sung = plain;
+        sung.lead = lead;
+        sung.melody = {{0, 1}, {7, 1}}; // A3 and A4, over and over
+        const std::array<double, 12> with = gh::PitchProfile(gh::synth::MusicLoop(sung).samples, kRate);
+        std::size_t grew = 0;
+        for (std::size_t pc = 1; pc < 12; ++pc)
+            if (with[pc] - without[pc] > with[grew] - without[grew]) grew = pc;
+        EXPECT_EQ(grew, 9u) << "the strongest gain is A's";
+    }
+}
+
+TEST(ClipAnalysis, LevelsAndPitchesOfPlainTones) {
+    struct Case {
+        int midi;
+        float amplitude;
+    };
+    for (const Case& c : std::vector<Case>{{69, 0.5f}, {60, 0.25f}, {55, 1.0f}}) {
+        SCOPED_TRACE(c.midi);
+        std::vector<float> tone(kRate);
+        const double hz = 440.0 * std::exp2((c.midi - 69) / 12.0);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] =
+                c.amplitude * static_cast<float>(std::sin(2 * 3.141592653589793 * hz * double(i) / kRate));
+        const std::vector<double> levels = gh::WindowLevels(tone, kRate, 0.25);
+        ASSERT_EQ(levels.size(), 4u);
+        for (double level : levels)
+            EXPECT_NEAR(level, c.amplitude / std::sqrt(2.0), 0.01);
+        const std::array<double, 12> profile = gh::PitchProfile(tone, kRate);
+        EXPECT_GT(profile[static_cast<std::size_t>(c.midi % 12)], 0.9);
+        EXPECT_NEAR(gh::ProfileLikeness(profile, profile), 1.0, 1e-9);
+    }
+    std::array<double, 12> c{}, g{};
+    c[0] = 1;
+    g[7] = 1;
+    EXPECT_EQ(gh::ProfileLikeness(c, g), 0.0);
+}

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "platform/core/Scene.h"
 #include "platform/core/Signal.h"
 #include "platform/engine/Engine.h"
@@ -461,3 +467,57 @@ TEST(InputKit, ATapBetweenTwoSamplesIsPressedAndHeldForOneFrame) {
 }
 
 } // namespace
+
+// A scene prepared ahead has its steps run once, off the main thread, and loads as it would have;
+// a headless run prepares nothing ahead (its steps run when the scene loads).
+TEST(ScenePreparation, AheadRunsEachStepOnceOffTheMainThreadWhereFramesAreTimed) {
+    struct Case {
+        bool headless;
+        bool inBackground;
+    };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.headless) + " " + std::to_string(c.inBackground));
+        gh::EngineConfig config;
+        config.headless = c.headless;
+        gh::Engine engine(config);
+        std::atomic<int> runs{0};
+        std::mutex guard;
+        std::vector<std::thread::id> threads;
+        std::vector<gh::SceneManager::PrepareStep> steps(3, [&] {
+            runs.fetch_add(1);
+            const std::lock_guard lock(guard);
+            threads.push_back(std::this_thread::get_id());
+        });
+        engine.scenes().Register("First", [](gh::Scene& s) { s.CreateObject("first"); });
+        engine.scenes().Register(
+            "Next", [](gh::Scene& s) { s.CreateObject("next"); }, steps);
+        ASSERT_TRUE(engine.scenes().StartWith("First"));
+        EXPECT_TRUE(engine.scenes().PrepareAhead("Next"));
+        EXPECT_TRUE(engine.scenes().PrepareAhead("Next")); // already under way: not again
+        EXPECT_FALSE(engine.scenes().PrepareAhead("Nowhere"));
+        if (c.inBackground) {
+            auto load = engine.scenes().LoadInBackground("Next");
+            ASSERT_NE(load, nullptr);
+            for (int frame = 0; !load->isDone(); ++frame) {
+                ASSERT_LT(frame, 100000);
+                engine.RunFrame(kFrame);
+                if (!c.headless) std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        } else {
+            engine.scenes().LoadNow("Next");
+        }
+        engine.RunFrame(kFrame);
+        ASSERT_NE(engine.scene(), nullptr);
+        EXPECT_EQ(engine.scene()->name(), "Next");
+        EXPECT_EQ(runs.load(), 3);
+        const bool ranOnTheMainThread =
+            std::count(threads.begin(), threads.end(), std::this_thread::get_id()) > 0;
+        EXPECT_EQ(ranOnTheMainThread, c.headless && !c.inBackground);
+        // Prepared once for good: loading it again runs nothing.
+        engine.scenes().LoadNow("First");
+        engine.RunFrame(kFrame);
+        engine.scenes().LoadNow("Next");
+        engine.RunFrame(kFrame);
+        EXPECT_EQ(runs.load(), 3);
+    }
+}

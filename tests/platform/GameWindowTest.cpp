@@ -54,7 +54,7 @@ class GameWindowTest : public ::testing::Test {
         ASSERT_TRUE(renderer.Init());
         game.Start(SceneNames::MainMenu);
         game.Frames(2);
-        loop = std::make_unique<gh::GameWindow>(game.engine(), window, renderer, GameControls());
+        loop = std::make_unique<gh::GameWindow>(game.engine(), window, renderer, picture, GameControls());
     }
     /// One frame through the window loop, as the game's frame loop runs it.
     void Frame() {

@@ -1,6 +1,7 @@
 #include "platform/image/Png.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -162,6 +163,76 @@ TEST(Png, BadInputFailsWithAReason) {
     std::vector<std::uint8_t> file;
     EXPECT_FALSE(gh::EncodePng(0, 8, small.rgba, &file).ok());
     EXPECT_FALSE(gh::EncodePng(8, 7, small.rgba, &file).ok()) << "pixel data of the wrong size";
+}
+
+void AddChunk(std::vector<std::uint8_t>& file, const char* type, const std::vector<std::uint8_t>& data) {
+    const auto put32 = [&file](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    put32(static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    put32(
+        static_cast<std::uint32_t>(crc32(0, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt))));
+}
+
+// A PNG file with the given header whose image data is `rows` (each row led by its filter byte)
+// packed as tightly as zlib goes.
+std::vector<std::uint8_t> PackedPng(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
+                                    std::uint8_t colourType, const std::vector<std::uint8_t>& rows) {
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+    header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
+    AddChunk(file, "IHDR", header);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<std::uint8_t> packed(size);
+    EXPECT_EQ(
+        compress2(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION),
+        Z_OK);
+    packed.resize(size);
+    AddChunk(file, "IDAT", packed);
+    AddChunk(file, "IEND", {});
+    return file;
+}
+
+// The pixels a file holds bound what its header may make the decoder allocate: a file too small
+// for its picture fails before the picture is made, and one packed to deflate's limit still decodes.
+TEST(Png, APictureLargerThanItsDataCanFillIsRefused) {
+    const std::vector<std::uint8_t> twoRows(2 * (1 + 8 * 4), 0);
+    const std::vector<std::uint8_t> bitRows(2 * (1 + 1024), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    } refused[] = {
+        {"RGBA", PackedPng(8192, 8192, 8, 6, twoRows)},
+        {"one bit a pixel", PackedPng(8192, 8192, 1, 0, bitRows)},
+        {"grey and alpha, 16 bits", PackedPng(4096, 4096, 16, 4, twoRows)},
+    };
+    for (const auto& c : refused) {
+        RgbaImage out;
+        const auto status = gh::DecodePng(c.file, &out);
+        EXPECT_FALSE(status.ok()) << c.name;
+        EXPECT_NE(status.reason().find("cannot fill its"), std::string::npos)
+            << c.name << ": " << status.reason();
+        EXPECT_TRUE(out.rgba.empty()) << c.name;
+    }
+
+    constexpr std::uint32_t kSide = 2048;
+    std::vector<std::uint8_t> blackRows(kSide * (1 + kSide / 8), 0);
+    const std::vector<std::uint8_t> black = PackedPng(kSide, kSide, 1, 0, blackRows);
+    ASSERT_LT(black.size() * 800, blackRows.size()) << "packed close to deflate's limit";
+    RgbaImage image;
+    const auto status = gh::DecodePng(black, &image);
+    ASSERT_TRUE(status.ok()) << status.reason();
+    ASSERT_EQ(image.width, static_cast<int>(kSide));
+    ASSERT_EQ(image.height, static_cast<int>(kSide));
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        ASSERT_EQ(image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2] + (255 - image.rgba[i + 3]), 0) << i;
 }
 
 TEST(Png, FilesAreReplacedWholeOrNotAtAll) {

@@ -18,6 +18,7 @@
 #include "platform/visuals/Particles.h"
 #include "platform/visuals/PoseHold.h"
 #include "platform/visuals/Sculpt.h"
+#include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/SkinnedMesh.h"
 #include "platform/visuals/Visuals.h"
 #include "tests/support/OffscreenGpu.h"
@@ -259,6 +260,39 @@ TEST_F(SceneRendering, ASkinnedFigureIsDrawnInItsPoseOrItsHeldPoseCulledOutOfVie
     figure->transform().SetPosition({});
     stage.Capture();
     EXPECT_EQ(renderer.lastFrame().meshesOutOfView, 0u);
+}
+
+TEST_F(SceneRendering, AShapedMeshShowsTheColoursPaintedAtItsVerticesAndAFlatGroundHidesTheSkyBelowIt) {
+    // A wall facing the camera, red on its left half and green on its right, and a ground under it.
+    auto wall = std::make_shared<gh::ShapedMesh>();
+    wall->Face({-2, 0, 0}, {-2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {1, 0, 0, 1});
+    wall->Face({0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, {0, 1, 0, 1});
+    auto ground = std::make_shared<gh::ShapedMesh>();
+    ground->Face({-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}, {0.3f, 0.3f, 0.3f, 1});
+    gh::Object* floor = nullptr;
+    Stage stage([&](gh::Scene& s) {
+        LitWorld(s);
+        s.CreateObject("Wall").AddComponent<gh::ShapedMeshRenderer>(wall, Flat({1, 1, 1, 1}));
+        floor = &s.CreateObject("Ground");
+        floor->AddComponent<gh::ShapedMeshRenderer>(ground, Flat({1, 1, 1, 1}));
+    });
+    const Frame frame = stage.Capture();
+    const auto at = [&](const Vec3& p) {
+        const gh::Vec2 xy = ScreenOf(stage.scene().FindObjectOfType<gh::Camera>()->transform(), 60, p);
+        return frame.At(static_cast<int>(xy.x), static_cast<int>(xy.y));
+    };
+    const Rgba left = at({-1, 1, 0}), right = at({1, 1, 0});
+    EXPECT_TRUE(left.r > 150 && left.g < 40) << left.r << "," << left.g;
+    EXPECT_TRUE(right.g > 150 && right.r < 40) << right.r << "," << right.g;
+    EXPECT_LT(at({0, 0, 20}).b, 30) << "the ground, unlit by a light along it, stands dark on the blue sky";
+
+    // Not said to be a flat ground, the ground's half of the frame is gone over by the sky's pass too.
+    gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
+    const std::size_t openSky = renderer.lastFrame().skyPixels;
+    ground->flatGround = true;
+    floor->GetComponent<gh::ShapedMeshRenderer>()->mesh = std::make_shared<gh::ShapedMesh>(*ground);
+    stage.Capture();
+    EXPECT_LT(renderer.lastFrame().skyPixels * 10, openSky * 7);
 }
 
 TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {

@@ -324,6 +324,55 @@ TEST_F(UITest, TheLastPanelShownIsInFrontAndOffersItsMainButton) {
     EXPECT_EQ(ui.MainButton(), nullptr) << "a greyed-out main button is not pressed";
 }
 
+// A layer over a scene the player must not touch: only its own buttons take pointers, the focus,
+// the main button's keys and Back, even where the scene's panel would be in front; a press by path
+// still reaches the scene's.
+TEST_F(UITest, AnInputRootKeepsThePlayerToTheButtonsUnderIt) {
+    auto& ui = scene.System<gh::UISystem>();
+    Object& banner = MakeCanvas("Banner", 1);
+    Button& pause = MakeButton(banner, "pause", Box(100, 600, 200, 80));
+    pause.isMain = true;
+    Button& leave = MakeButton(banner, "leave", Box(400, 600, 200, 80));
+    leave.isBack = true;
+    Object& panels = MakeCanvas("Panels", 4); // drawn above the banner
+    Object& panel = panels.AddChild("pausePannel");
+    panel.AddComponent<gh::UIRect>(UILayout::Stretch());
+    panel.AddComponent<gh::Image>();
+    Button& resume = MakeButton(panel, "resume", Box(700, 300, 200, 80));
+    resume.isMain = true;
+    resume.isBack = true;
+    int resumed = 0, left = 0;
+    resume.AddListener([&] { ++resumed; });
+    leave.AddListener([&] { ++left; });
+
+    EXPECT_EQ(ui.MainButton(), &resume);
+    ui.inputRoot = &banner;
+    struct Probe {
+        const char* what;
+        Button* expected;
+        Button* actual;
+    };
+    for (const Probe& p :
+         {Probe{"the scene's button", nullptr, ui.HitTest(800, 340)},
+          Probe{"the layer's own, beneath the scene's shade", &pause, ui.HitTest(200, 640)},
+          Probe{"the main button", &pause, ui.MainButton()}, Probe{"the focus", &pause, ui.FocusedButton()}})
+        EXPECT_EQ(p.actual, p.expected) << p.what;
+    ASSERT_TRUE(ui.MoveFocus({1, 0}));
+    ASSERT_TRUE(ui.MoveFocus({1, 0}));
+    EXPECT_EQ(ui.FocusedButton(), &leave) << "the focus steps within the layer alone";
+    ui.PointerDown(gh::kMousePointer, 800, 340);
+    ui.PointerUp(gh::kMousePointer, 800, 340);
+    EXPECT_TRUE(ui.PressBack());
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(left, 1);
+    const auto byPath = gh::FindPressableButtons(scene, "pausePannel/resume");
+    ASSERT_EQ(byPath.size(), 1u);
+    EXPECT_EQ(byPath[0], &resume);
+
+    ui.inputRoot = nullptr;
+    EXPECT_EQ(ui.HitTest(800, 340), &resume);
+}
+
 // Keyboard and gamepad focus: it starts on the main button, moves to the nearest button that way,
 // skips what a panel in front covers and, once its panel closes, goes back to the main button.
 TEST_F(UITest, FocusStepsToTheNearestReachableButtonAndFallsBackToTheMain) {

@@ -1,0 +1,411 @@
+#include "content/ArenaScenery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Mat4.h"
+#include "platform/core/Random.h"
+#include "platform/visuals/WorldList.h"
+
+namespace {
+
+using gh::Color;
+using gh::Vec2;
+using gh::Vec3;
+
+Color Scaled(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+Color NotBelowBlack(const Color& c) {
+    return {std::max(c.r, 0.0f), std::max(c.g, 0.0f), std::max(c.b, 0.0f), c.a};
+}
+
+// A value in -1..1 for each lattice point and seed, the same on every machine.
+float Hash(int i, int j, unsigned seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u ^
+                      (seed + 1) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 32767.5f - 1;
+}
+
+// Smooth value noise in -1..1 over the ground, `cell` units between its lattice points.
+float Noise(float x, float z, float cell, unsigned seed) {
+    const float fx = x / cell, fz = z / cell;
+    const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+    const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+    const float sx = tx * tx * (3 - 2 * tx), sz = tz * tz * (3 - 2 * tz);
+    const float a = std::lerp(Hash(ix, iz, seed), Hash(ix + 1, iz, seed), sx);
+    const float b = std::lerp(Hash(ix, iz + 1, seed), Hash(ix + 1, iz + 1, seed), sx);
+    return std::lerp(a, b, sz);
+}
+
+gh::Material Painted(const Color& glow = {0, 0, 0, 1}) {
+    return {{1, 1, 1, 1}, glow, 0.1f};
+}
+
+gh::Object& Show(gh::Object& parent, const std::string& name, const Vec3& at,
+                 std::shared_ptr<const gh::ShapedMesh> mesh, const gh::Material& material) {
+    gh::Object& o = parent.AddChild(name);
+    o.transform().SetLocalPosition(at);
+    o.AddComponent<gh::ShapedMeshRenderer>(std::move(mesh), material);
+    return o;
+}
+
+// ---- The ground ---------------------------------------------------------------------------------
+
+// One slab's corners (counter-clockwise seen from above), each with its colour, on the top at `y`.
+void AddSlab(gh::ShapedMesh& mesh, const std::array<Vec2, 4>& corners, const std::array<Color, 4>& colors,
+             float y) {
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (std::size_t k = 0; k < 4; ++k)
+        mesh.Add({{corners[k].x, y, corners[k].y}, {0, 1, 0}, colors[k]});
+    // Corners run from -X-Z along +X, then +Z: wound so that the front faces up.
+    mesh.Triangle(first, first + 3, first + 2);
+    mesh.Triangle(first, first + 2, first + 1);
+}
+
+} // namespace
+
+void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, float halfDepth, float top,
+                 unsigned seed) {
+    const GroundLook& g = look.ground;
+    auto slabs = std::make_shared<gh::ShapedMesh>();
+    slabs->flatGround = true;
+    const float tile = std::max(g.tile, 0.5f);
+    const int columns = std::max(1, static_cast<int>(std::ceil(2 * halfWidth / tile)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(2 * halfDepth / tile)));
+    const float width = 2 * halfWidth / static_cast<float>(columns);
+    const float depth = 2 * halfDepth / static_cast<float>(rows);
+    // A lattice corner, moved by the jitter unless it lies on the floor's edge (its outline stays whole).
+    const auto lattice = [&](int i, int j) {
+        Vec2 p{-halfWidth + static_cast<float>(i) * width, -halfDepth + static_cast<float>(j) * depth};
+        if (g.stagger == 0 && i > 0 && i < columns && j > 0 && j < rows) {
+            p.x += Hash(i, j, seed) * g.jitter * width;
+            p.y += Hash(j, i, seed + 1) * g.jitter * depth;
+        }
+        return p;
+    };
+    for (int j = 0; j < rows; ++j) {
+        const float shift = j % 2 ? g.stagger * width : 0.0f;
+        for (int i = shift > 0 ? -1 : 0; i < columns; ++i) {
+            std::array<Vec2, 4> c{lattice(i, j), lattice(i + 1, j), lattice(i + 1, j + 1), lattice(i, j + 1)};
+            if (shift > 0)
+                for (Vec2& p : c)
+                    p.x = std::clamp(p.x + shift, -halfWidth, halfWidth);
+            if (c[1].x - c[0].x < 1e-3f) continue;
+            Vec2 centre{};
+            for (const Vec2& p : c)
+                centre = {centre.x + p.x / 4, centre.y + p.y / 4};
+            const float shade = 1 + g.slabShade * Hash(i, j, seed + 2) + ((i + j) % 2 ? g.checker : 0);
+            std::array<Color, 4> colors;
+            for (std::size_t k = 0; k < 4; ++k) {
+                // The seams: each slab drawn in from its neighbours.
+                Vec2& p = c[k];
+                p.x += std::copysign(std::min(g.seam / 2, std::abs(centre.x - p.x)), centre.x - p.x);
+                p.y += std::copysign(std::min(g.seam / 2, std::abs(centre.y - p.y)), centre.y - p.y);
+                colors[k] =
+                    Scaled(look.floor, shade + g.cornerShade * Noise(p.x, p.y, tile * 2.5f, seed + 3));
+            }
+            AddSlab(*slabs, c, colors, top);
+        }
+    }
+    // The front edge, seen when the camera stands back.
+    slabs->Face({-halfWidth, top, -halfDepth}, {halfWidth, top, -halfDepth}, {halfWidth, top - 1, -halfDepth},
+                {-halfWidth, top - 1, -halfDepth}, Scaled(look.floor, 0.55f));
+    floor.AddComponent<gh::ShapedMeshRenderer>(std::move(slabs), Painted());
+    if (g.seam <= 0) return;
+    // Under the slabs, showing only between them: drawn after them, it is shaded only there.
+    auto seams = std::make_shared<gh::ShapedMesh>();
+    seams->flatGround = true;
+    AddSlab(*seams,
+            {Vec2{-halfWidth, -halfDepth}, Vec2{halfWidth, -halfDepth}, Vec2{halfWidth, halfDepth + 0.2f},
+             Vec2{-halfWidth, halfDepth + 0.2f}},
+            {g.seamColor, g.seamColor, g.seamColor, g.seamColor}, top - 0.03f);
+    Show(floor, "Seams", {}, std::move(seams), Painted(g.seamGlow));
+}
+
+// ---- Skylines -----------------------------------------------------------------------------------
+
+std::vector<Vec2> SkylineOutline(Skyline skyline, float height, float left, float right, unsigned seed) {
+    gh::Random random(seed + 11);
+    std::vector<Vec2> points;
+    const auto at = [&](float x, float y) {
+        points.push_back({std::min(x, right), std::clamp(y, 0.0f, height)});
+    };
+    float x = left;
+    switch (skyline) {
+    case Skyline::Peaks:
+        // Summits and saddles, a shoulder on each flank.
+        at(x, height * random.Range(0.2f, 0.5f));
+        while (x < right) {
+            const float run = height * random.Range(0.9f, 2.0f);
+            const float summit = height * random.Range(0.5f, 1.0f),
+                        saddle = height * random.Range(0.12f, 0.45f);
+            // One draw at a time: the order of a call's arguments is the compiler's to choose.
+            const float shoulder = random.Range(0.2f, 0.35f), rise = random.Range(0.4f, 0.7f);
+            const float flank = random.Range(0.65f, 0.8f), fall = random.Range(0.3f, 0.6f);
+            at(x + run * shoulder, std::lerp(points.back().y, summit, rise));
+            at(x + run * 0.5f, summit);
+            at(x + run * flank, std::lerp(summit, saddle, fall));
+            x += run;
+            at(x, saddle);
+        }
+        break;
+    case Skyline::Hills: {
+        // Rounded ridges: heights at wide steps, eased between them.
+        float from = height * random.Range(0.4f, 1.0f);
+        at(x, from);
+        while (x < right) {
+            const float run = height * random.Range(1.6f, 3.0f), to = height * random.Range(0.35f, 1.0f);
+            for (int k = 1; k <= 4; ++k) {
+                const float t = static_cast<float>(k) / 4;
+                at(x + run * t, std::lerp(from, to, t * t * (3 - 2 * t)));
+            }
+            x += run;
+            from = to;
+        }
+        break;
+    }
+    case Skyline::Forest:
+        // The points of firs, each standing a little apart from the next.
+        at(x, height * 0.3f);
+        while (x < right) {
+            const float across = height * random.Range(0.22f, 0.4f);
+            at(x + across * 0.5f, height * random.Range(0.55f, 1.0f));
+            x += across;
+            at(x, height * random.Range(0.2f, 0.45f));
+        }
+        break;
+    case Skyline::Battlements: {
+        // A wall with merlons, broken by towers under pointed roofs.
+        const float wall = height * 0.42f, merlon = height * 0.07f;
+        at(x, wall);
+        while (x < right) {
+            const int merlons = random.RangeInt(4, 9);
+            for (int m = 0; m < merlons && x < right; ++m) {
+                at(x, wall + merlon);
+                x += merlon * 1.4f;
+                at(x, wall + merlon);
+                at(x, wall);
+                x += merlon * 1.2f;
+                at(x, wall);
+            }
+            const float tower = height * random.Range(0.65f, 0.85f),
+                        across = height * random.Range(0.18f, 0.3f);
+            at(x, tower);
+            at(x + across * 0.5f, height);
+            x += across;
+            at(x, tower);
+            at(x, wall);
+        }
+        break;
+    }
+    }
+    return points;
+}
+
+namespace {
+
+// A stretch of skyline as a wall facing the camera, from below the ground up to its outline, shaded by
+// height from `foot` to `crest`.
+std::shared_ptr<gh::ShapedMesh> SkylineMesh(std::span<const Vec2> outline, const BackdropLayer& layer) {
+    constexpr float kBelow = -6; // far enough down to close the gap to whatever stands in front
+    auto mesh = std::make_shared<gh::ShapedMesh>();
+    const Vec3 normal = Normalized(Vec3{0, 0.35f, -1});
+    const float height = std::max(layer.height, 1.0f);
+    const auto shade = [&](float y) {
+        return NotBelowBlack(Lerp(layer.foot, layer.crest, std::min(y / height, 1.0f)));
+    };
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vec2& p = outline[i];
+        mesh->Add({{p.x, kBelow, 0}, normal, shade(kBelow)});
+        mesh->Add({{p.x, p.y, 0}, normal, shade(p.y)});
+        if (i == 0) continue;
+        const auto top = static_cast<std::uint32_t>(mesh->vertices.size() - 1);
+        // This point's foot and top, the last point's foot and top; the front faces the camera (-Z).
+        mesh->Triangle(top - 3, top - 2, top);
+        mesh->Triangle(top - 3, top, top - 1);
+    }
+    return mesh;
+}
+
+// ---- Props --------------------------------------------------------------------------------------
+
+// A ring of `sides` points round the Y axis at height `y`.
+std::vector<Vec3> Ring(int sides, float radius, float y, float turn) {
+    std::vector<Vec3> ring;
+    for (int s = 0; s < sides; ++s) {
+        const float a = turn + 2 * gh::kPi * static_cast<float>(s) / static_cast<float>(sides);
+        ring.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+    }
+    return ring;
+}
+
+// A faceted frustum from `bottom` to `top` (the same sides), placed by `place`, each face its own shade.
+void AddFrustum(gh::ShapedMesh& mesh, const gh::Mat4& place, const std::vector<Vec3>& bottom,
+                const std::vector<Vec3>& top, const Color& foot, const Color& crest, bool capped,
+                unsigned seed) {
+    const std::size_t n = bottom.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        const std::size_t t = (s + 1) % n;
+        const float shade = 1 + 0.12f * Hash(static_cast<int>(s), 7, seed);
+        const Vec3 b0 = place.TransformPoint(bottom[s]), b1 = place.TransformPoint(bottom[t]);
+        const Vec3 t0 = place.TransformPoint(top[s]), t1 = place.TransformPoint(top[t]);
+        const Vec3 normal = Normalized(Cross(t1 - b0, b1 - t0));
+        const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.Add({b0, normal, Scaled(foot, shade)});
+        mesh.Add({t0, normal, Scaled(crest, shade)});
+        mesh.Add({t1, normal, Scaled(crest, shade)});
+        mesh.Add({b1, normal, Scaled(foot, shade)});
+        mesh.Triangle(first, first + 1, first + 2);
+        mesh.Triangle(first, first + 2, first + 3);
+    }
+    if (!capped) return;
+    const Vec3 up = Normalized(place.TransformPoint({0, 1, 0}) - place.TransformPoint({}));
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const Vec3& p : top)
+        mesh.Add({place.TransformPoint(p), up, Scaled(crest, 1.08f)});
+    for (std::uint32_t s = 1; s + 1 < n; ++s)
+        mesh.Triangle(first, first + s + 1, first + s);
+}
+
+// One spire of `shape`, `height` tall and `radius` round its foot, placed by `place`.
+void AddSpire(gh::ShapedMesh& mesh, const gh::Mat4& place, const PropShape& shape, float height, float radius,
+              const PropsLook& look, unsigned seed) {
+    const int sides = std::max(shape.sides, 3);
+    const float turn = Hash(static_cast<int>(seed), 3, seed) * gh::kPi;
+    const float tierShare = 1.0f / static_cast<float>(std::max(shape.tiers, 1));
+    float base = 0;
+    if (shape.trunk) {
+        static constexpr Color kBark{0.3f, 0.21f, 0.14f, 1};
+        base = height * 0.22f;
+        AddFrustum(mesh, place, Ring(5, radius * 0.18f, -0.4f, turn),
+                   Ring(5, radius * 0.14f, base + 0.3f, turn), Scaled(kBark, 0.7f), kBark, false, seed);
+    }
+    for (int tier = 0; tier < std::max(shape.tiers, 1); ++tier) {
+        const float t = static_cast<float>(tier) * tierShare;
+        const float from = std::lerp(base, height * 0.62f, t),
+                    to = shape.tiers > 1 ? std::min(from + height * 0.45f, height) : height;
+        const float wide = radius * (1 - 0.25f * static_cast<float>(tier));
+        const Color foot = Lerp(look.foot, look.crest, from / height),
+                    crest = Lerp(look.foot, look.crest, to / height);
+        AddFrustum(mesh, place, Ring(sides, wide, shape.trunk ? from : from - 0.5f, turn),
+                   Ring(sides, wide * shape.topShare, to, turn), foot, crest, shape.topShare > 0,
+                   seed + static_cast<unsigned>(tier));
+    }
+}
+
+// A spot's spires: a single fir, or a cluster of a tall one and two smaller ones leaning from it.
+std::shared_ptr<gh::ShapedMesh> PropMesh(const PropsLook& look, gh::Random& random, unsigned seed) {
+    auto mesh = std::make_shared<gh::ShapedMesh>();
+    const int members = look.shape.tiers > 1 ? 1 : 3;
+    const float lean = 14 * (1 - look.shape.topShare);
+    for (int m = 0; m < members; ++m) {
+        const float size = m == 0 ? random.Range(0.7f, 1.0f) : random.Range(0.35f, 0.6f);
+        const float side = m == 0 ? 0 : (m == 1 ? -1.0f : 1.0f);
+        const Vec3 at{side * look.width * random.Range(0.5f, 0.8f), 0,
+                      random.Range(-0.3f, 0.3f) * look.width};
+        const float forward = random.Range(-0.4f, 0.4f), turn = random.Range(0, 360);
+        const float outward = m == 0 ? random.Range(-0.3f, 0.3f) : -side;
+        const gh::Quat tilt = gh::Quat::FromEuler(forward * lean, turn, outward * lean);
+        AddSpire(*mesh, gh::Mat4::Compose(at, tilt, {1, 1, 1}), look.shape, look.height * size,
+                 look.width * 0.5f * (m == 0 ? 1 : 0.7f), look, seed + static_cast<unsigned>(m) * 5);
+    }
+    return mesh;
+}
+
+// ---- The sky's mark -----------------------------------------------------------------------------
+
+// Where a camera of the fight usually stands, in the arena's space.
+constexpr Vec3 kUsualEye{0, 5, -17};
+
+// The disc, facing back along its own -Z toward the eye.
+std::shared_ptr<gh::ShapedMesh> DiscMesh(float radius) {
+    auto mesh = std::make_shared<gh::ShapedMesh>();
+    const Vec3 normal{0, 0, -1};
+    mesh->Add({{}, normal});
+    constexpr int kSegments = 18;
+    for (int s = 0; s <= kSegments; ++s) {
+        const float a = 2 * gh::kPi * static_cast<float>(s) / kSegments;
+        mesh->Add({{radius * std::cos(a), radius * std::sin(a), 0}, normal});
+        if (s > 0) mesh->Triangle(0, static_cast<std::uint32_t>(s + 1), static_cast<std::uint32_t>(s));
+    }
+    return mesh;
+}
+
+// The soft light round a sun or moon: two still glows, drawn as particles are (added over the sky).
+class Halo final : public gh::Component, public gh::WorldElement {
+  public:
+    float size = 1;
+    Color color;
+    void AddTo(gh::WorldList& list, const gh::Mat4& world) const override {
+        const Vec3 at = world.TransformPoint({});
+        list.particles.push_back({at, size, color, 45});
+        list.particles.push_back({at, size * 0.45f, Scaled(color, 1.4f), 0});
+    }
+};
+
+} // namespace
+
+gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge, unsigned seed) {
+    gh::Object& scenery = arena.AddChild("Scenery");
+    // Each layer reaches past the sides of the widest shot, the camera at either end and stood far
+    // back, and comes in pieces so that those out of the shot are left out.
+    constexpr int kPieces = 6;
+    float farthest = backEdge;
+    for (std::size_t k = 0; k < look.backdrop.size(); ++k) {
+        const BackdropLayer& layer = look.backdrop[k];
+        const float z = backEdge + layer.distance, half = 60 + 1.2f * (z + 60);
+        farthest = std::max(farthest, z);
+        const std::vector<Vec2> outline =
+            SkylineOutline(layer.skyline, layer.height, -half, half, seed * 7 + static_cast<unsigned>(k));
+        std::size_t start = 0;
+        for (int piece = 0; piece < kPieces && start + 1 < outline.size(); ++piece) {
+            const float end = -half + 2 * half * static_cast<float>(piece + 1) / kPieces;
+            std::size_t last = start + 1;
+            while (last + 1 < outline.size() && (outline[last].x < end || piece == kPieces - 1))
+                ++last;
+            Show(scenery, "Skyline" + std::to_string(k) + "_" + std::to_string(piece), {0, 0, z},
+                 SkylineMesh(std::span<const Vec2>(outline).subspan(start, last - start + 1), layer),
+                 Painted());
+            start = last;
+        }
+    }
+
+    const PropsLook& props = look.props;
+    gh::Random random(seed * 13 + 5);
+    for (int n = 0; n < props.count; ++n) {
+        const float share =
+            (static_cast<float>(n) + random.Range(0.25f, 0.75f)) / static_cast<float>(props.count);
+        const Vec3 at{std::lerp(-27.0f, 27.0f, share), 0, random.Range(props.nearZ, props.farZ)};
+        Show(scenery, "Prop" + std::to_string(n), at,
+             PropMesh(props, random, seed * 31 + static_cast<unsigned>(n)), Painted(props.glow));
+    }
+
+    // The sun or moon, beyond the farthest layer, so that the skylines stand in front of it.
+    const SkyMark& mark = look.mark;
+    const float elevation = mark.elevation * gh::kDegToRad, bearing = mark.bearing * gh::kDegToRad;
+    const Vec3 toward{std::sin(bearing) * std::cos(elevation), std::sin(elevation),
+                      std::cos(bearing) * std::cos(elevation)};
+    const float distance = farthest + 60 - kUsualEye.z;
+    const float radius = distance * std::tan(mark.size * 0.5f * gh::kDegToRad);
+    // Its glow is fogged as everything at its distance is: made brighter by as much, it shows its own colour.
+    const float fog = look.fogDensity > 0 ? std::min(distance * look.fogDensity / 1.6f, 0.9f) : 0;
+    const Color glow{(mark.color.r - fog * look.fog.r) / (1 - fog),
+                     (mark.color.g - fog * look.fog.g) / (1 - fog),
+                     (mark.color.b - fog * look.fog.b) / (1 - fog), 1};
+    gh::Object& disc = Show(scenery, "SkyMark", kUsualEye + toward * distance, DiscMesh(radius),
+                            {{0, 0, 0, 1}, NotBelowBlack(glow), 0});
+    disc.transform().SetLocalRotation(gh::Quat::FromEuler(-mark.elevation, mark.bearing, 0));
+    auto& halo = disc.AddComponent<Halo>();
+    halo.size = radius * 7;
+    halo.color = {mark.halo.r, mark.halo.g, mark.halo.b, 0.35f};
+    return scenery;
+}

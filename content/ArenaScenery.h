@@ -1,0 +1,25 @@
+// What dresses an arena beyond its walls and floor, built from its look (Stages.h): the painted
+// ground, the backdrop's layers of skyline, the props behind the fighting line and the sun or moon.
+// All of it is seen only: nothing here collides with anything, so the fight is the same whatever
+// an arena looks like.
+#pragma once
+
+#include <memory>
+
+#include "common/Stages.h"
+#include "platform/core/Object.h"
+#include "platform/visuals/ShapedMesh.h"
+
+/// The arena's floor, a slab `halfWidth` x `halfDepth` units either side of its middle whose top
+/// lies at `top` in `floor`'s space: slabs painted on its top and an edge along its front, under
+/// them the seams where the look has any.
+void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, float halfDepth, float top,
+                 unsigned seed);
+
+/// Under `arena`, an object "Scenery" holding the backdrop's layers beyond the floor's back edge
+/// at `backEdge` (arena space), the props in front of it and the sky's mark, as `look` says.
+gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge, unsigned seed);
+
+/// The outline of a skyline from `left` to `right`: points left to right, x and height over the
+/// ground, none higher than `height`. The same `seed` gives the same outline.
+std::vector<gh::Vec2> SkylineOutline(Skyline skyline, float height, float left, float right, unsigned seed);
