@@ -336,7 +336,7 @@ struct ShadowStage {
     Vec3 floorSize{12, 1, 12};
     float fadeHeight = 5;
 };
-constexpr float kArmFistBelowRoot = 0.32f, kArmTop = 1.14f, kShadowOpacity = 0.5f;
+constexpr float kArmFistBelowRoot = 0.32f, kShadowOpacity = 0.5f;
 
 std::function<void(gh::Scene&)> BuildShadowStage(const ShadowStage& c,
                                                  const std::shared_ptr<const gh::SkinnedMesh>& arm,
