@@ -98,6 +98,8 @@ void BusyFrame(benchmark::State& state) {
                 {x, 0.6f, z}, gh::Quat::FromEuler(0, static_cast<float>(frame + i), 0), {1, 1, 1});
             gpu->world.Draw(gpu->meshes[i % 4], model, material);
         }
+        gpu->world.DrawShadow({-1, 0, 0}, 0.8f);
+        gpu->world.DrawShadow({1, 0, 0}, 0.8f);
         for (int i = 0; i < 20; ++i) {
             const int column = i % 5, row = i / 5;
             gpu->world.DrawParticle(

@@ -180,17 +180,24 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uViewForward;
+uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 uniform vec4 uVeil;
-uniform int uKind; // 1 particle, 2 the ceiling of glows under a veil
+uniform int uKind; // 0 a soft disc on the ground (a pool of light), 1 particle, 2 the ceiling of glows under a veil
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
     vLocal = aLocal;
-    // Under a veil, a glow only adds what shows through it, so that it comes out as if the veil
-    // were laid over it. Glows add up, and where they pass white the veil would be laid over
-    // white: the ceiling, drawn over them with the smaller of the two colours kept, is white as
-    // the veil shows it.
-    if (uKind == 1)
+    // Discs fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
+    float fog = clamp((dot(aPosition - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+    // Under a veil, a disc is laid over as the veil would be, and a glow only adds what shows
+    // through it, so that both come out as if the veil were laid over them. Glows add up, and
+    // where they pass white the veil would be laid over white: the ceiling, drawn over them with
+    // the smaller of the two colours kept, is white as the veil shows it.
+    if (uKind == 0)
+        vColor = vec4(aColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a, aColor.a * (1.0 - fog));
+    else if (uKind == 1)
         vColor = vec4(aColor.rgb * (1.0 - uVeil.a), aColor.a);
     else
         vColor = vec4(mix(vec3(1.0), uVeil.rgb, uVeil.a), 1.0);
@@ -267,7 +274,9 @@ uniform highp int uKind;
 out vec4 oColor;
 void main() {
     float r = length(vLocal);
-    if (uKind == 2) {
+    if (uKind == 0) {
+        oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    } else if (uKind == 2) {
         oColor = vColor;
     } else {
         // A soft round glow with a cross of light, so that a turned particle looks turned.
@@ -304,8 +313,8 @@ const char* const kLitNames[] = {
     "uVeil",    "uBones"};
 enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
-enum QuadUniform { QViewProjection, QKind, QVeil };
-const char* const kQuadNames[] = {"uViewProjection", "uKind", "uVeil"};
+enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
+const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uViewForward", "uFog", "uKind", "uVeil"};
 enum GroundShadowUniform {
     GModel,
     GViewProjection,
@@ -678,6 +687,7 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     meshes_.clear();
     skinned_.clear();
     skinRows_.clear();
+    shadows_.clear();
     particles_.clear();
     skyPixels_ = 0;
     meshesOutOfView_ = 0;
@@ -743,6 +753,13 @@ void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& half
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& c : corners)
         into.push_back({centre + halfU * c[0] + halfV * c[1], c[0], c[1], color});
+}
+
+void Renderer3D::DrawShadow(const Vec3& ground, float radius, float opacity, const Color& color) {
+    if (radius <= 0 || opacity <= 0) return;
+    // Lifted a hair (and depth-offset when drawn) so that it never fights the ground.
+    AddQuad(ground + Vec3{0, 0.01f, 0}, {radius, 0, 0}, {0, 0, radius},
+            {color.r, color.g, color.b, std::min(opacity, 1.0f)}, shadows_);
 }
 
 void Renderer3D::DrawParticle(const RenderParticle& particle) {
@@ -967,8 +984,8 @@ void Renderer3D::End() {
 
     DrawSky();
 
-    // Shadows darken what is there; particles add light. Neither writes depth, and both keep
-    // the target's alpha at 1 so that a read-back frame is opaque.
+    // Shadows darken what is there, pools of light lie over it, particles add light. None writes
+    // depth, and all keep the target's alpha at 1 so that a read-back frame is opaque.
     DrawGroundShadows();
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
@@ -976,7 +993,13 @@ void Renderer3D::End() {
     gl.Enable(GL_BLEND);
     UseProgram(quadProgram_);
     gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+    SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
     SetColor4(quadUniforms_[QVeil], env.veil);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(-1, -1);
+    DrawQuads(shadows_, 0);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     DrawQuads(particles_, 1);
     if (env.veil.a > 0) {
@@ -992,6 +1015,7 @@ void Renderer3D::End() {
     meshes_.clear();
     skinned_.clear();
     skinRows_.clear();
+    shadows_.clear();
     particles_.clear();
 }
 
@@ -1087,6 +1111,7 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     meshes_.clear();
     skinned_.clear();
     skinRows_.clear();
+    shadows_.clear();
     particles_.clear();
     std::uint64_t fragments = 0;
     const std::vector<std::uint8_t> pixels = ReadPixels(width_, height_);
@@ -1145,12 +1170,14 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
                 digest.Add(f);
         if (d.shadow) digest.Add(d.shadow->caster);
     }
-    digest.Add(static_cast<std::uint64_t>(particles_.size()));
-    for (const QuadVertex& v : particles_) {
-        digest.Add(v.position);
-        digest.Add(v.u);
-        digest.Add(v.v);
-        digest.Add(v.color);
+    for (const auto* quads : {&shadows_, &particles_}) {
+        digest.Add(static_cast<std::uint64_t>(quads->size()));
+        for (const QuadVertex& v : *quads) {
+            digest.Add(v.position);
+            digest.Add(v.u);
+            digest.Add(v.v);
+            digest.Add(v.color);
+        }
     }
 }
 

@@ -12,16 +12,16 @@
 // Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
 // fixed order: the skinned meshes (the figures: their matte triangles, then their metal ones), the other
 // opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered, the ground
-// shadows, particles. The other opaque meshes go pieces first, nearest first, then the big surfaces (a floor,
-// walls, a backdrop: a mesh as large as half its distance), the one reaching least far first, so that what
-// stands in front of a surface hides it before it is shaded and each pixel is shaded about once; within each,
-// matte then glossy. The sky's pass skips the parts of the frame that the outline of a box, or of a flat mesh
-// seen from its front, covers whole (see MeshCover): in a walled arena usually all of it, on open ground all
-// below the horizon. Matte materials are lit and fogged at their vertices. A submitted GpuMesh must live
-// until End. Colours are display colours and are lit as they are (no gamma conversion), so a flat-lit
-// material shows its authored colour. A veil (a see-through colour over the whole frame, such as a menu's
-// dim) is worked into every colour as it is drawn, so that it comes out as if laid over the frame without a
-// layer of its own. Needs the GL context current (see gh::Window).
+// shadows, soft discs on the ground (pools of light), particles. The other opaque meshes go pieces first,
+// nearest first, then the big surfaces (a floor, walls, a backdrop: a mesh as large as half its distance),
+// the one reaching least far first, so that what stands in front of a surface hides it before it is shaded
+// and each pixel is shaded about once; within each, matte then glossy. The sky's pass skips the parts of the
+// frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
+// walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
+// their vertices. A submitted GpuMesh must live until End. Colours are display colours and are lit as they
+// are (no gamma conversion), so a flat-lit material shows its authored colour. A veil (a see-through colour
+// over the whole frame, such as a menu's dim) is worked into every colour as it is drawn, so that it comes
+// out as if laid over the frame without a layer of its own. Needs the GL context current (see gh::Window).
 //
 // Ground shadows: a skinned mesh drawn with a RenderGroundShadow is drawn once more, bent by the same pose
 // (its own triangles, or those of a coarser stand-in of the same bones) and flattened onto the ground along
@@ -140,6 +140,9 @@ class Renderer3D {
     /// also casts its shadow on the ground (see the top of this file).
     void DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
                      const RenderMaterial& material, const std::optional<RenderGroundShadow>& shadow = {});
+    /// A soft disc lying at `ground`: a pool of light of `color`, `opacity` strong at its centre.
+    void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f,
+                    const Color& color = {0, 0, 0, 1});
     void DrawParticle(const RenderParticle& particle);
     /// Lays `veil` over the frame begun, as its environment's veil.
     void SetVeil(const Color& veil) { environment_.veil = veil; }
@@ -185,7 +188,7 @@ class Renderer3D {
         unsigned int id = 0;
         std::vector<int> uniforms; // locations, in the order the source file lists their names
     };
-    // Particles are quads of four of these.
+    // Discs on the ground and particles are quads of four of these.
     struct QuadVertex {
         Vec3 position;
         float u, v;
@@ -237,7 +240,7 @@ class Renderer3D {
     std::vector<SkinnedDraw> skinned_;
     // The poses of the skinned draws queued, kept from frame to frame so that a frame allocates nothing.
     std::vector<float> skinRows_;
-    std::vector<QuadVertex> particles_;
+    std::vector<QuadVertex> shadows_, particles_;
     std::vector<Vec2> skyVertices_;
     std::vector<float> skyRows_;
     std::vector<char> skyCellsCovered_, skyCornersInside_;

@@ -61,6 +61,7 @@ void WorldList::Clear() {
     skinnedMeshes.clear();
     shapedMeshes.clear();
     skinRows.clear();
+    shadows.clear();
     groundShadows.clear();
     particles.clear();
 }

@@ -9,6 +9,7 @@
 //   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
 //   WorldShapedMesh - a mesh made by game code (ShapedMesh.h), its object's world matrix, its material
 //   WorldGroundShadow - the ground a caster's shadow falls on, and how dark it is
+//   WorldShadow   - a soft disc lying on the ground (a pool of light)
 //   WorldParticle - a camera-facing, additively blended glint
 //   GroundHit     - a point on the ground and the rectangle of ground it lies in
 //   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
@@ -86,6 +87,17 @@ struct WorldGroundShadow {
     Vec2 low{-1e30f, -1e30f}, high{1e30f, 1e30f};
     /// Faded for the caster's height above the ground, 0..1.
     float opacity = 0.5f;
+    /// Black for a shadow.
+    Color color{0, 0, 0, 1};
+};
+
+struct WorldShadow {
+    /// The point on the ground it lies on.
+    Vec3 ground;
+    float radius = 1;
+    /// At its centre, 0..1.
+    float opacity = 0.5f;
+    Color color{0, 0, 0, 1};
 };
 
 struct WorldParticle {
@@ -128,6 +140,7 @@ class WorldList {
     /// The poses of the skinned meshes, one after another: one buffer that keeps its room from
     /// frame to frame, so that posing the figures allocates nothing.
     std::vector<float> skinRows;
+    std::vector<WorldShadow> shadows;
     std::vector<WorldGroundShadow> groundShadows;
     std::vector<WorldParticle> particles;
 

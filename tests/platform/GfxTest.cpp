@@ -433,6 +433,23 @@ TEST_F(Gfx, MeshesWhollyOutsideTheViewAreLeftOutAndAnyPartInViewIsDrawn) {
     }
 }
 
+TEST_F(Gfx, BlobShadowDarkensTheGroundUnderAPosition) {
+    RenderCamera cam;
+    cam.position = {0, 6, -6};
+    cam.rotation = Quat::FromEuler(45, 0, 0); // pitched down at the origin
+    RenderEnvironment env = Flat(kSky, {0, -1, 0}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1});
+    world().Begin(kW, kH, cam, env);
+    world().Draw(gpu_->plane, Mat4::Identity(), Matte({1, 1, 1, 1}));
+    world().DrawShadow({0, 0, 0}, 1, 0.6f);
+    world().End();
+    auto px = Frame();
+    float x = 0, y = 0;
+    ASSERT_TRUE(world().WorldToScreen({0, 0, 0}, &x, &y));
+    Texel centre = At(px, static_cast<int>(x), static_cast<int>(y));
+    ExpectNear(centre, {0.4f, 0.4f, 0.4f, 1}, "shadow centre: 60% darker ground", 4);
+    ExpectNear(At(px, static_cast<int>(x) + 50, static_cast<int>(y)), {1, 1, 1, 1}, "ground beside it");
+}
+
 TEST_F(Gfx, ParticlesAddLightAndTurn) {
     RenderCamera cam;
     cam.position = {0, 0, -3};
