@@ -38,21 +38,21 @@ using ui::anchors::kTopRight;
 // one dismisses it as well as its own button does.
 void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     gh::Object& card = ui::Box(canvas, std::string(ObjectNames::runSummary),
-                               UILayout::Anchored(kLeft, {40, -44}, {420, 360}), &ui::colors::Panel);
+                               UILayout::Anchored(kLeft, {40, -62}, {480, 360}), &ui::colors::Panel);
     card.GetComponent<gh::Image>()->gradient = true;
-    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
+    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {440, 56}), 44,
               ui::colors::Gold);
     frontlook::RunSummaryRows(card, summary, 82);
     // The run's last bout, again or to send, beside the close button; where a shared file went is
     // said beneath the fighters' buttons, the one free strip of the screen.
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
-        UILayout::Anchored(kBottom, {139, -18}, {116, 56}), [&summary] { summary.CloseSummary(); },
+        UILayout::Anchored(kBottom, {154, -18}, {128, 56}), [&summary] { summary.CloseSummary(); },
         ui::colors::ButtonQuiet, 24)
         .isMain = true;
     ReplayButtons(card, canvas,
-                  {UILayout::Anchored(kBottom, {-125, -18}, {124, 56}),
-                   UILayout::Anchored(kBottom, {9, -18}, {124, 56}),
+                  {UILayout::Anchored(kBottom, {-146, -18}, {144, 56}),
+                   UILayout::Anchored(kBottom, {8, -18}, {144, 56}),
                    UILayout::Anchored(kBottom, {0, -4}, {1100, 30}), 21});
     card.SetActive(false);
     summary.runSummary = &card;
