@@ -66,7 +66,8 @@ TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
 TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMadeAtEachSize) {
     HoldAgainstKept(DrawWordmark(520, 180), kOpeningPictures + "wordmark.png", kWhole);
     // The main menu's title.
-    HoldAgainstKept(DrawWordmark(480, 100, WordmarkPart::Word), kOpeningPictures + "wordmark_word.png", kWhole);
+    HoldAgainstKept(DrawWordmark(480, 100, WordmarkPart::Word), kOpeningPictures + "wordmark_word.png",
+                    kWhole);
     EXPECT_EQ(WordmarkPicture(300, 100), WordmarkPicture(300, 100)) << "one picture a size";
     EXPECT_NE(WordmarkPicture(300, 100), WordmarkPicture(600, 200));
     const gh::RgbaImage& shown = WordmarkPicture(300, 100)->pixels();
