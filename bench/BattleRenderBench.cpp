@@ -4,10 +4,11 @@
 // `x_floor`, its wall-clock time as a multiple of the floor's, and `x_floor_cpu`, its CPU time as a
 // multiple of the floor's (steadier on a machine that others share). The screens: the battle (the
 // fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales and
-// with the first figures of primitives (the sculpted figures' baseline), the pause panel over it, and the
-// menus. Only the drawing is timed; the game's own frame is BattleFrameBench. Each frame ends with a
-// one-pixel read-back so that the time includes the GPU's work. The engine does not run between frames, so
-// each frame is drawn anew as if something had changed; the menus and the pause panel are also timed still
+// with the first figures of primitives (the sculpted figures' baseline), the pause panel over it, the
+// menus, and the opening (the logo over the intro's shot). Only the drawing is timed; the game's own
+// frame is BattleFrameBench. Each frame ends with a one-pixel read-back so that the time includes the GPU's
+// work. The engine does not run between frames, so each frame is drawn anew as if something had changed; the
+// menus and the pause panel are also timed still
 // (`…Still`), as a player reading them sees them once the camera has settled: the frame already on show is
 // neither drawn nor presented again. Wall-clock times, and cpu_ms: the CPU time the frame took on all of the
 // process's threads (see ProcessCpuMs). Each screen's frame stats: draws, triangles and program switches a
@@ -32,7 +33,9 @@
 #include "common/GameNames.h"
 #include "content/FighterRig.h"
 #include "content/Scenes.h"
+#include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
+#include "frontend/vidmngr.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/FloorFrame.h"
@@ -101,6 +104,15 @@ std::string MainMenu(gh::Engine& engine) {
         !pressed)
         return pressed.reason();
     Frames(engine, 5 * 60); // the loading canvas goes
+    return {};
+}
+
+// A fresh launch's first second and a half: the logo's wordmark and bar over the intro's moving shot.
+std::string Opening(gh::Engine& engine) {
+    LogoPresetation::firstLaunch = true;
+    vidmngr::vid = false;
+    engine.scenes().StartWith(SceneNames::MainMenu);
+    Frames(engine, 90);
     return {};
 }
 
@@ -223,11 +235,13 @@ std::vector<gh::Rect> HudQuads(Gpu& gpu, gh::Engine& engine) {
     for (const gh::UIDrawEntry& entry : battle.ui.entries()) {
         if (const auto* panel = std::get_if<gh::UIPanel>(&entry)) {
             quads.push_back(panel->rect);
-            continue;
+        } else if (const auto* picture = std::get_if<gh::UIPicture>(&entry)) {
+            quads.push_back(picture->rect);
+        } else {
+            const auto& run = std::get<gh::UITextRun>(entry);
+            const gh::Vec2 size = gpu.renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
+            quads.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
         }
-        const auto& run = std::get<gh::UITextRun>(entry);
-        const gh::Vec2 size = gpu.renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
-        quads.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
     }
     return quads;
 }
@@ -306,6 +320,7 @@ BENCHMARK_CAPTURE(Screen, MainMenu, "menu", MainMenu, Redraw::EachFrame)->Arg(10
 BENCHMARK_CAPTURE(Screen, CharacterSelection, "selection", CharacterSelection, Redraw::EachFrame)
     ->Arg(100)
     ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, Opening, "opening", Opening, Redraw::EachFrame)->Arg(100)->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PausePanelStill, "paused", Paused, Redraw::OnChange)->Arg(100)->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, PrivacyScreenStill, "privacy", PrivacyScreen, Redraw::OnChange)
     ->Arg(100)

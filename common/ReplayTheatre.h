@@ -9,6 +9,7 @@
 //                   `ended` runs with the live game back as it was
 //   Leave         - ends the replay at the end of this frame
 //   SetPaused / SetSpeed - 0, 1 or 2 recorded frames a shown frame
+//   liveInput / SetEachShownFrame - the player's own input while a replay plays
 //   ReplayPlaying - a replay is on the screen now
 #pragma once
 
@@ -74,9 +75,12 @@ class ReplayTheatre {
     virtual void SetDecorator(std::function<void(gh::Scene&)> decorate) = 0;
 
     static constexpr const char* kBannerRoot = "ReplayBanner";
-    /// The player's own input on the frame shown while a replay plays (the replay's game never sees
-    /// it); nullptr when no replay plays.
+    /// The player's own input in the shown frame (the replay plays its recorded input instead),
+    /// sampled once a shown frame, paused or not; nullptr when no replay plays.
     virtual const gh::Input* liveInput() const = 0;
+    /// Called once a shown frame after liveInput() is sampled, paused or not (a paused replay's
+    /// scene runs no frames, so the controls' keys are read here); dropped when the replay ends.
+    virtual void SetEachShownFrame(std::function<void()> each) = 0;
 
   private:
     static inline ReplayTheatre* current_ = nullptr;

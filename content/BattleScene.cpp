@@ -260,8 +260,8 @@ void BuildPanels(gh::Scene& scene, BattleControler& bc, Tutorials& tutorials) {
     // A fresh run with the same fighter, or back to the selection for another.
     Buttons(*bc.championPannel, bc,
             {{ObjectNames::restart, "Play again"}, {ObjectNames::chooseFighter, "Choose another fighter"}},
-            100);
-    ReplayButtons(*bc.championPannel, *bc.championPannel, ReplayRow(185));
+            115);
+    ReplayButtons(*bc.championPannel, *bc.championPannel, ReplayRow(195));
     gh::Object& rating = layer.AddChild(ObjectNames::RateusCanvas);
     rating.AddComponent<gh::UIRect>(gh::UILayout::Stretch());
     BuildRatingDialog(

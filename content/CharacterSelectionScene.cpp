@@ -1,5 +1,5 @@
-// "CharacterSelection": the four fighters on the stones of the hollow, one shown at a time,
-// a button per fighter along the bottom and the fight button.
+// "CharacterSelection": the four fighters in the hollow, the one chosen on a lit pedestal, a button
+// per fighter along the bottom and the fight button.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -19,6 +19,7 @@
 #include "frontend/Manager.h"
 #include "frontend/RunSummary.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Physics.h"
 #include "platform/services/PlacementInterstitial.h"
 #include "platform/visuals/Turntable.h"
 #include "platform/visuals/Visuals.h"
@@ -37,29 +38,80 @@ using ui::anchors::kTopRight;
 // one dismisses it as well as its own button does.
 void BuildRunSummary(gh::Object& canvas, RunSummary& summary) {
     gh::Object& card = ui::Box(canvas, std::string(ObjectNames::runSummary),
-                               UILayout::Anchored(kLeft, {40, -44}, {420, 360}), &ui::colors::Panel);
+                               UILayout::Anchored(kLeft, {40, -62}, {480, 360}), &ui::colors::Panel);
     card.GetComponent<gh::Image>()->gradient = true;
-    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {380, 56}), 44,
+    ui::Label(card, "Title", "RUN COMPLETE", UILayout::Anchored(kTop, {0, 18}, {440, 56}), 44,
               ui::colors::Gold);
     frontlook::RunSummaryRows(card, summary, 82);
     // The run's last bout, again or to send, beside the close button; where a shared file went is
     // said beneath the fighters' buttons, the one free strip of the screen.
     ui::MakeButton(
         card, std::string(ObjectNames::CloseSummary), "CLOSE",
-        UILayout::Anchored(kBottom, {139, -18}, {116, 56}), [&summary] { summary.CloseSummary(); },
+        UILayout::Anchored(kBottom, {154, -18}, {128, 56}), [&summary] { summary.CloseSummary(); },
         ui::colors::ButtonQuiet, 24)
         .isMain = true;
     ReplayButtons(card, canvas,
-                  {UILayout::Anchored(kBottom, {-125, -18}, {124, 56}),
-                   UILayout::Anchored(kBottom, {9, -18}, {124, 56}),
+                  {UILayout::Anchored(kBottom, {-146, -18}, {144, 56}),
+                   UILayout::Anchored(kBottom, {8, -18}, {144, 56}),
                    UILayout::Anchored(kBottom, {0, -4}, {1100, 30}), 21});
     card.SetActive(false);
     summary.runSummary = &card;
 }
 
+// The pedestal the chosen fighter stands on, its top `kPedestalTop` above the hollow's ground:
+// a stepped plinth of dark stone with a gold band, its top lit in a pool of warm light that is
+// brightest under the fighter's feet. High enough that its top and band show above the fighters'
+// stat cards.
+constexpr float kPedestalTop = 1.6f;
+// Where it stands: far enough into the hollow for the camera to stand back from it inside the ring
+// of stones, which would otherwise fill the edge of a wide phone's picture.
+constexpr gh::Vec3 kPedestalAt{0, 0, 2.5f};
+
+void BuildPedestal(gh::Scene& scene) {
+    gh::Object& pedestal = scene.CreateObject("Pedestal");
+    pedestal.transform().SetPosition(kPedestalAt);
+    struct Tier {
+        const char* name;
+        float radius, bottom, top;
+        gh::Material material;
+    };
+    const gh::Material stone{{0.3f, 0.28f, 0.33f, 1}, {0.03f, 0.025f, 0.04f, 1}, 0.15f};
+    const gh::Material capStone{{0.34f, 0.31f, 0.36f, 1}, {0.04f, 0.035f, 0.045f, 1}, 0.3f};
+    const gh::Material gold{{0.96f, 0.76f, 0.34f, 1}, {0.5f, 0.34f, 0.1f, 1}, 0.8f};
+    const Tier tiers[] = {
+        {"Step", 2.6f, 0, 0.35f, stone},
+        {"Column", 1.95f, 0.35f, 1.3f, stone},
+        {"Band", 2.02f, 1.22f, 1.34f, gold},
+        {"Cap", 2.2f, 1.34f, kPedestalTop, capStone},
+    };
+    const auto disc = [&pedestal](const std::string& name, float radius, float bottom, float top,
+                                  const gh::Material& material) {
+        gh::Object& part = pedestal.AddChild(name);
+        part.transform().SetLocalPosition({0, (bottom + top) / 2, 0});
+        part.AddComponent<gh::MeshRenderer>(gh::MeshShape::Cylinder,
+                                            gh::Vec3{radius * 2, top - bottom, radius * 2}, material);
+    };
+    for (const Tier& tier : tiers)
+        disc(tier.name, tier.radius, tier.bottom, tier.top, tier.material);
+    // A pool of warm light on its top, as from a lamp high above it.
+    gh::Object& pool = pedestal.AddChild("Pool");
+    pool.transform().SetLocalPosition({0, kPedestalTop, 0});
+    auto& light = pool.AddComponent<gh::LightPool>();
+    light.radius = 2.3f;
+    light.color = {1, 0.86f, 0.6f, 0.85f};
+    // Its top is ground: the fighter's shadow lies on it.
+    pedestal.AddComponent<gh::BoxCollider>(gh::Vec3{3.1f, kPedestalTop, 3.1f},
+                                           gh::Vec3{0, kPedestalTop / 2, 0});
+}
+
 void BuildCharacterSelection(gh::Scene& scene) {
-    frontlook::MakeCamera(scene, "Main Camera", {0, 3.4f, -10}, 6, 0, 42);
-    frontlook::BuildHollow(scene, "Hollow");
+    frontlook::MakeCamera(scene, "Main Camera", {0, 3.2f, kPedestalAt.z - 13}, 3, 0, 42);
+    // The hollow lit from high in front, warm, its shade deeper: a light falling on the pedestal.
+    auto& light = *frontlook::BuildHollow(scene, "Hollow").GetComponent<gh::Environment>();
+    light.lightDirection = {0.15f, -1, 0.45f};
+    light.lightColor = {1, 0.88f, 0.7f, 1};
+    light.ambient = {0.17f, 0.15f, 0.24f, 1};
+    BuildPedestal(scene);
     frontlook::AddScreenMusic(scene);
 
     gh::Object& managerObject = scene.CreateObject("Manager");
@@ -69,7 +121,8 @@ void BuildCharacterSelection(gh::Scene& scene) {
     for (std::size_t i = 0; i < kFighterLooks.size(); ++i) {
         gh::Object& model = scene.CreateObject("Characters[" + std::to_string(i) + "]");
         BuildFighterFigure(model, kFighterLooks[i]);
-        // Facing the camera, which looks along +Z.
+        // On the pedestal, facing the camera, which looks along +Z.
+        model.transform().SetPosition(kPedestalAt + gh::Vec3{0, kPedestalTop, 0});
         model.transform().SetRotation(gh::Quat::FromEuler(0, 180, 0));
         model.AddComponent<gh::BlobShadow>();
         model.AddComponent<gh::Turntable>();

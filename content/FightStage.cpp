@@ -118,10 +118,20 @@ gh::TemplateRef SelfRemoving(const gh::TemplateRef& effect) {
 // side, the opponent on the higher-X side, facing each other along X.
 gh::Object& BuildArena(gh::Scene& scene, int index) {
     const Stage& stage = kStages[static_cast<std::size_t>(index)];
-    const ArenaLook& look = stage.look;
     const Vec3 anchor = stage.opponentReset;
-    gh::Object& arena = scene.CreateObject("Stages[" + std::to_string(index) + "]");
+    gh::Object& arena = scene.CreateObject(ArenaName(index));
     arena.transform().SetPosition({anchor.x - stage.startGap * 0.5f, anchor.y, anchor.z});
+    DressArena(arena, index);
+    return arena;
+}
+
+std::string ArenaName(int index) {
+    return "Stages[" + std::to_string(index) + "]";
+}
+
+void DressArena(gh::Object& arena, int index) {
+    const Stage& stage = kStages[static_cast<std::size_t>(index)];
+    const ArenaLook& look = stage.look;
     auto& env = arena.AddComponent<gh::Environment>();
     env.skyTop = look.skyTop;
     env.skyBottom = look.skyBottom;
@@ -170,7 +180,6 @@ gh::Object& BuildArena(gh::Scene& scene, int index) {
     Solid(arena, "RockB", {21, 1, 8}, {4, 2.4f, 3}, Stone(look.prop), gh::MeshShape::Sphere);
     AddScenery(arena, look, kFloorSize.z / 2, static_cast<unsigned>(index));
     AddWeather(arena, index);
-    return arena;
 }
 
 FighterAssets AssetsFor(const FighterLook& look, bool opponent, float damageScale) {

@@ -2,6 +2,8 @@
 // fighters' sounds and effects, the fight camera, the health bars and the on-screen controls.
 #pragma once
 
+#include <string>
+
 #include "content/FighterRig.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -16,6 +18,11 @@ class Camera;
 /// Arena `index` (0 to 3) as a root object "Stages[index]", built around its opponent's place
 /// (Stages.h): floor, end walls, backdrop, pillars and braziers in its colours, with its sky and light.
 gh::Object& BuildArena(gh::Scene& scene, int index);
+/// "Stages[index]", the name an arena's root object takes.
+std::string ArenaName(int index);
+/// Dresses `arena` as arena `index`, its middle at `arena`'s origin (where the fighters meet): what
+/// BuildArena puts on its root, for an arena shown elsewhere (the intro's).
+void DressArena(gh::Object& arena, int index);
 
 /// The sounds and effect templates of a fighter of `look`; an opponent's bolt flies toward -X and
 /// deals its look's damage times `damageScale`.

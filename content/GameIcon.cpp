@@ -6,33 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "content/Painting.h"
+
 // The drawing's helpers live in a namespace of their own: in a unity build their short names would
 // otherwise meet the names of the sources batched with this one.
 namespace {
 namespace icon_art {
 
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0; // premultiplied
-};
-
-struct Colour {
-    float r, g, b;
-};
-
-Rgba Opaque(Colour c) {
-    return {c.r, c.g, c.b, 1};
-}
-
-/// `top` laid over `under`, `top` being `coverage` opaque.
-Rgba Over(Rgba under, Colour top, float coverage = 1) {
-    const float keep = 1 - coverage;
-    return {top.r * coverage + under.r * keep, top.g * coverage + under.g * keep,
-            top.b * coverage + under.b * keep, coverage + under.a * keep};
-}
-
-Colour Mix(Colour a, Colour b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+using paint::Colour;
+using paint::Mix;
+using paint::Opaque;
+using paint::Over;
+using paint::Rgba;
 
 // The picture's palette: the hollow's dusk and the game's gold.
 constexpr Colour kDuskTop{0.22f, 0.14f, 0.32f};
@@ -155,10 +140,6 @@ Rgba Sample(float x, float y, IconLayer layer) {
     return Swords(out, u, v);
 }
 
-std::uint8_t Byte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
-}
-
 } // namespace icon_art
 } // namespace
 
@@ -185,10 +166,10 @@ gh::RgbaImage DrawGameIcon(int size, IconLayer layer) {
             std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size) +
                                              static_cast<std::size_t>(px)) *
                                             4];
-            out[0] = Byte(sum.r * unpremultiply);
-            out[1] = Byte(sum.g * unpremultiply);
-            out[2] = Byte(sum.b * unpremultiply);
-            out[3] = Byte(a);
+            out[0] = paint::Byte(sum.r * unpremultiply);
+            out[1] = paint::Byte(sum.g * unpremultiply);
+            out[2] = paint::Byte(sum.b * unpremultiply);
+            out[3] = paint::Byte(a);
         }
     }
     return image;

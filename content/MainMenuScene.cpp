@@ -15,7 +15,10 @@
 
 #include "adverts/AdsScript.h"
 #include "adverts/AdvertSettings.h"
+#include "common/Fighters.h"
 #include "common/GameNames.h"
+#include "content/FightStage.h"
+#include "content/FighterRig.h"
 #include "content/FrontEndLook.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameSounds.h"
@@ -23,6 +26,7 @@
 #include "content/SettingsResetStrip.h"
 #include "content/SettingsScreen.h"
 #include "content/UiKit.h"
+#include "content/Wordmark.h"
 #include "frontend/LoadingCanvasMenu.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/MainMenuAds.h"
@@ -31,10 +35,13 @@
 #include "frontend/mainmenu.h"
 #include "frontend/sharetext.h"
 #include "frontend/vidmngr.h"
+#include "platform/animation/ClipLoop.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/PlacementInterstitial.h"
+#include "platform/visuals/Glide.h"
+#include "platform/visuals/Visuals.h"
 
 namespace {
 
@@ -74,8 +81,10 @@ gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const 
 gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::mainCanvas, 0);
     frontlook::FullScreenVeil(root).blocksPointer = false;
-    ui::Label(root, "Title", "GRIMHOLLOW", UILayout::Anchored(kTop, {0, 120}, {1000, 140}), 112,
-              ui::colors::Gold);
+    auto& title = ui::Box(root, "Title", UILayout::Anchored(kTop, {0, 30}, {640, 222}))
+                      .AddComponent<gh::Image>(gh::Color{1, 1, 1, 1});
+    title.picture = WordmarkPicture();
+    title.blocksPointer = false;
     ui::Label(root, "Tagline", "Four blades. One hollow. No mercy.",
               UILayout::Anchored(kTop, {0, 252}, {900, 44}), 30, ui::colors::Dim);
 
@@ -152,21 +161,24 @@ gh::Object& BuildRateusCanvas(gh::Scene& scene, mainmenu& menu) {
     return root;
 }
 
-// The logo screen, shown over the menu on the first visit of a process.
+// The logo screen, shown over the menu on the first visit of a process: the wordmark over the
+// intro's shot, with the loading bar beneath the fighters.
 void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas) {
     gh::Object& root = ui::MakeCanvas(scene, "LogoPresetation", 25);
-    // The intro camera's view of the hollow shows through.
-    frontlook::FullScreenVeil(root);
-    ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kCentre, {0, -150}, {900, 40}), 28,
-              ui::colors::Dim);
-    ui::Label(root, "Logo", "GRIMHOLLOW", UILayout::Anchored(kCentre, {0, -60}, {1100, 150}), 128,
-              ui::colors::Gold);
+    // The intro shows through, dimmed a little less than the menus dim the hollow.
+    root.AddComponent<gh::Image>(ui::colors::LightVeil);
+    ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kTop, {0, 26}, {900, 36}), 24,
+              ui::colors::Text);
+    auto& wordmark = ui::Box(root, "Logo", UILayout::Anchored(kTop, {0, 52}, {780, 270}))
+                         .AddComponent<gh::Image>(gh::Color{1, 1, 1, 1});
+    wordmark.picture = WordmarkPicture();
+    wordmark.blocksPointer = false;
     gh::Object& loading =
-        ui::Box(root, ObjectNames::logoLoading, UILayout::Anchored(kBottom, {0, -110}, {720, 90}));
-    ui::Label(loading, "Caption", "Loading...", UILayout::Anchored(kTop, {0, 0}, {720, 36}), 26,
+        ui::Box(root, ObjectNames::logoLoading, UILayout::Anchored(kBottom, {0, -34}, {720, 80}));
+    ui::Label(loading, "Caption", "Loading...", UILayout::Anchored(kTop, {0, 0}, {720, 34}), 24,
               ui::colors::Text);
     gh::FillImage& bar = frontlook::LoadingBar(loading, ObjectNames::loadingBarFiller,
-                                               UILayout::Anchored(kBottom, {0, 0}, {720, 34}), 0);
+                                               UILayout::Anchored(kBottom, {0, 0}, {720, 26}), 0);
 
     auto& logo = root.AddComponent<LogoPresetation>();
     logo.mainCanvas = &mainCanvas;
@@ -221,10 +233,50 @@ gh::Object& BuildStartScreens(gh::Scene& scene, gh::Canvas& mainCanvas) {
     return group;
 }
 
+// The intro's shot, held by the intro camera: Emberpit under its embers, two fighters squaring up
+// on it, and a slow move from high and wide at the arena's near corner down to the fighters.
+// The camera, the arena and the fighters all hang from the intro camera's object, far below the
+// hollow, so that they show, light the world and cost a frame only while the intro runs; it comes
+// first in the scene, since the renderer takes the first active camera and light.
+constexpr int kIntroArena = 1;
+constexpr std::size_t kIntroFighters[] = {1, 3};
+
+gh::Object& BuildIntro(gh::Scene& scene) {
+    gh::Object& intro = scene.CreateObject(ObjectNames::IntroCamera);
+    intro.transform().SetPosition({0, -500, 0});
+    gh::Object& lens = intro.AddChild("Lens");
+    lens.AddComponent<gh::Camera>().fieldOfView = 40;
+    auto& move = lens.AddComponent<gh::Glide>();
+    move.from = {-9, 8, -21};
+    move.lookFrom = {0, 5.4f, 4};
+    move.to = {2.5f, 3.6f, -12.5f};
+    move.lookTo = {0, 3.5f, 0};
+    move.seconds = 6;
+
+    DressArena(intro.AddChild(ArenaName(kIntroArena)), kIntroArena);
+    const auto clipOf = [](const char* state) {
+        const auto& controller = *FighterController();
+        return controller.states()[static_cast<std::size_t>(controller.FindState(state))].clip;
+    };
+    // One waits at ease, the other is already on guard.
+    const std::shared_ptr<const gh::Clip> stances[] = {clipOf(FighterPoses::Idle),
+                                                       clipOf(FighterPoses::Defend)};
+    for (std::size_t side = 0; side < std::size(kIntroFighters); ++side) {
+        const FighterLook& look = kFighterLooks[kIntroFighters[side]];
+        gh::Object& figure = intro.AddChild(std::string(look.name));
+        BuildFighterFigure(figure, look);
+        figure.transform().SetLocalPosition({side == 0 ? -2.6f : 2.6f, 0, 0});
+        figure.transform().SetLocalRotation(gh::Quat::FromEuler(0, side == 0 ? 90.0f : -90.0f, 0));
+        figure.AddComponent<gh::BlobShadow>();
+        auto& stance = figure.AddComponent<gh::ClipLoop>();
+        stance.clip = stances[side];
+    }
+    intro.SetActive(false);
+    return intro;
+}
+
 void BuildMainMenu(gh::Scene& scene) {
-    // The intro camera comes first: the renderer uses the first active camera.
-    gh::Object& introCamera = frontlook::MakeCamera(scene, ObjectNames::IntroCamera, {0, 2.2f, -4}, 4, 0, 40);
-    introCamera.SetActive(false);
+    gh::Object& introCamera = BuildIntro(scene);
     frontlook::MakeCamera(scene, "MenuCamera", {0, 6, -16}, 10, 0, 50);
     frontlook::BuildHollow(scene, "Hollow");
     frontlook::AddScreenMusic(scene);

@@ -16,10 +16,10 @@ using ui::anchors::kTop;
 ReplayActions& ReplayButtons(gh::Object& panel, gh::Object& noteParent, const ReplayButtonsLayout& layout) {
     auto& actions = panel.AddComponent<ReplayActions>();
     ReplayActions* target = &actions;
-    actions.watchButton = &ui::MakeButton(
+    ui::MakeButton(
         panel, ObjectNames::watchReplay, "Watch replay", layout.watch, [target] { target->watchReplay(); },
         ui::colors::ButtonQuiet, layout.fontSize);
-    actions.shareButton = &ui::MakeButton(
+    ui::MakeButton(
         panel, ObjectNames::shareReplay, "Share replay", layout.share, [target] { target->shareReplay(); },
         ui::colors::ButtonQuiet, layout.fontSize);
     actions.note = &ui::Label(noteParent, ObjectNames::replayNote, "", layout.note, 20, ui::colors::Dim);
@@ -54,7 +54,9 @@ void DecorateReplay(gh::Scene& scene) {
                       gh::Color color) {
         return &ui::MakeButton(
             row, name, label, UILayout::Anchored(kCentre, {x, 0}, {180, 60}),
-            [target, fn] { (target->*fn)(); }, color, 26);
+            [target, fn] { (target->*fn)(); }, color, 26,
+            // Silent: the scene's own UI sound player is the replayed game's, which the banner leaves alone.
+            false);
     };
     gh::Button* pause =
         button(ObjectNames::TogglePause, "Pause", -200, &ReplayBanner::TogglePause, ui::colors::Button);

@@ -25,6 +25,8 @@ inline constexpr gh::Color Dim{0.7f, 0.68f, 0.72f, 1};
 inline constexpr gh::Color Backdrop{0.04f, 0.03f, 0.07f, 1};
 /// See-through and dark, so that the 3D hollow shows behind the menu, dimmed.
 inline constexpr gh::Color Veil{0.03f, 0.02f, 0.06f, 0.45f};
+/// Lighter, for a shot that is the screen's picture (the intro under the logo).
+inline constexpr gh::Color LightVeil{0.03f, 0.02f, 0.06f, 0.22f};
 inline constexpr gh::Color BarFrame{0.12f, 0.1f, 0.16f, 1};
 inline constexpr gh::Color BarFill{0.96f, 0.72f, 0.26f, 1};
 inline constexpr gh::Color Link{0.2f, 0.24f, 0.34f, 1};

@@ -25,28 +25,31 @@ std::string ReplayBanner::MatchLine(const KeptReplay& replay) {
     return line;
 }
 
-void ReplayBanner::OnStart() {
-    if (ReplayTheatre* theatre = Theatre())
-        if (const auto replay = theatre->current(); replay && matchText)
-            matchText->SetText(MatchLine(*replay));
-    Show();
+void ReplayBanner::OnCreate() {
+    onShow = this;
 }
 
 void ReplayBanner::OnUpdate() {
-    FollowLiveInput();
     Show();
 }
 
-void ReplayBanner::FollowLiveInput() {
+void ReplayBanner::DressTheatre(ReplayTheatre& theatre, std::function<void(gh::Scene&)> decorate) {
+    theatre.SetDecorator(std::move(decorate));
+    theatre.SetEachShownFrame(&ReplayBanner::FollowShownFrame);
+}
+
+void ReplayBanner::FollowShownFrame() {
     ReplayTheatre* theatre = Theatre();
     const gh::Input* live = theatre ? theatre->liveInput() : nullptr;
     if (!live) return;
     if (AnyPressed(*live, {gh::KeyCode::Escape})) {
-        LeaveReplay();
+        theatre->Leave();
         return;
     }
-    if (AnyPressed(*live, {gh::KeyCode::Space, gh::KeyCode::Letter('p')})) TogglePause();
-    if (AnyPressed(*live, {gh::KeyCode::Letter('2'), kTab})) ToggleSpeed();
+    if (AnyPressed(*live, {gh::KeyCode::Space, gh::KeyCode::Letter('p')}))
+        theatre->SetPaused(!theatre->paused());
+    if (AnyPressed(*live, {gh::KeyCode::Letter('2'), kTab})) theatre->SetSpeed(theatre->speed() == 2 ? 1 : 2);
+    if (onShow) onShow->Show();
 }
 
 void ReplayBanner::TogglePause() {
@@ -65,6 +68,8 @@ void ReplayBanner::LeaveReplay() {
 
 void ReplayBanner::Show() {
     ReplayTheatre* theatre = Theatre();
+    if (theatre && matchText)
+        if (const auto replay = theatre->current()) matchText->SetText(MatchLine(*replay));
     const bool paused = theatre && theatre->paused();
     const bool fast = theatre && theatre->speed() == 2;
     if (title) title->SetText(paused ? "REPLAY \u00b7 PAUSED" : fast ? "REPLAY \u00b7 2\u00d7" : "REPLAY");

@@ -3,8 +3,13 @@
 // leave it. The player's own keys and gamepad work them as well: Space or P pauses and plays on,
 // 2 or Tab switches between normal and twice the speed, Escape (the phone's back, the pad's Start)
 // leaves. The replayed game never sees any of it: its input is the recording's.
+//
+//   FollowShownFrame - the theatre calls it once a shown frame, paused or not: the keys, then the
+//                      labels of the banner on show (a paused replay's scene runs no frames)
+//   DressTheatre     - gives a theatre the banner's each-frame step and `decorate` for its scenes
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/ReplayTheatre.h"
@@ -25,13 +30,15 @@ class ReplayBanner : public gh::Behaviour {
 
     /// "Kaelen vs Mara · Emberpit · bout 2".
     static std::string MatchLine(const KeptReplay& replay);
+    static void FollowShownFrame();
+    static void DressTheatre(ReplayTheatre& theatre, std::function<void(gh::Scene&)> decorate);
 
-    void OnStart() override;
+    void OnCreate() override;
     void OnUpdate() override;
 
   private:
     /// The labels follow the theatre's state.
     void Show();
-    /// The player's keys and gamepad, from the frame on show.
-    void FollowLiveInput();
+    /// The banner of the scene a replay shows now; none between replays.
+    static inline gh::Ref<ReplayBanner> onShow;
 };

@@ -69,16 +69,6 @@ template <class T> int IndexByName(const std::vector<T>& items, std::string_view
     return -1;
 }
 
-/// The first descendant of `o` named `name`, depth first.
-Object* FindDescendant(const Object& o, std::string_view name) {
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-        Object* c = o.Child(i);
-        if (c->name() == name) return c;
-        if (Object* d = FindDescendant(*c, name)) return d;
-    }
-    return nullptr;
-}
-
 std::string CheckClip(const Clip& clip) {
     if (!(std::isfinite(clip.length) && clip.length > 0)) return "length must be above 0 seconds";
     for (const ClipEvent& e : clip.events)
@@ -100,6 +90,15 @@ std::string CheckClip(const Clip& clip) {
 }
 
 } // namespace
+
+Object* FindDescendant(const Object& o, std::string_view name) {
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        Object* c = o.Child(i);
+        if (c->name() == name) return c;
+        if (Object* d = FindDescendant(*c, name)) return d;
+    }
+    return nullptr;
+}
 
 BonePose SampleTrack(const BoneTrack& track, float t) {
     const std::vector<BoneKey>& keys = track.keys;

@@ -92,6 +92,9 @@ struct BonePose {
 /// The pose of `track` at normalized clip time `t` (0..1).
 BonePose SampleTrack(const BoneTrack& track, float t);
 
+/// The first descendant of `o` named `name`, depth first (a bone), or nullptr.
+Object* FindDescendant(const Object& o, std::string_view name);
+
 // ---- controller description ----
 
 enum class ParameterKind { Bool, Float, Trigger };

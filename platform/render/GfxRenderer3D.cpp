@@ -184,19 +184,19 @@ uniform vec3 uCamera;
 uniform vec3 uViewForward;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 uniform vec4 uVeil;
-uniform int uKind; // 0 blob shadow, 1 particle, 2 the ceiling of glows under a veil
+uniform int uKind; // 0 blob shadow or pool of light, 1 particle, 2 the ceiling of glows under a veil
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
     vLocal = aLocal;
     // Blob shadows fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
     float fog = clamp((dot(aPosition - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
-    // Under a veil, a shadow takes the veil's part of the colour and a glow only adds what shows
+    // Under a veil, a shadow (or a pool) is laid over as the veil would be, and a glow only adds what shows
     // through it, so that both come out as if the veil were laid over them. Glows add up, and
     // where they pass white the veil would be laid over white: the ceiling, drawn over them with
     // the smaller of the two colours kept, is white as the veil shows it.
     if (uKind == 0)
-        vColor = vec4(uVeil.rgb * uVeil.a, aColor.a * (1.0 - fog));
+        vColor = vec4(aColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a, aColor.a * (1.0 - fog));
     else if (uKind == 1)
         vColor = vec4(aColor.rgb * (1.0 - uVeil.a), aColor.a);
     else
@@ -655,11 +655,11 @@ void Renderer3D::AddQuad(const Vec3& centre, const Vec3& halfU, const Vec3& half
         into.push_back({centre + halfU * c[0] + halfV * c[1], c[0], c[1], color});
 }
 
-void Renderer3D::DrawShadow(const Vec3& ground, float radius, float opacity) {
+void Renderer3D::DrawShadow(const Vec3& ground, float radius, float opacity, const Color& color) {
     if (radius <= 0 || opacity <= 0) return;
     // Lifted a hair (and depth-offset when drawn) so that it never fights the ground.
-    AddQuad(ground + Vec3{0, 0.01f, 0}, {radius, 0, 0}, {0, 0, radius}, {0, 0, 0, std::min(opacity, 1.0f)},
-            shadows_);
+    AddQuad(ground + Vec3{0, 0.01f, 0}, {radius, 0, 0}, {0, 0, radius},
+            {color.r, color.g, color.b, std::min(opacity, 1.0f)}, shadows_);
 }
 
 void Renderer3D::DrawParticle(const RenderParticle& particle) {

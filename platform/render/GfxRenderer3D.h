@@ -120,7 +120,9 @@ class Renderer3D {
                      const RenderMaterial& material);
     /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
     /// the ground, opacity 0..1 at its centre.
-    void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f);
+    /// A soft disc lying at `ground`, black (a shadow) or of a light's colour (a pool of light).
+    void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f,
+                    const Color& color = {0, 0, 0, 1});
     void DrawParticle(const RenderParticle& particle);
     /// Lays `veil` over the frame begun, as its environment's veil.
     void SetVeil(const Color& veil) { environment_.veil = veil; }

@@ -93,6 +93,8 @@ Status SceneRenderer::Rebuild() {
     RedrawNext();
     meshes_.clear();
     skinnedMeshes_.clear();
+    shapedMeshes_.clear();
+    pictures_.clear();
     // The names of every target belong to the lost context.
     capture_ = Framebuffer();
     worldTarget_ = Framebuffer();
@@ -117,6 +119,7 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     digest_ = {};
     std::erase_if(skinnedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     std::erase_if(shapedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
+    std::erase_if(pictures_, [](const auto& entry) { return entry.second.source.expired(); });
     const WorldPass pass = QueueWorld(world, ui.coversScreen(), width, height);
     digest_.Add(static_cast<int>(pass));
     if (pass == WorldPass::Backdrop) digest_.Add(world.backdrop);
@@ -259,7 +262,7 @@ void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) 
                            ToRender(skinned.material));
     }
     for (const WorldShadow& shadow : world.shadows)
-        world_.DrawShadow(shadow.ground, shadow.radius, shadow.opacity);
+        world_.DrawShadow(shadow.ground, shadow.radius, shadow.opacity, shadow.color);
     for (const WorldParticle& p : world.particles)
         world_.DrawParticle({p.position, p.size, p.color, p.rotationDegrees});
     stats_.worldDrawn = true;
@@ -300,6 +303,22 @@ const GpuMesh* SceneRenderer::ShapedMeshFor(const std::shared_ptr<const ShapedMe
         if (auto s = it->second.gpu.Upload(mesh); !s) Log("cannot upload a shaped mesh: " + s.reason());
     }
     return it->second.gpu.empty() ? nullptr : &it->second.gpu;
+}
+
+const Texture* SceneRenderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {
+    auto [it, made] = pictures_.try_emplace(picture.get());
+    // A picture made where a freed one was is a picture of its own.
+    if (!made && it->second.source.lock() != picture) {
+        it->second = {};
+        made = true;
+    }
+    if (made) {
+        it->second.source = picture;
+        const RgbaImage& pixels = picture->pixels();
+        if (auto s = it->second.texture.Create(pixels.width, pixels.height, pixels.rgba); !s)
+            Log("cannot upload a picture: " + s.reason());
+    }
+    return it->second.texture.empty() ? nullptr : &it->second.texture;
 }
 
 const GpuMesh* SceneRenderer::MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale) {
@@ -370,10 +389,13 @@ void SceneRenderer::DrawUi(const UIDrawList& ui, std::optional<std::size_t> veil
             style.bottom = Veiled(style.bottom, tint);
             style.rim = Veiled(style.rim, tint);
             ui_.FillPanel(panel->rect, style);
+        } else if (const auto* run = std::get_if<UITextRun>(&entries[i])) {
+            ui_.DrawText(run->text, run->x, run->y, run->pixels, Veiled(run->color, tint), run->anchorX,
+                         run->weight, run->shadow);
         } else {
-            const auto& run = std::get<UITextRun>(entries[i]);
-            ui_.DrawText(run.text, run.x, run.y, run.pixels, Veiled(run.color, tint), run.anchorX, run.weight,
-                         run.shadow);
+            const auto& picture = std::get<UIPicture>(entries[i]);
+            if (const Texture* texture = PictureTexture(picture.picture))
+                ui_.DrawImage(*texture, picture.rect, Veiled(picture.tint, tint));
         }
         ++stats_.uiItemsDrawn;
     }

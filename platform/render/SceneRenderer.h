@@ -20,7 +20,7 @@
 // since stretching one would squash its caps; a sphere with as many triangles as its size on
 // screen shows), placed by its world matrix, then its offset, then its size. Each skinned mesh is
 // uploaded once for as long as its data lives, and drawn bent by its pose on the GPU; each shaped
-// mesh too, and drawn with the primitives. Shadows are
+// mesh too, and drawn with the primitives (and each UI picture, as a texture). Shadows are
 // soft discs where the list
 // placed them; particles camera-facing additive quads. A list without a view shows its UI on a
 // plain dark backdrop; a UI list that covers the screen has no world drawn under it.
@@ -56,6 +56,7 @@
 #include "platform/render/GfxRenderer2D.h"
 #include "platform/render/GfxRenderer3D.h"
 #include "platform/render/GpuSkinnedMesh.h"
+#include "platform/ui/UI.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/visuals/WorldList.h"
 
@@ -155,6 +156,13 @@ class SceneRenderer {
         GpuMesh gpu;
     };
     std::unordered_map<const ShapedMesh*, ShapedEntry> shapedMeshes_;
+    struct PictureEntry {
+        std::weak_ptr<const Picture> source;
+        Texture texture;
+    };
+    /// Each UI picture's texture, made once for as long as the picture lives.
+    std::unordered_map<const Picture*, PictureEntry> pictures_;
+    const Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
     FrameDigest digest_;
     /// The digest of the frame the target shows, if known.
     std::optional<std::uint64_t> lastDrawn_;

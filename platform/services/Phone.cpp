@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#ifdef __ANDROID__
+#include <jni.h>
+#endif
+
 #include <map>
 
 #include "platform/core/Runtime.h"
@@ -142,8 +146,37 @@ Status Phone::ShareFile(const std::string& path, const std::string& subject, con
         Report("Share: " + reason);
         return Status::Fail(reason);
     }
-    runtime_.trace().Emit("share", {{"subject", subject}, {"text", text}, {"file", path}});
+    runtime_.trace().Emit("sharefile", {{"subject", subject}, {"text", text}, {"file", path}});
     if (!Windowed()) return Status::Ok();
+#ifdef __ANDROID__
+    // The activity's shareFile lends the file through the app's own provider and opens the sheet.
+    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
+    bool shared = false;
+    if (env && activity) {
+        jclass type = env->GetObjectClass(activity);
+        jmethodID share =
+            env->GetMethodID(type, "shareFile", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z");
+        if (share) {
+            jstring args[] = {env->NewStringUTF(path.c_str()), env->NewStringUTF(subject.c_str()),
+                              env->NewStringUTF(text.c_str())};
+            shared = env->CallBooleanMethod(activity, share, args[0], args[1], args[2]) == JNI_TRUE;
+            for (jstring arg : args)
+                env->DeleteLocalRef(arg);
+        }
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            shared = false;
+        }
+        env->DeleteLocalRef(type);
+        env->DeleteLocalRef(activity);
+    }
+    if (!shared) {
+        Report("Share: the phone's share sheet refused \"" + path + "\"");
+        return Status::Fail("the share sheet refused the file");
+    }
+    return Status::Ok();
+#else
     if (SDL_SetClipboardText(path.c_str()) != 0) {
         const std::string reason =
             std::string("cannot put the path on the clipboard (") + SDL_GetError() + ")";
@@ -151,6 +184,7 @@ Status Phone::ShareFile(const std::string& path, const std::string& subject, con
         return Status::Fail(reason);
     }
     return Status::Ok();
+#endif
 }
 
 void Phone::Unsupported(const JavaObject& on, std::string_view method) {

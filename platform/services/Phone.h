@@ -100,7 +100,7 @@ class Phone {
     /// The app's current Android activity.
     JavaObject CurrentActivity();
     /// Offers the regular file at `path` to the phone's share sheet, with a subject and a line of
-    /// text. Traces `share` {subject, text, file}. The desktop has no share sheet: in a window the
+    /// text. Traces `sharefile` {subject, text, file}. The desktop has no share sheet: in a window the
     /// file's path goes on the clipboard. Fails, with a log line, when there is no such file.
     Status ShareFile(const std::string& path, const std::string& subject, const std::string& text);
     /// Every method call made through the bridge, oldest first.

@@ -240,6 +240,13 @@ Rect FilledRect(const Rect& full, float amount, FillOrigin origin) {
     return {x, full.y, w, full.h};
 }
 
+const RgbaImage& Picture::pixels() const {
+    std::call_once(drawn_, [this] {
+        if (draw_) image_ = draw_();
+    });
+    return image_;
+}
+
 FillImage::FillImage(Color colour, float amount, FillOrigin from)
     : Image(colour), origin(from), fillAmount_(Clamp01(amount)) {}
 

@@ -5,7 +5,8 @@
 //   Canvas            - the root of a screen layer: enabled flag, sort order, reference resolution;
 //                       optionally a stack of panels, the one shown last in front
 //   Text              - a label: text, font size, colour, alignment
-//   Image, FillImage  - a coloured rectangle (look hints for the renderer); one that fills partly
+//   Image, FillImage  - a coloured rectangle (look hints for the renderer) or a picture; one that
+//                       fills partly
 //   Bar               - a bar whose size 0..1 shows a share (the health bars)
 //   Button            - interactable flag, press handlers, Press(); a panel's main button
 //   UISystem          - per scene: hit testing, mouse and touch pointers, the draw list, the main
@@ -27,6 +28,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/image/Png.h"
 
 namespace gh {
 
@@ -170,7 +174,20 @@ class Text final : public UIElement {
     std::string text_;
 };
 
-/// A coloured rectangle.
+/// The pixels of an image's picture, drawn by `draw` the first time they are asked for (by the
+/// renderer, when the picture is first shown): a screen that is never drawn, as in a headless run,
+/// never pays for them. Safe to ask from any thread.
+class Picture {
+  public:
+    explicit Picture(std::function<RgbaImage()> draw) : draw_(std::move(draw)) {}
+    const RgbaImage& pixels() const;
+
+  private:
+    std::function<RgbaImage()> draw_;
+    mutable std::once_flag drawn_;
+    mutable RgbaImage image_;
+};
+/// A coloured rectangle, or a picture.
 class Image : public UIElement {
   public:
     explicit Image(Color colour = {}) : color(colour) {}
@@ -183,6 +200,10 @@ class Image : public UIElement {
     bool gradient = false;
     /// Keeps pointers from reaching buttons drawn beneath it (panel backgrounds).
     bool blocksPointer = true;
+    /// A picture drawn over the rectangle instead of the colour, which tints it (white shows it as
+    /// it is); its see-through pixels show what is beneath. Shared, so that screens built again
+    /// keep the one picture (and the renderer its one texture).
+    std::shared_ptr<const Picture> picture;
 };
 
 /// Which edge a partial fill grows from.

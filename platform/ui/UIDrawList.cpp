@@ -49,4 +49,9 @@ void UIDrawList::AddText(UITextRun run) {
     entries_.emplace_back(std::move(run));
 }
 
+void UIDrawList::AddPicture(UIPicture picture) {
+    if (!picture.picture || picture.rect.w <= 0 || picture.rect.h <= 0 || picture.tint.a <= 0) return;
+    entries_.emplace_back(std::move(picture));
+}
+
 } // namespace gh

@@ -5,11 +5,12 @@
 //   FontWeight, TextShadow - how a run of text is set
 //   PanelStyle             - a panel's fill, corners, rim and drop shadow
 //   Over, Tinted...        - one colour laid over another, as blending lays them; tints
-//   UIPanel, UITextRun     - the two kinds of entry
+//   UIPanel, UITextRun, UIPicture - the three kinds of entry
 //   UIDrawList             - the entries in order, and whether they cover the whole screen
 //   TextMetrics            - measures a line of text (the renderer's fonts), for laying text out
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,7 +66,16 @@ struct UITextRun {
     TextShadow shadow = TextShadow::None;
 };
 
-using UIDrawEntry = std::variant<UIPanel, UITextRun>;
+class Picture;
+
+/// A picture stretched over `rect`, tinted.
+struct UIPicture {
+    Rect rect;
+    std::shared_ptr<const Picture> picture;
+    Color tint{1, 1, 1, 1};
+};
+
+using UIDrawEntry = std::variant<UIPanel, UITextRun, UIPicture>;
 
 class UIDrawList {
   public:
@@ -73,6 +83,8 @@ class UIDrawList {
     /// Panels of no size, or with nothing to see, are left out.
     void AddPanel(const Rect& rect, const PanelStyle& style);
     void AddText(UITextRun run);
+    /// Pictures of no size, and wholly see-through tints, are left out.
+    void AddPicture(UIPicture picture);
 
     const std::vector<UIDrawEntry>& entries() const { return entries_; }
     /// An opaque layer in the list covers the whole screen, so nothing beneath the list shows

@@ -34,7 +34,7 @@ std::optional<std::size_t> CoveringItem(const std::vector<UIDrawItem>& items, fl
     for (std::size_t i = items.size(); i-- > 0;) {
         const UIDrawItem& item = items[i];
         const Image* image = item.image;
-        if (!image || item.button || image->rounded || image->color.a < 1 ||
+        if (!image || item.button || image->rounded || image->color.a < 1 || image->picture ||
             dynamic_cast<const FillImage*>(image) || IsTouchControl(*item.object))
             continue;
         if (CoversScreen(item.rect, width, height)) return i;
@@ -110,6 +110,10 @@ void WidgetPainter::AddImage(const UIDrawItem& item, const Look& look, UIDrawLis
         rect = FilledRect(rect, fill->fillAmount(), fill->origin);
     const Color color = Styled(image.color, look.visual);
     if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    if (image.picture) {
+        out.AddPicture({rect, image.picture, color});
+        return;
+    }
     const float s = item.scale;
     const bool disc = IsTouchControl(*item.object);
     float radius = 0;

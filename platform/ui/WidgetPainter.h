@@ -5,8 +5,9 @@
 //                   controls' discs, bars, when a label is set in bold
 //   WidgetPainter - Paint: the draw list of a scene's UI; the text layouts it keeps between frames
 //
-// Images honour their rounded and gradient hints (rounded ones get a rim and a soft drop shadow);
-// fill images and bars show their share from their origin; text is wrapped to its rectangle and
+// Pictures are drawn as they are, tinted by their image's colour; other images honour their rounded
+// and gradient hints (rounded ones get a rim and a soft drop shadow); fill images and bars show
+// their share from their origin; text is wrapped to its rectangle and
 // shrunk to fit it, with a soft shadow so that it reads over the fight. Buttons show their hover,
 // pressed and disabled looks, and the look carries to the objects on them (a button's label).
 // Touch controls are discs: a held touch button is drawn pressed, the stick's knob follows the

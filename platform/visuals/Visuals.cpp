@@ -13,4 +13,8 @@ void BlobShadow::AddTo(WorldList& list, const Mat4& /*world*/) const {
     list.shadows.push_back({list.GroundBelow(transform().position()), radius, opacity});
 }
 
+void LightPool::AddTo(WorldList& list, const Mat4& /*world*/) const {
+    list.shadows.push_back({transform().position(), radius, color.a, {color.r, color.g, color.b, 1}});
+}
+
 } // namespace gh

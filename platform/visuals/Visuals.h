@@ -4,6 +4,7 @@
 //   Camera       - the viewpoint; the renderer uses the first active one
 //   Environment  - the scene's sky, light, ambient and fog
 //   BlobShadow   - a soft dark disc on the ground under its object
+//   LightPool    - a soft disc of light lying at its object's place (a lit spot on the ground)
 //   WorldElement - what a component that shows in the world adds to the world list (WorldList.h)
 //
 // Hidden objects (inactive) are not drawn; a MeshRenderer can also be switched off.
@@ -83,6 +84,18 @@ class BlobShadow final : public Component, public WorldElement {
 
     float radius = 1.2f;
     float opacity = 0.45f;
+};
+
+/// Lies level at its object's place (set it on the ground it lights), strongest at its middle and
+/// falling off softly to its edge. Its colour is laid over what it lies on, as much as its alpha
+/// says: on dark ground, as a lamp's pool is seen at night, it reads as light.
+class LightPool final : public Component, public WorldElement {
+  public:
+    void AddTo(WorldList& list, const Mat4& world) const override;
+
+    float radius = 2;
+    /// At its centre; the alpha is how strongly it lights what it lies on.
+    Color color{1, 0.9f, 0.7f, 0.5f};
 };
 
 } // namespace gh

@@ -8,7 +8,7 @@
 //   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
 //   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
 //   WorldShapedMesh - a mesh made by game code (ShapedMesh.h), its object's world matrix, its material
-//   WorldShadow   - a soft dark disc lying on the ground
+//   WorldShadow   - a soft disc lying on the ground: dark (a shadow) or lit (a pool of light)
 //   WorldParticle - a camera-facing, additively blended glint
 //   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
 //   WorldList     - Build fills the lists from a scene, in scene order
@@ -80,6 +80,8 @@ struct WorldShadow {
     float radius = 1;
     /// At its centre, 0..1.
     float opacity = 0.5f;
+    /// Black for a shadow.
+    Color color{0, 0, 0, 1};
 };
 
 struct WorldParticle {

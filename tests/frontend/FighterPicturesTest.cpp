@@ -26,15 +26,6 @@ constexpr int kWidth = 320, kHeight = 180;
 const std::string kNoAdverts = "none-ready";
 const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
 
-gh::RgbaImage Draw(GameHarness& game, int width, int height) {
-    OffscreenGpu& gpu = OffscreenGpu::Get();
-    gh::RgbaImage image;
-    const gh::Status s =
-        gpu.picture().Capture(gpu.renderer(), game.scene(), &game.engine().adverts(), width, height, &image);
-    EXPECT_TRUE(s) << s.reason();
-    return image;
-}
-
 // The selection with fighter `i` on show.
 void ShowInSelection(GameHarness& game, int i) {
     game.Start(SceneNames::CharacterSelection);
@@ -73,12 +64,12 @@ TEST_F(FighterPictures, EachFighterLooksAsKeptInTheSelectionAndInBattle) {
         {
             GameHarness game(0, kNoAdverts);
             ShowInSelection(game, i);
-            HoldFighterAgainstKept(Draw(game, kWidth, kHeight), "selection_" + name);
+            HoldFighterAgainstKept(DrawGame(game, kWidth, kHeight), "selection_" + name);
         }
         {
             GameHarness game(i, kNoAdverts);
             IntoTheBout(game);
-            HoldFighterAgainstKept(Draw(game, kWidth, kHeight), "battle_" + name);
+            HoldFighterAgainstKept(DrawGame(game, kWidth, kHeight), "battle_" + name);
         }
     }
 }
@@ -96,13 +87,13 @@ TEST_F(FighterPictures, WritesTheFightersForReviewWhenAsked) {
                 const std::string size = std::to_string(w) + "x" + std::to_string(h);
                 GameHarness selection(0, kNoAdverts);
                 ShowInSelection(selection, i);
-                const gh::RgbaImage a = Draw(selection, w, h);
+                const gh::RgbaImage a = DrawGame(selection, w, h);
                 EXPECT_TRUE(
                     gh::WritePng(std::string(dir) + "/" + made + "_selection_" + name + "_" + size + ".png",
                                  a.width, a.height, a.rgba));
                 GameHarness bout(i, kNoAdverts);
                 IntoTheBout(bout);
-                const gh::RgbaImage b = Draw(bout, w, h);
+                const gh::RgbaImage b = DrawGame(bout, w, h);
                 EXPECT_TRUE(
                     gh::WritePng(std::string(dir) + "/" + made + "_battle_" + name + "_" + size + ".png",
                                  b.width, b.height, b.rgba));

@@ -327,6 +327,22 @@ TEST_F(SceneRendering, EachShapeIsMadeOnceAndCapsulesOncePerProportion) {
     EXPECT_EQ(renderer.meshesMade(), made + 1) << "only the new proportion is made";
 }
 
+// LitWorld lit from straight above, seen from above and in front, over a floor of `colour` whose top
+// is at height 0.
+gh::Object& FloorFromAbove(gh::Scene& s, Color colour) {
+    LitWorld(s);
+    auto& env = *s.FindObjectOfType<gh::Environment>();
+    env.lightDirection = {0, -1, 0};
+    env.ambient = {0.2f, 0.2f, 0.2f, 1};
+    gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
+    camera.transform().SetPosition({0, 7, -8});
+    camera.transform().SetRotation(gh::Quat::FromEuler(35, 0, 0));
+    gh::Object& floor = s.CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{30, 1, 30}, Flat(colour));
+    return floor;
+}
+
 TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
     struct Case {
         const char* what;
@@ -337,17 +353,7 @@ TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
     for (const Case& c :
          {Case{"over solid ground", true, 3, 0}, Case{"without anything below", false, 0, 0}}) {
         Stage stage([&](gh::Scene& s) {
-            LitWorld(s);
-            auto& env = *s.FindObjectOfType<gh::Environment>();
-            env.lightDirection = {0, -1, 0};
-            env.ambient = {0.2f, 0.2f, 0.2f, 1};
-            gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
-            camera.transform().SetPosition({0, 7, -8});
-            camera.transform().SetRotation(gh::Quat::FromEuler(35, 0, 0));
-            gh::Object& floor = s.CreateObject("Floor");
-            floor.transform().SetPosition({0, -0.5f, 0});
-            floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, Vec3{30, 1, 30},
-                                                 Flat({0.9f, 0.9f, 0.9f, 1}));
+            gh::Object& floor = FloorFromAbove(s, {0.9f, 0.9f, 0.9f, 1});
             if (c.collider) floor.AddComponent<gh::BoxCollider>().SetSize({30, 1, 30});
             gh::Object& jumper = s.CreateObject("Jumper");
             jumper.transform().SetPosition({0, c.height, 0});
@@ -370,6 +376,27 @@ TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
                 << c.what << ": nothing is drawn at the object's own height";
         }
     }
+}
+
+TEST_F(SceneRendering, ALightPoolLightsTheGroundItLiesOnInItsColourFallingOffToItsEdge) {
+    Stage stage([](gh::Scene& s) {
+        // Dark ground, as a pool of light is seen on at night.
+        FloorFromAbove(s, {0.1f, 0.1f, 0.1f, 1});
+        auto& pool = s.CreateObject("Pool").AddComponent<gh::LightPool>();
+        pool.radius = 3;
+        pool.color = {1, 0.8f, 0.4f, 0.8f};
+    });
+    Frame frame = stage.Capture();
+    const gh::Transform& cam = stage.scene().FindObjectOfType<gh::Camera>()->transform();
+    auto at = [&](const Vec3& p) {
+        gh::Vec2 s = ScreenOf(cam, 60, p);
+        return frame.At(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Rgba centre = at({0, 0, 0}), halfway = at({2, 0, 0}), away = at({6, 0, 2});
+    EXPECT_GT(centre.Brightness(), away.Brightness() * 3) << "lit at its centre";
+    EXPECT_GT(centre.r, centre.b + 60) << "in its colour";
+    EXPECT_GT(centre.Brightness(), halfway.Brightness()) << "falling off";
+    EXPECT_GT(halfway.Brightness(), away.Brightness()) << "softly";
 }
 
 TEST_F(SceneRendering, ParticlesAddLightThatFadesWithAge) {
@@ -704,6 +731,31 @@ TEST_F(SceneRendering, BarsAndFillImagesShowTheirShareFromTheirOrigin) {
     frame = ui.Capture();
     EXPECT_NEAR(share(frame, 40), 0.8, 0.03) << "the bar follows its size";
     EXPECT_NEAR(share(frame, 200), 0.1, 0.03) << "the fill follows its amount";
+}
+
+TEST_F(SceneRendering, APictureIsDrawnOverItsRectangleTintedAndMadeOnlyWhenFirstShown) {
+    // Left half opaque white, right half see-through.
+    int drawn = 0;
+    auto picture = std::make_shared<const gh::Picture>([&drawn] {
+        ++drawn;
+        gh::RgbaImage image{4, 2, {}};
+        for (int i = 0; i < 8; ++i) {
+            const std::uint8_t a = i % 4 < 2 ? 255 : 0;
+            image.rgba.insert(image.rgba.end(), {255, 255, 255, a});
+        }
+        return image;
+    });
+    UiStage ui([&](gh::Object& canvas) {
+        auto& image = Widget(canvas, "Emblem", {100, 100}, {800, 400}).AddComponent<gh::Image>(kRed);
+        image.picture = picture;
+    });
+    EXPECT_EQ(drawn, 0) << "nothing has shown it yet";
+    Frame frame = ui.Capture();
+    EXPECT_GT(frame.Count({60, 60, 190, 190}, Reddish), 190 * 190 * 0.9) << "its opaque half, tinted";
+    EXPECT_EQ(frame.Count({260, 60, 190, 190}, Reddish), 0) << "its see-through half shows the backdrop";
+    EXPECT_EQ(frame.Count({0, 0, 640, 45}, Reddish), 0) << "nothing outside its rectangle";
+    ui.Capture();
+    EXPECT_EQ(drawn, 1) << "its pixels are made once";
 }
 
 TEST_F(SceneRendering, TextIsDrawnInsideItsRectangleAndWrapsToIt) {

@@ -1,12 +1,15 @@
-// Motion for the eye only: spring bones that trail a moving figure and settle back, and the slow
-// swing of a figure on show.
+// Motion for the eye only: spring bones that trail a moving figure and settle back, the slow
+// swing of a figure on show, a clip that a figure idles in, and a camera's slow move.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "platform/animation/ClipLoop.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/engine/Engine.h"
+#include "platform/visuals/Glide.h"
 #include "platform/visuals/SpringBones.h"
 #include "platform/visuals/Turntable.h"
 
@@ -138,6 +141,99 @@ TEST(Turntable, SwingsEachWayOfWhereItFacedAndBackOnGameTime) {
     model->SetActive(true);
     run(1);
     EXPECT_NEAR(DegreesApart(model->transform().localRotation(), rest), 30, 1.5f);
+}
+
+TEST(Glide, MovesEasedFromPlaceToPlaceLookingAtItsPointThenHoldsOnGameTime) {
+    gh::Engine engine;
+    gh::Object* lens = nullptr;
+    engine.scenes().Register("S", [&](gh::Scene& s) {
+        gh::Object& rig = s.CreateObject("rig");
+        rig.transform().SetPosition({0, -100, 0}); // the move is in its parent's space
+        lens = &rig.AddChild("lens");
+        auto& glide = lens->AddComponent<gh::Glide>();
+        glide.from = {-4, 6, -10};
+        glide.to = {4, 2, -6};
+        glide.lookFrom = {0, 6, 0};
+        glide.lookTo = {0, 0, 0};
+        glide.seconds = 2;
+    });
+    engine.scenes().StartWith("S");
+    struct Case {
+        float seconds;
+        Vec3 at, lookingAt;
+    };
+    // Eased: a quarter of the way in time is 15.6% of the way in place; halfway is halfway.
+    const Case cases[] = {
+        {0, {-4, 6, -10}, {0, 6, 0}},
+        {0.5f, {-4 + 8 * 0.15625f, 6 - 4 * 0.15625f, -10 + 4 * 0.15625f}, {0, 6 - 6 * 0.15625f, 0}},
+        {1, {0, 4, -8}, {0, 3, 0}},
+        {2, {4, 2, -6}, {0, 0, 0}},
+        {3, {4, 2, -6}, {0, 0, 0}}};
+    engine.RunFrame(kFrame); // its first frame, which it already moves in
+    float at = kFrame;
+    for (const Case& c : cases) {
+        while (at < c.seconds - 1e-4f) {
+            engine.RunFrame(kFrame);
+            at += kFrame;
+        }
+        const gh::Transform& t = lens->transform();
+        const Vec3 local = t.localPosition();
+        EXPECT_NEAR(local.x, c.at.x, 0.02f) << c.seconds;
+        EXPECT_NEAR(local.y, c.at.y, 0.02f) << c.seconds;
+        EXPECT_NEAR(local.z, c.at.z, 0.02f) << c.seconds;
+        const Vec3 forward = t.localRotation().Rotate({0, 0, 1});
+        const Vec3 toPoint = gh::Normalized(c.lookingAt - local);
+        EXPECT_GT(gh::Dot(forward, toPoint), 0.9999f) << c.seconds << ": it looks at its point";
+        EXPECT_NEAR(t.localRotation().Rotate({1, 0, 0}).y, 0, 1e-4f) << c.seconds << ": level, never rolled";
+        if (c.seconds == 1) {
+            // Behind a paused screen it stands still.
+            engine.time().SetTimeScale(0);
+            for (int i = 0; i < 30; ++i)
+                engine.RunFrame(kFrame);
+            EXPECT_EQ(lens->transform().localPosition(), local);
+            engine.time().SetTimeScale(1);
+        }
+    }
+}
+
+TEST(ClipLoop, PosesTheBonesFromItsClipOverAndOverAndTracesNothing) {
+    gh::Engine engine;
+    gh::Object* arm = nullptr;
+    gh::Object* hips = nullptr;
+    auto clip = std::make_shared<gh::Clip>();
+    clip->length = 2;
+    clip->tracks = {
+        {"Arm", {{0, {}, {}}, {0.5f, {40, 0, 0}, {}}, {1, {}, {}}}, gh::Interpolation::Linear},
+        {"Hips", {{0, {}, {}}, {0.5f, {}, {0, -0.2f, 0}}, {1, {}, {}}}, gh::Interpolation::Linear}};
+    std::vector<std::string> kinds;
+    engine.trace().AddListener([&](const gh::TraceEvent& e) { kinds.push_back(e.kind); });
+    engine.scenes().Register("S", [&](gh::Scene& s) {
+        gh::Object& figure = s.CreateObject("figure");
+        hips = &figure.AddChild("Hips");
+        hips->transform().SetLocalPosition({0, 1.8f, 0});
+        arm = &hips->AddChild("Torso").AddChild("Arm");
+        arm->transform().SetLocalRotation(Quat::FromEuler(0, 0, 10));
+        figure.AddComponent<gh::ClipLoop>().clip = clip;
+    });
+    engine.scenes().StartWith("S");
+    const std::size_t eventsAtStart = kinds.size();
+    const Quat armRest = Quat::FromEuler(0, 0, 10);
+    struct Case {
+        float seconds;
+        float armDegrees, hipsY;
+    };
+    // Half a pass in, the keys' middle; a whole pass, at rest again; and round again.
+    const Case cases[] = {{0.5f, 20, 1.7f}, {1, 40, 1.6f}, {2, 0, 1.8f}, {3, 40, 1.6f}};
+    float at = 0;
+    for (const Case& c : cases) {
+        while (at < c.seconds - 1e-4f) {
+            engine.RunFrame(kFrame);
+            at += kFrame;
+        }
+        EXPECT_NEAR(DegreesApart(arm->transform().localRotation(), armRest), c.armDegrees, 0.8f) << c.seconds;
+        EXPECT_NEAR(hips->transform().localPosition().y, c.hipsY, 0.01f) << c.seconds;
+    }
+    EXPECT_EQ(kinds.size(), eventsAtStart) << "it has no states to trace";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The widgets' looks and the text layout, as the draw list says them: no GL context needed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -268,6 +269,31 @@ TEST(TextLayout, KeepsALayoutWhileItIsUsedAndLetsGoOfItWhenNot) {
     EXPECT_EQ(layout.cached(), 1u) << "the unused one let go";
     layout.Wrap("kept", 20, 100, 30, gh::FontWeight::Bold, metrics);
     EXPECT_GT(metrics.measured, measured) << "another weight is another layout";
+}
+
+TEST_F(WidgetLooks, APictureIsDrawnAsItIsTintedAndNeverHidesWhatIsBeneathIt) {
+    const auto picture = std::make_shared<const gh::Picture>([] {
+        return gh::RgbaImage{1, 1, {1, 2, 3, 0}};
+    });
+    Widget(canvas, "Behind", 100, 100, 200, 100).AddComponent<gh::Image>(kButtonRed);
+    // Opaque and over the whole screen, as a plain image that hides the screens beneath would be:
+    // a picture may be see-through anywhere.
+    Object& o = Widget(canvas, "Wordmark", 0, 0, 1280, 720);
+    auto& image = o.AddComponent<gh::Image>(Color{1, 1, 1, 1});
+    image.rounded = true; // looks for a panel, not for a picture
+    image.picture = picture;
+    Paint();
+    EXPECT_FALSE(list.coversScreen());
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<UIPanel>(list.entries()[0])) << "what is beneath still drawn";
+    const auto* drawn = std::get_if<gh::UIPicture>(&list.entries()[1]);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->picture, picture);
+    EXPECT_EQ(drawn->rect, (Rect{0, 0, 1280, 720}));
+    EXPECT_TRUE(Same(drawn->tint, Color{1, 1, 1, 1}));
+    image.color = {1, 1, 1, 0};
+    Paint();
+    EXPECT_EQ(list.entries().size(), 1u) << "a wholly see-through tint shows nothing";
 }
 
 TEST_F(WidgetLooks, TheAdvertCardIsLaidOverTheScreenOnlyWhileAnAdvertCovers) {

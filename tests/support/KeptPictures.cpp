@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/GameHarness.h"
+#include "tests/support/OffscreenGpu.h"
+
 PictureDifference ComparePictures(const gh::RgbaImage& got, const gh::RgbaImage& kept,
                                   const gh::Rect& region) {
     PictureDifference d;
@@ -30,6 +33,15 @@ PictureDifference ComparePictures(const gh::RgbaImage& got, const gh::RgbaImage&
     d.mean /= static_cast<double>(pixels * 3);
     d.far /= static_cast<double>(pixels);
     return d;
+}
+
+gh::RgbaImage DrawGame(GameHarness& game, int width, int height) {
+    OffscreenGpu& gpu = OffscreenGpu::Get();
+    gh::RgbaImage image;
+    const gh::Status s =
+        gpu.picture().Capture(gpu.renderer(), game.scene(), &game.engine().adverts(), width, height, &image);
+    EXPECT_TRUE(s) << s.reason();
+    return image;
 }
 
 void HoldAgainstKept(const gh::RgbaImage& got, const std::string& path, const gh::Rect& region,

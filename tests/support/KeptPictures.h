@@ -10,6 +10,8 @@
 #include "platform/image/Png.h"
 #include "platform/ui/UI.h"
 
+class GameHarness;
+
 /// How far a picture is from another over a region: the mean difference of a channel, and the share
 /// of pixels off by more than a tenth of the range in any channel.
 struct PictureDifference {
@@ -23,6 +25,9 @@ PictureDifference ComparePictures(const gh::RgbaImage& got, const gh::RgbaImage&
 struct PictureTolerance {
     double mean = 2.0, far = 0.01;
 };
+
+/// The game's current frame, drawn offscreen at `width` x `height` (its adverts' overlay included).
+gh::RgbaImage DrawGame(GameHarness& game, int width, int height);
 
 /// Holds `got` against the kept picture at `path` over `region` within `tolerance` (or writes it,
 /// when asked to).
