@@ -105,24 +105,31 @@ template <class Range, class Fn> std::string Join(const Range& items, Fn text) {
 }
 
 std::string TheatreWord(const std::vector<TheatreAnswer>& answers) {
+    // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
     std::vector<std::string> items;
+    const auto item = [&](std::initializer_list<std::string_view> parts) {
+        std::string text;
+        for (std::string_view part : parts)
+            text.append(part);
+        items.push_back(std::move(text));
+    };
     for (const TheatreAnswer& a : answers)
         switch (a.kind) {
         case TheatreAnswer::Kind::Kept:
-            items.push_back("K" + std::to_string(a.kept.size()));
+            item({"K", std::to_string(a.kept.size())});
             for (const KeptReplay& k : a.kept)
-                items.push_back(Escape(k.path) + ":" + Escape(k.fighter) + ":" + Escape(k.opponent) + ":" +
-                                std::to_string(k.stage) + ":" + std::to_string(k.bout) + ":" +
-                                (k.won ? "1" : "0") + ":" + Number(k.seconds));
+                item({Escape(k.path), ":", Escape(k.fighter), ":", Escape(k.opponent), ":",
+                      std::to_string(k.stage), ":", std::to_string(k.bout), ":", k.won ? "1" : "0", ":",
+                      Number(k.seconds)});
             break;
         case TheatreAnswer::Kind::Watch:
-            items.push_back(a.started ? "W1" : "W0");
+            item({a.started ? "W1" : "W0"});
             break;
         case TheatreAnswer::Kind::Ended:
-            items.push_back("E" + std::to_string(static_cast<int>(a.ended)));
+            item({"E", std::to_string(static_cast<int>(a.ended))});
             break;
         }
-    return Join(items, [](const std::string& item) { return item; });
+    return Join(items, [](const std::string& text) { return text; });
 }
 
 std::optional<std::vector<TheatreAnswer>> ParseTheatreWord(std::string_view word) {
