@@ -985,22 +985,28 @@ void Renderer3D::End() {
 
     DrawSky();
 
-    // Shadows darken what is there, pools of light lie over it, particles add light. None writes
-    // depth, and all keep the target's alpha at 1 so that a read-back frame is opaque.
+    // Pools of light lie on the ground, shadows darken it (a pool too), particles add light. None
+    // writes depth, and all keep the target's alpha at 1 so that a read-back frame is opaque.
+    const auto useQuads = [&] {
+        gl.DepthFunc(GL_LEQUAL);
+        gl.Disable(GL_CULL_FACE);
+        gl.DepthMask(GL_FALSE);
+        gl.Enable(GL_BLEND);
+        UseProgram(quadProgram_);
+        gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
+        SetColor4(quadUniforms_[QVeil], env.veil);
+    };
+    if (!shadows_.empty()) {
+        useQuads();
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(-1, -1);
+        DrawQuads(shadows_, 0);
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+    }
     DrawGroundShadows();
-    gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_CULL_FACE);
-    gl.DepthMask(GL_FALSE);
-    gl.Enable(GL_BLEND);
-    UseProgram(quadProgram_);
-    gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-    SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
-    SetColor4(quadUniforms_[QVeil], env.veil);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gl.Enable(GL_POLYGON_OFFSET_FILL);
-    gl.PolygonOffset(-1, -1);
-    DrawQuads(shadows_, 0);
-    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    useQuads();
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     DrawQuads(particles_, 1);
     if (env.veil.a > 0) {
