@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
+const std::string kOpeningPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
 constexpr gh::Rect kWhole{0, 0, 1, 1};
 
 struct Moment {
@@ -59,14 +59,15 @@ class OpeningPictures : public testing::Test {
 
 TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
     PlayTheOpening(320, 180, [](const Moment& m, const gh::RgbaImage& image) {
-        HoldAgainstKept(image, kPictures + m.name + ".png", m.held);
+        HoldAgainstKept(image, kOpeningPictures + m.name + ".png", m.held);
     });
 }
 
 TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMadeAtEachSize) {
-    HoldAgainstKept(DrawWordmark(520, 180), kPictures + "wordmark.png", kWhole);
+    HoldAgainstKept(DrawWordmark(520, 180), kOpeningPictures + "wordmark.png", kWhole);
     // The main menu's title.
-    HoldAgainstKept(DrawWordmark(480, 100, WordmarkPart::Word), kPictures + "wordmark_word.png", kWhole);
+    HoldAgainstKept(DrawWordmark(480, 100, WordmarkPart::Word), kOpeningPictures + "wordmark_word.png",
+                    kWhole);
     EXPECT_EQ(WordmarkPicture(300, 100), WordmarkPicture(300, 100)) << "one picture a size";
     EXPECT_NE(WordmarkPicture(300, 100), WordmarkPicture(600, 200));
     const gh::RgbaImage& shown = WordmarkPicture(300, 100)->pixels();
