@@ -1,21 +1,23 @@
 // Drawing the game's screens as the player sees them, at 1280x720 in an offscreen window, beside the
 // floor frame in the same run (see gh::FloorFrame: a clear, one depth-tested vertex-lit pass over the
-// whole screen, the battle HUD's quads, a present), which is the first case: every screen reports
+// whole screen, the battle HUD's quads, a present), which is the first case. Every screen reports
 // `x_floor`, its wall-clock time as a multiple of the floor's, and `x_floor_cpu`, its CPU time as a
-// multiple of the floor's (steadier on a machine that others share). The screens: the battle (the
-// fighters, the arena, their shadows, the HUD and the on-screen controls) at several render scales and
-// with the first figures of primitives (the sculpted figures' baseline), the pause panel over it, the
-// menus, and the opening (the logo over the intro's shot). Only the drawing is timed; the game's own
-// frame is BattleFrameBench. Each frame ends with a one-pixel read-back so that the time includes the GPU's
-// work. The engine does not run between frames, so each frame is drawn anew as if something had changed; the
-// menus and the pause panel are also timed still
-// (`…Still`), as a player reading them sees them once the camera has settled: the frame already on show is
-// neither drawn nor presented again. Wall-clock times, and cpu_ms: the CPU time the frame took on all of the
-// process's threads (see ProcessCpuMs). Each screen's frame stats: draws, triangles and program switches a
-// frame, and frags_px, the fragments the world's opaque meshes shade per pixel (counted by drawing them once
-// more, each fragment adding one to its pixel). The goals on two cores: the battle frame within
-// 2 floor frames and 8.33 ms (120 Hz), the main menu and the character selection within 2 floor
-// frames, still screens next to nothing.
+// multiple of the floor's: a floor frame is drawn after each of the screen's frames and timed apart
+// (`floor_ms`), so that the two are measured in the same moments of a machine that others share and
+// whose speed drifts within a run; a still screen, whose frame the floor would paint over, is set
+// against the floor frame's own case. The screens: the battle (the fighters, the arena, their
+// shadows, the HUD and the on-screen controls) at several render scales and with the first figures of
+// primitives (the sculpted figures' baseline), the pause panel over it, the menus, and the opening (the
+// logo over the intro's shot). Only the drawing is timed; the game's own frame is BattleFrameBench.
+// Each frame ends with a one-pixel read-back so that the time includes the GPU's work. The engine does
+// not run between frames, so each frame is drawn anew as if something had changed; the menus and the
+// pause panel are also timed still (`…Still`), as a player reading them sees them once the camera has
+// settled: the frame already on show is neither drawn nor presented again. Wall-clock times, and
+// cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). Each screen's
+// frame stats: draws, triangles and program switches a frame, and frags_px, the fragments the world's
+// opaque meshes shade per pixel (counted by drawing them once more, each fragment adding one to its
+// pixel). The goals on two cores: the battle frame within 2 floor frames and 8.33 ms (120 Hz), the
+// main menu and the character selection within 2 floor frames, still screens next to nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,6 +138,8 @@ struct Gpu {
     std::vector<double> floorRuns, floorCpuRuns;
     double floorMs = 0, floorCpuMs = 0;
     std::map<std::string, std::unique_ptr<gh::Engine>> screens;
+    /// The battle's HUD as flat quads, which the floor frame draws; empty until FloorHud.
+    std::vector<gh::Rect> hud;
     std::string failure;
 
     Gpu() {
@@ -169,6 +173,32 @@ struct Gpu {
         }
         return engine.get();
     }
+
+    /// The quads of the battle's HUD, each panel and line of text of its draw list, made on first
+    /// use; false with `error` when the battle cannot be set up.
+    bool FloorHud(std::string* error) {
+        if (!failure.empty()) {
+            *error = failure;
+            return false;
+        }
+        if (!hud.empty()) return true;
+        gh::Engine* engine = Screen("battle", IntoTheBout, error);
+        if (!engine) return false;
+        gh::ScenePicture battle;
+        battle.Build(*engine->scene(), &engine->adverts(), kWidth, kHeight, renderer.textMetrics());
+        for (const gh::UIDrawEntry& entry : battle.ui.entries()) {
+            if (const auto* panel = std::get_if<gh::UIPanel>(&entry)) {
+                hud.push_back(panel->rect);
+            } else if (const auto* image = std::get_if<gh::UIPicture>(&entry)) {
+                hud.push_back(image->rect);
+            } else {
+                const auto& run = std::get<gh::UITextRun>(entry);
+                const gh::Vec2 size = renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
+                hud.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
+            }
+        }
+        return true;
+    }
 };
 
 Gpu& Shared() {
@@ -195,20 +225,48 @@ double WallMs() {
         .count();
 }
 
+// The floor frame (see FloorFrame below) with the battle's HUD quads, drawn into the bound target.
+void DrawFloor(Gpu& gpu) {
+    gpu.floor.Draw(kWidth, kHeight, gpu.hud);
+    gpu.window.Present();
+    benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
+}
+
 void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService* adverts, Redraw redraw) {
     Gpu& gpu = Shared();
     gpu.target.Bind();
     gpu.renderer.RedrawNext();
-    const double cpuBefore = ProcessCpuMs(), wallBefore = WallMs();
+    // A floor frame follows each of the screen's, untimed by the library and timed here: the two
+    // share the machine's moments, so their ratio holds while its speed drifts (others' programs,
+    // the clock). A still screen keeps showing its frame, which the floor frame would paint over.
+    const bool floorBeside = redraw == Redraw::EachFrame;
+    double screenWall = 0, screenCpu = 0, floorWall = 0, floorCpu = 0;
     for (auto _ : state) {
+        const double wall = WallMs(), cpu = ProcessCpuMs();
         if (redraw == Redraw::EachFrame) gpu.renderer.RedrawNext();
         if (gpu.picture.Draw(gpu.renderer, scene, adverts, kWidth, kHeight)) gpu.window.Present();
         benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
+        screenWall += WallMs() - wall;
+        screenCpu += ProcessCpuMs() - cpu;
+        if (!floorBeside) continue;
+        state.PauseTiming();
+        const double floorStart = WallMs(), floorCpuStart = ProcessCpuMs();
+        DrawFloor(gpu);
+        floorWall += WallMs() - floorStart;
+        floorCpu += ProcessCpuMs() - floorCpuStart;
+        state.ResumeTiming();
     }
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
-    if (gpu.floorMs > 0) state.counters["x_floor"] = (WallMs() - wallBefore) / frames / gpu.floorMs;
-    if (gpu.floorCpuMs > 0) state.counters["x_floor_cpu"] = state.counters["cpu_ms"] / gpu.floorCpuMs;
+    state.counters["cpu_ms"] = screenCpu / frames;
+    if (floorBeside) {
+        state.counters["floor_ms"] = floorWall / frames;
+        state.counters["x_floor"] = screenWall / floorWall;
+        state.counters["x_floor_cpu"] = screenCpu / floorCpu;
+    } else if (gpu.floorMs > 0) {
+        // Too quick to pair: against the floor frame's own case.
+        state.counters["x_floor"] = screenWall / frames / gpu.floorMs;
+        state.counters["x_floor_cpu"] = screenCpu / frames / gpu.floorCpuMs;
+    }
     const auto& stats = gpu.renderer.lastFrame();
     state.counters["draws"] = static_cast<double>(stats.gpu.draws);
     state.counters["triangles"] = static_cast<double>(stats.gpu.triangles);
@@ -227,41 +285,17 @@ void Timed(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 }
 
-// The HUD of the battle as flat quads: each panel and line of text of its draw list.
-std::vector<gh::Rect> HudQuads(Gpu& gpu, gh::Engine& engine) {
-    gh::ScenePicture battle;
-    battle.Build(*engine.scene(), &engine.adverts(), kWidth, kHeight, gpu.renderer.textMetrics());
-    std::vector<gh::Rect> quads;
-    for (const gh::UIDrawEntry& entry : battle.ui.entries()) {
-        if (const auto* panel = std::get_if<gh::UIPanel>(&entry)) {
-            quads.push_back(panel->rect);
-        } else if (const auto* picture = std::get_if<gh::UIPicture>(&entry)) {
-            quads.push_back(picture->rect);
-        } else {
-            const auto& run = std::get<gh::UITextRun>(entry);
-            const gh::Vec2 size = gpu.renderer.textMetrics().Measure(run.text, run.pixels, run.weight);
-            quads.push_back({run.x - size.x * run.anchorX, run.y, size.x, size.y});
-        }
-    }
-    return quads;
-}
-
 void FloorFrame(benchmark::State& state) {
     Gpu& gpu = Shared();
-    std::string error = gpu.failure;
-    gh::Engine* engine = error.empty() ? gpu.Screen("battle", IntoTheBout, &error) : nullptr;
-    if (!engine) {
+    std::string error;
+    if (!gpu.FloorHud(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::vector<gh::Rect> hud = HudQuads(gpu, *engine);
     gpu.target.Bind();
     const double wallBefore = WallMs(), cpuBefore = ProcessCpuMs();
-    for (auto _ : state) {
-        gpu.floor.Draw(kWidth, kHeight, hud);
-        gpu.window.Present();
-        benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
-    }
+    for (auto _ : state)
+        DrawFloor(gpu);
     const auto frames = static_cast<double>(state.iterations());
     // The library's short first runs, which find how many frames a run needs, count too little.
     if (state.iterations() >= 20) {
@@ -275,14 +309,14 @@ void FloorFrame(benchmark::State& state) {
         gpu.floorCpuMs = median(gpu.floorCpuRuns, (ProcessCpuMs() - cpuBefore) / frames);
     }
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
-    state.counters["hud_quads"] = static_cast<double>(hud.size());
+    state.counters["hud_quads"] = static_cast<double>(gpu.hud.size());
 }
 BENCHMARK(FloorFrame)->Apply(Timed);
 
 void BareFrame(benchmark::State& state) {
     Gpu& gpu = Shared();
-    std::string error = gpu.failure;
-    gh::Engine* engine = error.empty() ? gpu.Screen("battle", IntoTheBout, &error) : nullptr;
+    std::string error;
+    gh::Engine* engine = gpu.FloorHud(&error) ? gpu.Screen("battle", IntoTheBout, &error) : nullptr;
     if (!engine) {
         state.SkipWithError(error.c_str());
         return;
@@ -294,8 +328,8 @@ BENCHMARK(BareFrame)->Apply(Timed);
 
 void Screen(benchmark::State& state, const char* name, const Setup& setup, Redraw redraw) {
     Gpu& gpu = Shared();
-    std::string error = gpu.failure;
-    gh::Engine* engine = error.empty() ? gpu.Screen(name, setup, &error) : nullptr;
+    std::string error;
+    gh::Engine* engine = gpu.FloorHud(&error) ? gpu.Screen(name, setup, &error) : nullptr;
     if (!engine) {
         state.SkipWithError(error.c_str());
         return;

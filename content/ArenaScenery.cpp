@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,32 +61,29 @@ gh::Object& Show(gh::Object& parent, const std::string& name, const Vec3& at,
 
 // ---- The ground ---------------------------------------------------------------------------------
 
-// One slab's corners (counter-clockwise seen from above), each with its colour, on the top at `y`.
-void AddSlab(gh::ShapedMesh& mesh, const std::array<Vec2, 4>& corners, const std::array<Color, 4>& colors,
-             float y) {
+// One slab's corners in turn round it, each with its colour, wound so that its front faces `normal`.
+void AddSlab(gh::ShapedMesh& mesh, const std::array<Vec3, 4>& corners, const std::array<Color, 4>& colors,
+             const Vec3& normal) {
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
     for (std::size_t k = 0; k < 4; ++k)
-        mesh.Add({{corners[k].x, y, corners[k].y}, {0, 1, 0}, colors[k]});
-    // Corners run from -X-Z along +X, then +Z: wound so that the front faces up.
-    mesh.Triangle(first, first + 3, first + 2);
-    mesh.Triangle(first, first + 2, first + 1);
+        mesh.Add({corners[k], normal, colors[k]});
+    const bool turned = Dot(Cross(corners[1] - corners[0], corners[2] - corners[0]), normal) < 0;
+    mesh.Triangle(first, first + (turned ? 3 : 1), first + 2);
+    mesh.Triangle(first, first + 2, first + (turned ? 1 : 3));
 }
 
-} // namespace
-
-void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, float halfDepth, float top,
-                 unsigned seed) {
-    const GroundLook& g = look.ground;
-    auto slabs = std::make_shared<gh::ShapedMesh>();
-    slabs->flatGround = true;
+// Slabs of `g` in `color` over a rectangle `halfU` x `halfV` either side of its middle, `place`
+// taking a point of it into the mesh's space, their fronts facing `normal`.
+void PaintSlabs(gh::ShapedMesh& mesh, const GroundLook& g, const Color& color, float halfU, float halfV,
+                const std::function<Vec3(Vec2)>& place, const Vec3& normal, unsigned seed) {
     const float tile = std::max(g.tile, 0.5f);
-    const int columns = std::max(1, static_cast<int>(std::ceil(2 * halfWidth / tile)));
-    const int rows = std::max(1, static_cast<int>(std::ceil(2 * halfDepth / tile)));
-    const float width = 2 * halfWidth / static_cast<float>(columns);
-    const float depth = 2 * halfDepth / static_cast<float>(rows);
-    // A lattice corner, moved by the jitter unless it lies on the floor's edge (its outline stays whole).
+    const int columns = std::max(1, static_cast<int>(std::ceil(2 * halfU / tile)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(2 * halfV / tile)));
+    const float width = 2 * halfU / static_cast<float>(columns);
+    const float depth = 2 * halfV / static_cast<float>(rows);
+    // A lattice corner, moved by the jitter unless it lies on the edge (the outline stays whole).
     const auto lattice = [&](int i, int j) {
-        Vec2 p{-halfWidth + static_cast<float>(i) * width, -halfDepth + static_cast<float>(j) * depth};
+        Vec2 p{-halfU + static_cast<float>(i) * width, -halfV + static_cast<float>(j) * depth};
         if (g.stagger == 0 && i > 0 && i < columns && j > 0 && j < rows) {
             p.x += Hash(i, j, seed) * g.jitter * width;
             p.y += Hash(j, i, seed + 1) * g.jitter * depth;
@@ -98,24 +96,41 @@ void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, floa
             std::array<Vec2, 4> c{lattice(i, j), lattice(i + 1, j), lattice(i + 1, j + 1), lattice(i, j + 1)};
             if (shift > 0)
                 for (Vec2& p : c)
-                    p.x = std::clamp(p.x + shift, -halfWidth, halfWidth);
+                    p.x = std::clamp(p.x + shift, -halfU, halfU);
             if (c[1].x - c[0].x < 1e-3f) continue;
             Vec2 centre{};
             for (const Vec2& p : c)
                 centre = {centre.x + p.x / 4, centre.y + p.y / 4};
             const float shade = 1 + g.slabShade * Hash(i, j, seed + 2) + ((i + j) % 2 ? g.checker : 0);
+            std::array<Vec3, 4> corners;
             std::array<Color, 4> colors;
             for (std::size_t k = 0; k < 4; ++k) {
                 // The seams: each slab drawn in from its neighbours.
                 Vec2& p = c[k];
                 p.x += std::copysign(std::min(g.seam / 2, std::abs(centre.x - p.x)), centre.x - p.x);
                 p.y += std::copysign(std::min(g.seam / 2, std::abs(centre.y - p.y)), centre.y - p.y);
-                colors[k] =
-                    Scaled(look.floor, shade + g.cornerShade * Noise(p.x, p.y, tile * 2.5f, seed + 3));
+                corners[k] = place(p);
+                colors[k] = Scaled(color, shade + g.cornerShade * Noise(p.x, p.y, tile * 2.5f, seed + 3));
             }
-            AddSlab(*slabs, c, colors, top);
+            AddSlab(mesh, corners, colors, normal);
         }
     }
+}
+
+} // namespace
+
+void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, float halfDepth, float top,
+                 unsigned seed) {
+    const GroundLook& g = look.ground;
+    const Vec3 up{0, 1, 0};
+    auto slabs = std::make_shared<gh::ShapedMesh>();
+    slabs->flatGround = true;
+    PaintSlabs(
+        *slabs, g, look.floor, halfWidth, halfDepth,
+        [top](Vec2 p) {
+            return Vec3{p.x, top, p.y};
+        },
+        up, seed);
     // The front edge, seen when the camera stands back.
     slabs->Face({-halfWidth, top, -halfDepth}, {halfWidth, top, -halfDepth}, {halfWidth, top - 1, -halfDepth},
                 {-halfWidth, top - 1, -halfDepth}, Scaled(look.floor, 0.55f));
@@ -124,11 +139,30 @@ void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, floa
     // Under the slabs, showing only between them: drawn after them, it is shaded only there.
     auto seams = std::make_shared<gh::ShapedMesh>();
     seams->flatGround = true;
+    const float y = top - 0.03f;
     AddSlab(*seams,
-            {Vec2{-halfWidth, -halfDepth}, Vec2{halfWidth, -halfDepth}, Vec2{halfWidth, halfDepth + 0.2f},
-             Vec2{-halfWidth, halfDepth + 0.2f}},
-            {g.seamColor, g.seamColor, g.seamColor, g.seamColor}, top - 0.03f);
+            {Vec3{-halfWidth, y, -halfDepth}, Vec3{halfWidth, y, -halfDepth},
+             Vec3{halfWidth, y, halfDepth + 0.2f}, Vec3{-halfWidth, y, halfDepth + 0.2f}},
+            {g.seamColor, g.seamColor, g.seamColor, g.seamColor}, up);
     Show(floor, "Seams", {}, std::move(seams), Painted(g.seamGlow));
+}
+
+void DressEndWall(gh::Object& wall, const gh::Material& stone, float innerX, float halfDepth,
+                  float halfHeight, unsigned seed) {
+    // Courses of dressed blocks, each row set half a block on from the one below; the wall behind them
+    // shows in the joints.
+    static constexpr GroundLook kMasonry{1.45f, 0.5f, 0, 0.1f, 0.14f, 0.06f, 0, {}, {}};
+    const Vec3 normal{innerX > 0 ? 1.0f : -1.0f, 0, 0};
+    const float x = innerX + normal.x * 0.02f;
+    auto blocks = std::make_shared<gh::ShapedMesh>();
+    PaintSlabs(
+        *blocks, kMasonry, stone.color, halfDepth, halfHeight,
+        [x](Vec2 p) {
+            return Vec3{x, p.y, p.x};
+        },
+        normal, seed);
+    wall.AddChild("Masonry").AddComponent<gh::ShapedMeshRenderer>(
+        std::move(blocks), gh::Material{{1, 1, 1, 1}, stone.emissive, stone.shininess});
 }
 
 // ---- Skylines -----------------------------------------------------------------------------------
@@ -213,26 +247,50 @@ std::vector<Vec2> SkylineOutline(Skyline skyline, float height, float left, floa
 
 namespace {
 
-// A stretch of skyline as a wall facing the camera, from below the ground up to its outline, shaded by
-// height from `foot` to `crest`.
-std::shared_ptr<gh::ShapedMesh> SkylineMesh(std::span<const Vec2> outline, const BackdropLayer& layer) {
-    constexpr float kBelow = -6; // far enough down to close the gap to whatever stands in front
+// How far below the ground a skyline reaches, `distance` beyond the floor: far enough down to close
+// the gap to whatever stands in front of it wherever the camera goes.
+float SkylineFoot(float distance) {
+    return -std::min(6.0f, 0.5f + 0.12f * distance);
+}
+
+// A skyline's colour at height `y`.
+Color SkylineShade(const BackdropLayer& layer, float y) {
+    return NotBelowBlack(Lerp(layer.foot, layer.crest, std::min(y / std::max(layer.height, 1.0f), 1.0f)));
+}
+
+// A stretch of skyline above `base` as a wall facing the camera (-Z), up to its outline.
+std::shared_ptr<gh::ShapedMesh> SkylineMesh(std::span<const Vec2> outline, const BackdropLayer& layer,
+                                            float base) {
     auto mesh = std::make_shared<gh::ShapedMesh>();
     const Vec3 normal = Normalized(Vec3{0, 0.35f, -1});
-    const float height = std::max(layer.height, 1.0f);
-    const auto shade = [&](float y) {
-        return NotBelowBlack(Lerp(layer.foot, layer.crest, std::min(y / height, 1.0f)));
-    };
     for (std::size_t i = 0; i < outline.size(); ++i) {
         const Vec2& p = outline[i];
-        mesh->Add({{p.x, kBelow, 0}, normal, shade(kBelow)});
-        mesh->Add({{p.x, p.y, 0}, normal, shade(p.y)});
+        mesh->Add({{p.x, base, 0}, normal, SkylineShade(layer, base)});
+        mesh->Add({{p.x, p.y, 0}, normal, SkylineShade(layer, p.y)});
         if (i == 0) continue;
         const auto top = static_cast<std::uint32_t>(mesh->vertices.size() - 1);
-        // This point's foot and top, the last point's foot and top; the front faces the camera (-Z).
+        // This point's foot and top, the last point's foot and top.
         mesh->Triangle(top - 3, top - 2, top);
         mesh->Triangle(top - 3, top, top - 1);
     }
+    return mesh;
+}
+
+// The solid band under a stretch of skyline, from its foot up to `base` between `left` and `right`:
+// made flat and facing its own +Y, and stood up toward the camera by its object, it tells the sky's
+// pass that nothing behind it shows.
+std::shared_ptr<gh::ShapedMesh> SkylineBase(float left, float right, const BackdropLayer& layer, float base) {
+    auto mesh = std::make_shared<gh::ShapedMesh>();
+    mesh->flatGround = true;
+    const Vec3 normal = Normalized(Vec3{0, 1, 0.35f});
+    const float below = SkylineFoot(layer.distance);
+    const Color foot = SkylineShade(layer, below), top = SkylineShade(layer, base);
+    const std::uint32_t a = mesh->Add({{left, 0, below}, normal, foot});
+    mesh->Add({{left, 0, base}, normal, top});
+    mesh->Add({{right, 0, base}, normal, top});
+    mesh->Add({{right, 0, below}, normal, foot});
+    mesh->Triangle(a, a + 1, a + 2);
+    mesh->Triangle(a, a + 2, a + 3);
     return mesh;
 }
 
@@ -305,7 +363,7 @@ void AddSpire(gh::ShapedMesh& mesh, const gh::Mat4& place, const PropShape& shap
 // A spot's spires: a single fir, or a cluster of a tall one and two smaller ones leaning from it.
 std::shared_ptr<gh::ShapedMesh> PropMesh(const PropsLook& look, gh::Random& random, unsigned seed) {
     auto mesh = std::make_shared<gh::ShapedMesh>();
-    const int members = look.shape.tiers > 1 ? 1 : 3;
+    const int members = look.shape.tiers > 1 ? 1 : 2;
     const float lean = 14 * (1 - look.shape.topShare);
     for (int m = 0; m < members; ++m) {
         const float size = m == 0 ? random.Range(0.7f, 1.0f) : random.Range(0.35f, 0.6f);
@@ -352,6 +410,38 @@ class Halo final : public gh::Component, public gh::WorldElement {
     }
 };
 
+// The sky as one painted wall beyond everything, facing back toward the eye: from the horizon's
+// colour up to the zenith's, as a sky overhead runs, worked back through the light and the fog it
+// is drawn under so that it comes out in those colours. Made flat and facing its own +Y, and stood
+// up toward the camera by its object, it tells the sky's pass that nothing need be drawn behind it.
+std::shared_ptr<gh::ShapedMesh> SkyWall(const ArenaLook& look, float half, float distance) {
+    auto mesh = std::make_shared<gh::ShapedMesh>();
+    mesh->flatGround = true;
+    const Vec3 toLight = Normalized(-look.lightDirection);
+    const Color lit{look.ambient.r + look.light.r, look.ambient.g + look.light.g,
+                    look.ambient.b + look.light.b, 1};
+    const float fog = std::min(distance * look.fogDensity / 1.6f, 0.9f);
+    // Its local +Y faces the eye once stood up: the world's normal taken back into its own space.
+    const Vec3 normal{toLight.x, -toLight.z, toLight.y};
+    constexpr float kElevations[] = {-8, 0, 1, 2.5f, 4.5f, 7, 10, 14, 20, 32};
+    for (float degrees : kElevations) {
+        const float e = std::sin(std::max(degrees, 0.0f) * gh::kDegToRad);
+        const Color wanted = Lerp(look.skyBottom, look.skyTop, std::sqrt(e));
+        const auto channel = [&](float c, float f, float l) {
+            return std::max((c - fog * f) / ((1 - fog) * l), 0.0f);
+        };
+        const Color tint{channel(wanted.r, look.fog.r, lit.r), channel(wanted.g, look.fog.g, lit.g),
+                         channel(wanted.b, look.fog.b, lit.b), 1};
+        const float y = kUsualEye.y + distance * std::tan(degrees * gh::kDegToRad);
+        const std::uint32_t left = mesh->Add({{-half, 0, y}, normal, tint});
+        mesh->Add({{half, 0, y}, normal, tint});
+        if (left == 0) continue;
+        mesh->Triangle(left - 2, left, left + 1);
+        mesh->Triangle(left - 2, left + 1, left - 1);
+    }
+    return mesh;
+}
+
 } // namespace
 
 gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge, unsigned seed) {
@@ -372,9 +462,16 @@ gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge,
             std::size_t last = start + 1;
             while (last + 1 < outline.size() && (outline[last].x < end || piece == kPieces - 1))
                 ++last;
-            Show(scenery, "Skyline" + std::to_string(k) + "_" + std::to_string(piece), {0, 0, z},
-                 SkylineMesh(std::span<const Vec2>(outline).subspan(start, last - start + 1), layer),
-                 Painted());
+            const auto stretch = std::span<const Vec2>(outline).subspan(start, last - start + 1);
+            float base = layer.height;
+            for (const Vec2& p : stretch)
+                base = std::min(base, p.y);
+            const std::string name = "Skyline" + std::to_string(k) + "_" + std::to_string(piece);
+            Show(scenery, name, {0, 0, z}, SkylineMesh(stretch, layer, base), Painted());
+            Show(scenery, name + "Base", {0, 0, z},
+                 SkylineBase(stretch.front().x, stretch.back().x, layer, base), Painted())
+                .transform()
+                .SetLocalRotation(gh::Quat::FromEuler(-90, 0, 0));
             start = last;
         }
     }
@@ -394,7 +491,11 @@ gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge,
     const float elevation = mark.elevation * gh::kDegToRad, bearing = mark.bearing * gh::kDegToRad;
     const Vec3 toward{std::sin(bearing) * std::cos(elevation), std::sin(elevation),
                       std::cos(bearing) * std::cos(elevation)};
-    const float distance = farthest + 60 - kUsualEye.z;
+    const float distance = farthest + 40 - kUsualEye.z;
+    const float skyZ = farthest + 70;
+    Show(scenery, "Sky", {0, 0, skyZ}, SkyWall(look, 60 + 1.2f * (skyZ + 60), skyZ - kUsualEye.z), Painted())
+        .transform()
+        .SetLocalRotation(gh::Quat::FromEuler(-90, 0, 0));
     const float radius = distance * std::tan(mark.size * 0.5f * gh::kDegToRad);
     // Its glow is fogged as everything at its distance is: made brighter by as much, it shows its own colour.
     const float fog = look.fogDensity > 0 ? std::min(distance * look.fogDensity / 1.6f, 0.9f) : 0;
@@ -405,7 +506,7 @@ gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge,
                             {{0, 0, 0, 1}, NotBelowBlack(glow), 0});
     disc.transform().SetLocalRotation(gh::Quat::FromEuler(-mark.elevation, mark.bearing, 0));
     auto& halo = disc.AddComponent<Halo>();
-    halo.size = radius * 7;
+    halo.size = radius * 3.2f;
     halo.color = {mark.halo.r, mark.halo.g, mark.halo.b, 0.35f};
     return scenery;
 }

@@ -9,12 +9,19 @@
 #include "common/Stages.h"
 #include "platform/core/Object.h"
 #include "platform/visuals/ShapedMesh.h"
+#include "platform/visuals/Visuals.h"
 
 /// The arena's floor, a slab `halfWidth` x `halfDepth` units either side of its middle whose top
 /// lies at `top` in `floor`'s space: slabs painted on its top and an edge along its front, under
 /// them the seams where the look has any.
 void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, float halfDepth, float top,
                  unsigned seed);
+
+/// Masonry on an end wall's inner face, which lies at `innerX` in `wall`'s space and faces away from
+/// its middle, `halfDepth` along Z and `halfHeight` up and down either side of the wall's middle, in
+/// `stone`; the wall's own colour shows in the joints.
+void DressEndWall(gh::Object& wall, const gh::Material& stone, float innerX, float halfDepth,
+                  float halfHeight, unsigned seed);
 
 /// Under `arena`, an object "Scenery" holding the backdrop's layers beyond the floor's back edge
 /// at `backEdge` (arena space), the props in front of it and the sky's mark, as `look` says.

@@ -147,8 +147,12 @@ void DressArena(gh::Object& arena, int index) {
     floor.AddComponent<gh::BoxCollider>().SetSize(kFloorSize);
     PaintGround(floor, look, kFloorSize.x / 2, kFloorSize.z / 2, kFloorSize.y / 2,
                 static_cast<unsigned>(index));
-    Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
-    Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, LitStone(look.wall));
+    // Dressed stone on their inner faces, the walls' own darker stone in the joints.
+    const gh::Color joints{look.wall.r * 0.45f, look.wall.g * 0.45f, look.wall.b * 0.45f, 1};
+    DressEndWall(Solid(arena, "WallLeft", {-30, 4, 0}, {2, 8, 26}, Stone(joints)), LitStone(look.wall), 1, 13,
+                 4, static_cast<unsigned>(index) * 2);
+    DressEndWall(Solid(arena, "WallRight", {30, 4, 0}, {2, 8, 26}, Stone(joints)), LitStone(look.wall), -1,
+                 13, 4, static_cast<unsigned>(index) * 2 + 1);
     // The end walls fill much of the shot when the fight drifts to an end: dressed with a glowing
     // band and a row of braziers along their inner face, they read as the arena's gates.
     for (int side = 0; side < 2; ++side) {

@@ -1,6 +1,7 @@
 #include "platform/render/GfxDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <utility>
 
@@ -29,6 +30,8 @@ Status GpuMesh::Upload(const Mesh& mesh) {
     cover_ = mesh.cover;
     vertices_ = mesh.vertices;
     indices_ = mesh.indices;
+    static std::atomic<std::uint64_t> uploads{0};
+    revision_ = ++uploads;
     return Status::Ok();
 }
 

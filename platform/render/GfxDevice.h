@@ -33,9 +33,13 @@ class GpuMesh {
     const MeshBounds& bounds() const { return bounds_; }
     const std::vector<MeshVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
+    /// Tells this upload from every other of any mesh: what was made of the mesh's data before
+    /// holds while it is unchanged.
+    std::uint64_t revision() const { return revision_; }
 
   private:
     std::vector<MeshVertex> vertices_;
+    std::uint64_t revision_ = 0;
     std::vector<std::uint32_t> indices_;
     int indexCount_ = 0;
     MeshCover cover_ = MeshCover::None;

@@ -160,6 +160,7 @@ void Renderer2D::Release() {
         if (vbo_) gl.DeleteBuffers(1, &vbo_);
     }
     programs_ = {};
+    screenSet_.reset();
     vao_ = vbo_ = 0;
     fonts_.reset();
 }
@@ -530,10 +531,14 @@ void Renderer2D::End() {
         gl.Enable(GL_BLEND);
         // Colour blends over what is there; alpha stays opaque where the target was opaque.
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (std::size_t i = 0; i < programs_.size(); ++i) {
-            gl.UseProgram(programs_[i]);
-            ++counts_.programSwitches;
-            gl.Uniform2f(screenUniforms_[i], static_cast<float>(width_), static_cast<float>(height_));
+        // A program keeps its uniforms: each is told the target's size when that changes, not every frame.
+        if (screenSet_ != std::pair{width_, height_}) {
+            for (std::size_t i = 0; i < programs_.size(); ++i) {
+                gl.UseProgram(programs_[i]);
+                ++counts_.programSwitches;
+                gl.Uniform2f(screenUniforms_[i], static_cast<float>(width_), static_cast<float>(height_));
+            }
+            screenSet_ = {width_, height_};
         }
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindVertexArray(vao_);

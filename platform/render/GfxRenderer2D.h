@@ -30,8 +30,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -146,6 +148,8 @@ class Renderer2D final : public TextMetrics {
     // One program a Kind, in its order.
     std::array<unsigned int, 3> programs_{};
     std::array<int, 3> screenUniforms_{-1, -1, -1};
+    /// The target size the programs were last told, if any.
+    std::optional<std::pair<int, int>> screenSet_;
     unsigned int vao_ = 0, vbo_ = 0;
     Texture white_;
     struct Fonts; // the open font at each pixel size and weight

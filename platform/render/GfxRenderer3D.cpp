@@ -537,6 +537,7 @@ void Renderer3D::Release() {
         if (*buffer) gl.DeleteBuffers(1, buffer);
     skyVao_ = skyVbo_ = quadVao_ = quadVbo_ = quadIbo_ = batchVao_ = batchVbo_ = batchIbo_ = 0;
     quadCapacity_ = 0;
+    batched_.reset();
 }
 
 Status Renderer3D::Init() {
@@ -876,6 +877,22 @@ void Renderer3D::SortMeshes() {
 }
 
 std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
+    // The world's meshes mostly stand still from frame to frame: the stream the buffers hold is
+    // used again while the same meshes are drawn in the same places and order with the same looks.
+    FrameDigest batch;
+    for (const MeshDraw& d : meshes_) {
+        const RenderMaterial& m = d.material;
+        batch.Add(d.mesh->revision());
+        batch.Add(d.model);
+        for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
+            batch.Add(c);
+        for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
+            batch.Add(f);
+        batch.Add(m.gradient);
+        batch.Add(d.group);
+    }
+    gl.BindVertexArray(batchVao_);
+    if (batched_ && *batched_ == batch.value()) return batchEnds_;
     batchVertices_.clear();
     batchIndices_.clear();
     std::array<std::size_t, 4> ends{};
@@ -913,13 +930,15 @@ std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
         for (std::size_t g = static_cast<std::size_t>(d.group); g < ends.size(); ++g)
             ends[g] = batchIndices_.size();
     }
-    gl.BindVertexArray(batchVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
-                  batchVertices_.data(), GL_STREAM_DRAW);
+                  batchVertices_.data(), GL_STATIC_DRAW);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                   static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint32_t)), batchIndices_.data(),
-                  GL_STREAM_DRAW);
+                  GL_STATIC_DRAW);
+    batched_ = batch.value();
+    batchEnds_ = ends;
+    ++batchUploads_;
     return ends;
 }
 
@@ -951,9 +970,9 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     }
     gl.UseProgram(countProgram_);
     gl.UniformMatrix4fv(countViewProjection_, 1, GL_FALSE, viewProjection_.m.data());
-    BatchMeshes();
+    const std::array<std::size_t, 4> ends = BatchMeshes();
     gl.FrontFace(GL_CW);
-    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(ends.back()), GL_UNSIGNED_INT, nullptr);
     gl.FrontFace(GL_CCW);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_DEPTH_TEST);

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -134,6 +135,9 @@ class Renderer3D {
     std::uint64_t EndCountingFragments();
     /// What the last End asked of the GPU.
     const DrawCounts& counts() const { return counts_; }
+    /// How often the stream of opaque meshes was placed in the world and uploaded since Init: not
+    /// again for a frame whose meshes stand as they stood in the frame before.
+    std::size_t batchUploads() const { return batchUploads_; }
     /// Everything queued since Begin that End would draw with, and the frame's size, camera and
     /// environment: two frames of equal digests come out alike.
     void AddTo(FrameDigest& digest) const;
@@ -176,8 +180,8 @@ class Renderer3D {
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
     /// Opaque meshes in the order they are drawn (see the top of this file).
     void SortMeshes();
-    /// The sorted meshes as one stream placed in the world, bound and uploaded; where each group's
-    /// indices end.
+    /// The sorted meshes as one stream placed in the world, bound, and uploaded unless the buffers
+    /// hold it from an earlier frame; where each group's indices end.
     std::array<std::size_t, 4> BatchMeshes();
     void UseProgram(unsigned int program);
     void DrawSky();
@@ -199,6 +203,10 @@ class Renderer3D {
     unsigned int batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     std::vector<BatchVertex> batchVertices_;
     std::vector<std::uint32_t> batchIndices_;
+    /// The digest of the meshes the batch's buffers hold (see BatchMeshes), and where their groups end.
+    std::optional<std::uint64_t> batched_;
+    std::array<std::size_t, 4> batchEnds_{};
+    std::size_t batchUploads_ = 0;
     DrawCounts counts_;
     // Uniform locations of each program, in the order the source file lists their names.
     std::vector<int> skyUniforms_, quadUniforms_;

@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include "common/GameNames.h"
 #include "content/GameControls.h"
 #include "platform/core/Input.h"
+#include "platform/render/GfxGl.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "tests/support/GameHarness.h"
@@ -174,18 +178,55 @@ TEST_F(GameWindowTest, AfterTheContextIsLostTheNextFrameLooksTheSameAtEveryRende
     }
 }
 
+// A GPU that lags behind the CPU: a frame's fence is not passed until the CPU waits for it, as on
+// a phone whose GPU is still drawing the frame before. The software GPU here is done with each
+// frame by the time it is shown, which would hide a loop that lets the CPU run further ahead.
+class LaggingGpu {
+  public:
+    LaggingGpu() {
+        wait_ = std::exchange(gh::gl.ClientWaitSync, &Wait);
+        delete_ = std::exchange(gh::gl.DeleteSync, &Delete);
+    }
+    ~LaggingGpu() {
+        gh::gl.ClientWaitSync = wait_;
+        gh::gl.DeleteSync = delete_;
+        waitedFor_.clear();
+    }
+    LaggingGpu(const LaggingGpu&) = delete;
+    LaggingGpu& operator=(const LaggingGpu&) = delete;
+
+  private:
+    static GLenum Wait(GLsync fence, GLbitfield flags, GLuint64 timeout) {
+        if (timeout == 0 && !waitedFor_.contains(fence)) return GL_TIMEOUT_EXPIRED;
+        waitedFor_.insert(fence);
+        return wait_(fence, flags, timeout);
+    }
+    static void Delete(GLsync fence) {
+        waitedFor_.erase(fence);
+        delete_(fence);
+    }
+
+    static inline PFNGLCLIENTWAITSYNCPROC wait_ = nullptr;
+    static inline PFNGLDELETESYNCPROC delete_ = nullptr;
+    static inline std::set<GLsync> waitedFor_;
+};
+
 TEST_F(GameWindowTest, TheWindowLoopKeepsAtMostOneFrameInFlight) {
     // Each frame drawn in full and presented, as in a fight: the CPU never runs more than the frame
-    // on show ahead of the GPU.
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(loop->BeginFrame());
-        gh::Scene* scene = game.engine().Update(loop->frameSeconds());
-        ASSERT_NE(scene, nullptr);
-        renderer.RedrawNext();
-        loop->Draw(*scene);
-        game.engine().EndFrame();
-        loop->EndFrame();
-        EXPECT_EQ(window.framesInFlight(), 1) << "frame " << i;
+    // on show ahead of the GPU, on a GPU that keeps up and on one that lags.
+    for (const bool lagging : {false, true}) {
+        std::optional<LaggingGpu> lag;
+        if (lagging) lag.emplace();
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(loop->BeginFrame());
+            gh::Scene* scene = game.engine().Update(loop->frameSeconds());
+            ASSERT_NE(scene, nullptr);
+            renderer.RedrawNext();
+            loop->Draw(*scene);
+            game.engine().EndFrame();
+            loop->EndFrame();
+            EXPECT_EQ(window.framesInFlight(), 1) << (lagging ? "lagging GPU, frame " : "frame ") << i;
+        }
     }
 }
 

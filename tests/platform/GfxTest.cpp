@@ -229,6 +229,44 @@ TEST_F(Gfx, LitBoxFacesTheCameraWithCornersLeftToTheSky) {
     }
 }
 
+TEST_F(Gfx, TheWorldsMeshesAreUploadedAgainOnlyWhenTheyChange) {
+    // Frames one after another, each drawn from a mesh placed, coloured and shaped as its row says:
+    // an unchanged frame reuses what is uploaded, and any change shows in the picture.
+    GpuMesh mesh;
+    ASSERT_TRUE(mesh.Upload(Mesh::Box({2, 2, 2})));
+    const Color red{0.8f, 0.1f, 0.1f, 1}, green{0.1f, 0.8f, 0.1f, 1};
+    const Vec3 middle{0, 1, 0}, left{-1.5f, 1, 0};
+    struct Case {
+        const char* name;
+        Vec3 at;
+        Color colour;
+        bool reshaped; // the mesh uploaded anew, smaller
+        std::size_t uploads;
+        Color atCentre, offCentre; // the pixel at the frame's centre, and one a quarter of it right
+    } cases[] = {
+        {"first", middle, red, false, 1, red, red},
+        {"the same again", middle, red, false, 0, red, red},
+        {"moved", left, red, false, 1, kSky, kSky},
+        {"moved back", middle, red, false, 1, red, red},
+        {"recoloured", middle, green, false, 1, green, green},
+        {"reshaped", middle, green, true, 1, green, kSky},
+        {"the same again, reshaped", middle, green, false, 0, green, kSky},
+    };
+    for (const Case& c : cases) {
+        if (c.reshaped) {
+            ASSERT_TRUE(mesh.Upload(Mesh::Box({0.5f, 0.5f, 0.5f})));
+        }
+        const std::size_t before = world().batchUploads();
+        world().Begin(kW, kH, FrontCamera(), Flat(kSky, {0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}));
+        world().Draw(mesh, Mat4::Compose(c.at, {}, {1, 1, 1}), Matte(c.colour));
+        world().End();
+        EXPECT_EQ(world().batchUploads() - before, c.uploads) << c.name;
+        const auto px = Frame();
+        ExpectNear(At(px, kW / 2, kH / 2), c.atCentre, c.name);
+        ExpectNear(At(px, kW / 2 + kW / 8, kH / 2), c.offCentre, c.name);
+    }
+}
+
 TEST_F(Gfx, WorldRightIsScreenRightForAnyCameraTurn) {
     // A box one unit to the camera's right, for cameras turned about Y; it must land right of
     // centre where WorldToScreen says.
@@ -490,6 +528,9 @@ TEST_F(Gfx, UiShapesCoverWhatTheySay) {
 
 TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    BeginUiOverBlack(); // a frame before, of this size
+    ui().FillRect({0, 0, 50, 50}, red);
+    ui().End();
     BeginUiOverBlack();
     ui().FillRect({0, 0, 50, 50}, red);
     ui().FillRoundedRect({25, 0, 50, 50}, 10, blue); // a plain middle and a shaped rim
@@ -497,6 +538,8 @@ TEST_F(Gfx, UiQuadsShareADrawUnlessSomethingDrawnSinceOverlapsThem) {
     ui().FillRect({22, 20, 10, 10}, red);            // over the blue rim: drawn after it
     ui().End();
     EXPECT_EQ(ui().drawsMade(), 3u);
+    // Plain, shape, plain: the programs already know the target's size from the frame before.
+    EXPECT_EQ(ui().counts().programSwitches, 3u);
     ExpectPixels(Frame(), {{10, 10, red, "first rect"},
                            {50, 25, blue, "rounded rect over it"},
                            {110, 10, red, "the rect that joined the first draw"},
