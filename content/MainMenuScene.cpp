@@ -81,9 +81,12 @@ gh::Button& Bind(gh::Object& parent, mainmenu& menu, const MenuButton& b, const 
 gh::Canvas& BuildMainCanvas(gh::Scene& scene, mainmenu& menu) {
     gh::Object& root = ui::MakeCanvas(scene, ObjectNames::mainCanvas, 0);
     frontlook::FullScreenVeil(root).blocksPointer = false;
-    auto& title = ui::Box(root, "Title", UILayout::Anchored(kTop, {0, 30}, {640, 222}))
+    // The word alone: the emblem is the logo screen's, and the menu's buttons need the room.
+    constexpr gh::Vec2 kTitleSize{720, 150};
+    auto& title = ui::Box(root, "Title", UILayout::Anchored(kTop, {0, 80}, kTitleSize))
                       .AddComponent<gh::Image>(gh::Color{1, 1, 1, 1});
-    title.picture = WordmarkPicture();
+    title.picture =
+        WordmarkPicture(static_cast<int>(kTitleSize.x), static_cast<int>(kTitleSize.y), WordmarkPart::Word);
     title.blocksPointer = false;
     ui::Label(root, "Tagline", "Four blades. One hollow. No mercy.",
               UILayout::Anchored(kTop, {0, 252}, {900, 44}), 30, ui::colors::Dim);
@@ -169,9 +172,10 @@ void BuildLogo(gh::Scene& scene, gh::Object& mainCanvas, gh::Object& exitCanvas)
     root.AddComponent<gh::Image>(ui::colors::LightVeil);
     ui::Label(root, "Studio", "VORNAK GAMES PRESENTS", UILayout::Anchored(kTop, {0, 26}, {900, 36}), 24,
               ui::colors::Text);
-    auto& wordmark = ui::Box(root, "Logo", UILayout::Anchored(kTop, {0, 52}, {780, 270}))
+    constexpr gh::Vec2 kLogoSize{780, 270};
+    auto& wordmark = ui::Box(root, "Logo", UILayout::Anchored(kTop, {0, 52}, kLogoSize))
                          .AddComponent<gh::Image>(gh::Color{1, 1, 1, 1});
-    wordmark.picture = WordmarkPicture();
+    wordmark.picture = WordmarkPicture(static_cast<int>(kLogoSize.x), static_cast<int>(kLogoSize.y));
     wordmark.blocksPointer = false;
     gh::Object& loading =
         ui::Box(root, ObjectNames::logoLoading, UILayout::Anchored(kBottom, {0, -34}, {720, 80}));
@@ -267,7 +271,7 @@ gh::Object& BuildIntro(gh::Scene& scene) {
         BuildFighterFigure(figure, look);
         figure.transform().SetLocalPosition({side == 0 ? -2.6f : 2.6f, 0, 0});
         figure.transform().SetLocalRotation(gh::Quat::FromEuler(0, side == 0 ? 90.0f : -90.0f, 0));
-        figure.AddComponent<gh::BlobShadow>();
+        figure.AddComponent<gh::GroundShadow>();
         auto& stance = figure.AddComponent<gh::ClipLoop>();
         stance.clip = stances[side];
     }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "content/GameIcon.h"
@@ -187,7 +190,7 @@ Rgb Gold(const Word& word, Point p, float depth, float pixel) {
 } // namespace wordmark_art
 } // namespace
 
-gh::RgbaImage DrawWordmark(int width, int height) {
+gh::RgbaImage DrawWordmark(int width, int height, WordmarkPart part) {
     using namespace wordmark_art;
     gh::RgbaImage image;
     image.width = std::max(width, 1);
@@ -195,21 +198,23 @@ gh::RgbaImage DrawWordmark(int width, int height) {
     const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     std::vector<paint::Rgba> canvas(pixels);
 
-    // The emblem takes the top and the word the rest: the letters' cap height is under a third of
-    // the picture's height, or less where the word would not fit its width.
+    // With the emblem, it takes the top and the word the rest: the letters' cap height is under a
+    // third of the picture's height. Alone, the word fills the height but for its rule and shadow.
+    // Either way the letters are smaller where the word would not fit the width.
+    const bool emblem = part == WordmarkPart::WithEmblem;
     const Word word;
     const float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
-    const float em = std::min(fh * 0.3f, fw * 0.94f / (word.width() + 0.2f));
+    const float em = std::min(fh * (emblem ? 0.3f : 0.7f), fw * 0.94f / (word.width() + 0.2f));
     const float pixel = 1 / em;
-    const float left = (fw - word.width() * em) / 2, foot = fh * 0.82f;
+    const float left = (fw - word.width() * em) / 2, foot = emblem ? fh * 0.82f : fh / 2 + em * 0.42f;
     const float emblemSize = fh * 0.9f, emblemCentreY = fh * 0.26f;
 
     // The ember glow behind the swords, and the swords.
-    const int icon = std::max(1, static_cast<int>(std::lround(emblemSize)));
-    const gh::RgbaImage swords = DrawGameIcon(icon, IconLayer::Foreground);
+    const int icon = emblem ? std::max(1, static_cast<int>(std::lround(emblemSize))) : 0;
+    const gh::RgbaImage swords = emblem ? DrawGameIcon(icon, IconLayer::Foreground) : gh::RgbaImage{};
     const int iconLeft = (image.width - icon) / 2,
               iconTop = static_cast<int>(std::lround(emblemCentreY)) - icon / 2;
-    for (int y = 0; y < image.height; ++y)
+    for (int y = 0; y < image.height && emblem; ++y)
         for (int x = 0; x < image.width; ++x) {
             paint::Rgba& out = canvas[static_cast<std::size_t>(y * image.width + x)];
             const float dx = (static_cast<float>(x) - fw / 2) / (emblemSize * 0.36f);
@@ -250,8 +255,13 @@ gh::RgbaImage DrawWordmark(int width, int height) {
     return image;
 }
 
-std::shared_ptr<const gh::Picture> WordmarkPicture() {
-    static const auto picture =
-        std::make_shared<const gh::Picture>([] { return DrawWordmark(kWordmarkWidth, kWordmarkHeight); });
+std::shared_ptr<const gh::Picture> WordmarkPicture(int width, int height, WordmarkPart part) {
+    static std::mutex guard;
+    static std::map<std::tuple<int, int, WordmarkPart>, std::shared_ptr<const gh::Picture>> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto& picture = made[{width, height, part}];
+    if (!picture)
+        picture = std::make_shared<const gh::Picture>(
+            [width, height, part] { return DrawWordmark(width, height, part); });
     return picture;
 }

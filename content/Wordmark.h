@@ -9,12 +9,15 @@
 #include "platform/image/Png.h"
 #include "platform/ui/UI.h"
 
-/// The wordmark at `width` x `height` pixels (about 3:1 suits it), antialiased, its colours not
-/// premultiplied.
-gh::RgbaImage DrawWordmark(int width, int height);
+/// The whole wordmark, or its word alone (for a screen where the word is a title among other things).
+enum class WordmarkPart { WithEmblem, Word };
 
-/// The wordmark as the screens show it, drawn when first shown and shared.
-std::shared_ptr<const gh::Picture> WordmarkPicture();
+/// The wordmark at `width` x `height` pixels (about 3:1 suits it whole, 5:1 the word alone),
+/// antialiased, its colours not premultiplied.
+gh::RgbaImage DrawWordmark(int width, int height, WordmarkPart part = WordmarkPart::WithEmblem);
 
-/// The size WordmarkPicture is drawn at: reference pixels of a 1280x720 screen.
-inline constexpr int kWordmarkWidth = 1040, kWordmarkHeight = 360;
+/// The wordmark as a screen shows it, `width` x `height` reference pixels of a 1280x720 screen: drawn
+/// when first shown, at that size (a picture shrunk when drawn costs a software GPU far more than one
+/// drawn texel for pixel), and shared by every screen that asks for that size.
+std::shared_ptr<const gh::Picture> WordmarkPicture(int width, int height,
+                                                   WordmarkPart part = WordmarkPart::WithEmblem);

@@ -63,15 +63,17 @@ TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
     });
 }
 
-TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMade) {
+TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMadeAtEachSize) {
     HoldAgainstKept(DrawWordmark(520, 180), kPictures + "wordmark.png", kWhole);
-    EXPECT_EQ(WordmarkPicture(), WordmarkPicture());
-    const gh::RgbaImage& shown = WordmarkPicture()->pixels();
-    EXPECT_EQ(shown.width, kWordmarkWidth);
-    EXPECT_EQ(shown.height, kWordmarkHeight);
+    // The main menu's title.
+    HoldAgainstKept(DrawWordmark(480, 100, WordmarkPart::Word), kPictures + "wordmark_word.png", kWhole);
+    EXPECT_EQ(WordmarkPicture(300, 100), WordmarkPicture(300, 100)) << "one picture a size";
+    EXPECT_NE(WordmarkPicture(300, 100), WordmarkPicture(600, 200));
+    const gh::RgbaImage& shown = WordmarkPicture(300, 100)->pixels();
+    EXPECT_EQ(shown.width, 300);
+    EXPECT_EQ(shown.height, 100);
     // See-through round the drawing, so that it lies over any screen.
-    for (std::size_t corner :
-         {std::size_t{0}, shown.rgba.size() / kWordmarkHeight - 4, shown.rgba.size() - 4})
+    for (std::size_t corner : {std::size_t{0}, std::size_t{299 * 4}, shown.rgba.size() - 4})
         EXPECT_EQ(shown.rgba[corner + 3], 0) << corner;
 }
 
