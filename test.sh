@@ -41,7 +41,7 @@ ctest --test-dir build/asan --output-on-failure -j"$jobs"
 stage tsan
 cmake --fresh -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug $clang -DGH_WERROR=ON -DGH_SANITIZE_THREAD=ON $unity
 cmake --build build/tsan -j"$jobs" --target gh_thread_tests
-TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/gh_thread_tests --gtest_filter='EngineCore.Background*:Loader.*'
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/gh_thread_tests --gtest_filter='EngineCore.Background*:ScenePreparation.*:Loader.*'
 
 stage fuzz
 cmake --fresh -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $clang -DGH_FUZZ=ON $unity

@@ -571,12 +571,23 @@ std::string KeyOf(const FighterLook& look, SkinDetail detail) {
 } // namespace
 
 std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look, SkinDetail detail) {
+    // One figure is made at a time per look and detail, and not under the table's lock: a thread
+    // that asks for a figure already made never waits for another that is making a different one.
+    struct Made {
+        std::once_flag once;
+        std::shared_ptr<const gh::SkinnedMesh> skin;
+    };
     static std::mutex guard;
-    static std::map<std::string, std::shared_ptr<const gh::SkinnedMesh>> made;
-    const std::lock_guard lock(guard);
-    auto& skin = made[KeyOf(look, detail)];
-    if (!skin) skin = MakeSkin(look, detail);
-    return skin;
+    static std::map<std::string, std::shared_ptr<Made>> made;
+    std::shared_ptr<Made> entry;
+    {
+        const std::lock_guard lock(guard);
+        auto& slot = made[KeyOf(look, detail)];
+        if (!slot) slot = std::make_shared<Made>();
+        entry = slot;
+    }
+    std::call_once(entry->once, [&] { entry->skin = MakeSkin(look, detail); });
+    return entry->skin;
 }
 
 std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::vector<gh::SceneManager::PrepareStep> sounds,

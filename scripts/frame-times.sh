@@ -73,6 +73,13 @@ for key, what in (("busy_ms", "work"), ("frame_ms", "as shown")):
     v = [float(r[key]) for r in frames]
     print(f"{what:9s} max {max(v):7.2f}  p50 {pct(v, 50):6.2f}  p95 {pct(v, 95):6.2f}  "
           f"p99 {pct(v, 99):6.2f}  p99.9 {pct(v, 99.9):6.2f} ms")
+# A scene change: the frame that builds the next scene and the first frames that draw it.
+changes = [i for i in range(1, len(frames)) if frames[i]["scene"] != frames[i - 1]["scene"]]
+for i in changes:
+    near = frames[max(0, i - 1):i + 3]
+    worst = max(near, key=lambda r: float(r["busy_ms"]))
+    print(f"into {frames[i]['scene']:<20} at frame {frames[i]['frame']:>6}: longest work nearby "
+          f"{float(worst['busy_ms']):7.2f} ms (frame {worst['frame']})")
 over = [r for r in frames if float(r["busy_ms"]) > refresh]
 print(f"frames whose work passed {refresh:.1f} ms: {len(over)}")
 for r in sorted(frames, key=lambda r: -float(r["busy_ms"]))[:10]:
