@@ -32,6 +32,7 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
         }
         seconds = window_->frameSeconds();
     }
+    if (theatre_ && theatre_->watching()) return ShowReplay();
     if (frameSeconds) seconds = *frameSeconds;
     gh::Scene* scene = engine_.Update(seconds);
     if (scene && draws_) Draw(*scene);
@@ -42,6 +43,23 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
         const double waited = window_ ? window_->waitedSeconds() : 0;
         const gh::Scene* shown = engine_.scene();
         timesLog_->Record(engine_.frame(), shown ? shown->name() : "", took.count() - waited, took.count());
+    }
+    return !OutputFailed();
+}
+
+void FrameLoop::SetTheatre(BoutTheatre* theatre) {
+    theatre_ = theatre;
+    // The player's keys, pointers and touches reach the replay's banner, never the live game behind it.
+    if (theatre_ && window_)
+        theatre_->SetEngineChanged(
+            [window = window_.get()](gh::Engine* replay) { window->RouteInputTo(replay); });
+}
+
+bool FrameLoop::ShowReplay() {
+    gh::Scene* scene = theatre_->ShowFrame();
+    if (window_) {
+        if (scene) window_->Draw(*scene);
+        window_->EndFrame();
     }
     return !OutputFailed();
 }

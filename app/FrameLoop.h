@@ -7,8 +7,9 @@
 // output refuses, ends the run, and Finish turns it into ExitCode::OutputFailed.
 //
 //   FrameLoop - the window (when there is one) and the screenshots asked for
-//   Step      - runs one frame: the engine's update, the picture, the engine's end of frame; false
-//               once the player has closed the window or an output has failed
+//   Step      - runs one frame: the engine's update, the picture, the engine's end of frame (or, while
+//               a replay is watched, the replay's frame in its place); false once the player has
+//               closed the window or an output has failed
 //   LogTimesTo - times every frame into a FrameTimeLog (--frame-times)
 //   Finish    - the run's exit code, after reporting screenshots whose frame never came and
 //               closing the trace
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoutTheatre.h"
 #include "app/Display.h"
 #include "app/FrameTimeLog.h"
 #include "app/Options.h"
@@ -35,11 +37,14 @@ class FrameLoop {
 
     /// `seconds`, when given, is the frame's length whatever the clock says (a replay's frames).
     bool Step(std::optional<float> seconds = std::nullopt);
+    /// While `theatre` plays a replay, the frames show the replay and the live game stands still.
+    void SetTheatre(BoutTheatre* theatre);
     /// Every frame from now on is timed into `log` (which outlives the loop).
     void LogTimesTo(FrameTimeLog& log) { timesLog_ = &log; }
     int Finish(int exitCode);
 
   private:
+    bool ShowReplay();
     void Draw(gh::Scene& scene);
     void TakeScreenshots(gh::Scene& scene);
     void ScreenshotFailed(const std::string& path, const std::string& why);
@@ -52,5 +57,6 @@ class FrameLoop {
     std::unique_ptr<gh::GameWindow> window_;
     std::map<std::int64_t, std::vector<std::string>> screenshots_; // paths by frame, until taken
     bool outputFailed_ = false;
+    BoutTheatre* theatre_ = nullptr;
     FrameTimeLog* timesLog_ = nullptr;
 };

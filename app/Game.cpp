@@ -7,11 +7,15 @@
 
 #include "adverts/GameManager.h"
 #include "app/Autoplayer.h"
+#include "app/BoutTheatre.h"
 #include "app/Display.h"
 #include "app/FrameLoop.h"
 #include "app/FrameTimeLog.h"
+#include "app/GameStart.h"
 #include "app/InputText.h"
+#include "app/KeptReplays.h"
 #include "app/Options.h"
+#include "app/ProcessWide.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/RunPlan.h"
@@ -19,11 +23,13 @@
 #include "battle/BattleControler.h"
 #include "combat/Fighter.h"
 #include "common/Fighters.h"
+#include "content/ReplayScreens.h"
 #include "content/Scenes.h"
 #include "content/ScreenMusic.h"
 #include "frontend/LogoPresetation.h"
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
+#include "frontend/ReplayBanner.h"
 #include "frontend/RunRecord.h"
 #include "frontend/vidmngr.h"
 #include "platform/engine/Engine.h"
@@ -52,22 +58,6 @@ int WriteStandardOutput(const std::string& text, const gh::ProcessSignals& proce
     std::clearerr(stdout);
     return Fail(std::string("cannot write ") + what + " to standard output: " + failure,
                 ExitCode::OutputFailed);
-}
-
-/// The process-wide values as a new process has them. On Android the process outlives the game's
-/// activity and a new launch runs AppMain again; every such value the game and its engine layer
-/// keep belongs here (the settings are read afresh from the store, the clips are kept: they are the
-/// same in every launch).
-void ResetProcessWideValues() {
-    Manager::CharacterIndex = 0;
-    BattleControler::StageIndex = 0;
-    Fighter::MaxHealth = kFullHealth;
-    LogoPresetation::firstLaunch = true;
-    vidmngr::vid = false;
-    GameManager::developerKeys = false;
-    RunRecord::Forget();
-    gh::UIRect::ResetShownCount();
-    ScreenMusic::StartOver();
 }
 
 int Play(const gh::ProcessSignals& process, int argc, char** argv) {
@@ -108,10 +98,9 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
         std::fprintf(stderr, "grimhollow: no window (%s); running headless\n",
                      EscapeInput(display.noWindowReason()).c_str());
     }
-    gh::Engine engine({.headless = !display.windowed(),
-                       .seed = options->seed,
-                       .dataDir = options->dataDir,
-                       .settingsInMemory = player.has_value()});
+    const gh::EngineConfig config{
+        .headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir};
+    gh::Engine engine(player ? player->EngineFor(config) : config);
     // Before the trace opens: the recorded run had these settings stored already.
     if (player) player->Begin(engine);
     if (!options->tracePath.empty())
@@ -125,14 +114,17 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     // starts past the selection screen.
     if (options->autoplay && !options->character) options->character = RunPlan::CharacterFor(options->seed);
     if (options->character) Manager::CharacterIndex = *options->character;
-    // A recording and a replay hash the trace from the same point on.
+    // A recording and a replay hash the trace from the same point on. Every run but a replay keeps
+    // its last bouts beside its settings.
+    std::optional<KeptReplays> kept;
+    if (!player) kept.emplace(engine.settings());
     std::optional<ReplayRecorder> recorder;
-    if (!options->recordPath.empty()) recorder.emplace(engine, *options);
+    if (kept || !options->recordPath.empty())
+        recorder.emplace(engine, *options, display.windowed(), [&](const ReplayFile& bout) {
+            if (kept) (void)kept->Keep(bout); // a bout that cannot be kept is told of once, in the log
+        });
     if (player) player->Start();
-    GameManager::developerKeys = options->devKeys;
-    RegisterGameScenes(engine.scenes());
-    PlayerSettings::Load(engine);
-    if (!engine.scenes().Has(options->scene)) return Fail("no scene named " + QuoteInput(options->scene));
+    if (gh::Status prepared = PrepareGame(engine, *options); !prepared) return Fail(prepared.reason());
     // The player watches from the first frame on, the script's part of the run included.
     std::optional<Autoplayer> autoplayer;
     if (options->autoplay)
@@ -152,6 +144,13 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
 
     FrameLoop frames(engine, display, *options);
     frames.LogTimesTo(frameTimes);
+    // A replay run watches none: it plays the recorded game, whose kept bouts are the player's.
+    std::optional<BoutTheatre> theatre;
+    if (!player) theatre.emplace(engine, kept ? &*kept : nullptr);
+    if (theatre) ReplayBanner::DressTheatre(*theatre, DecorateReplay);
+    if (theatre && recorder)
+        theatre->SetAnswered([&](TheatreAnswer answer) { recorder->TheatreAnswered(std::move(answer)); });
+    frames.SetTheatre(theatre ? &*theatre : nullptr);
     Runner runner(engine, *options, std::move(script), [&] {
         const bool stepped = frames.Step(player ? std::optional<float>(player->Seconds()) : std::nullopt);
         if (recorder) recorder->AfterFrame();
@@ -159,15 +158,21 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
         return stepped;
     });
     if (autoplayer) runner.SetBeforeFrame([&] { autoplayer->BeforeFrame(); });
+    if (theatre)
+        runner.SetPressTarget([&]() -> gh::Engine& {
+            gh::Engine* replay = theatre->replayEngine();
+            return replay ? *replay : engine;
+        });
     if (player) runner.SetBeforeFrame([&] { player->BeforeFrame(); });
     if (recorder)
         runner.SetOnAdvertCommand(
             [&](const std::string& role, const std::string& state) { recorder->AdvertCommand(role, state); });
     const auto started = std::chrono::steady_clock::now();
     int code = runner.Run();
+    if (recorder) recorder->Finish();
     if (player) code = player->Finish(code);
     // The replay is written whatever ended the run: it holds the frames that ran.
-    if (recorder)
+    if (recorder && !options->recordPath.empty())
         if (gh::Status written = recorder->Write(options->recordPath); !written) {
             std::fprintf(stderr, "grimhollow: %s\n", EscapeInput(written.reason()).c_str());
             code = ExitCode::OutputFailed;
@@ -195,7 +200,7 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
 } // namespace
 
 int gh::AppMain(int argc, char** argv) {
-    ResetProcessWideValues();
+    ProcessWide::Reset();
     const gh::ProcessSignals process;
     try {
         return Play(process, argc, argv);

@@ -1,20 +1,27 @@
 #include "app/ReplayFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 
+#include <zlib.h>
+
 #include "app/InputText.h"
 #include "common/Fighters.h"
+#include "common/GameNames.h"
+#include "common/ReplayTheatre.h"
 #include "platform/core/AtomicFile.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "grimhollow-replay";
 constexpr std::uintmax_t kMaxReplayBytes = 4u << 20;
+// What a file may inflate to: far more than any run's text, far less than a deflate bomb's.
+constexpr std::size_t kMaxReplayText = 64u << 20;
 constexpr char kCheckAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::uint32_t Fnv32(std::string_view bytes, std::uint32_t hash = 2166136261u) {
@@ -65,7 +72,7 @@ std::optional<std::string> Unescape(std::string_view text) {
     return out;
 }
 
-std::string Number(float value) {
+template <class T> std::string Number(T value) {
     char text[32];
     auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return {text, end};
@@ -97,7 +104,99 @@ template <class Range, class Fn> std::string Join(const Range& items, Fn text) {
     return out;
 }
 
-std::string InputWords(const ReplayFrame& f) {
+std::string TheatreWord(const std::vector<TheatreAnswer>& answers) {
+    std::vector<std::string> items;
+    for (const TheatreAnswer& a : answers)
+        switch (a.kind) {
+        case TheatreAnswer::Kind::Kept:
+            items.push_back("K" + std::to_string(a.kept.size()));
+            for (const KeptReplay& k : a.kept)
+                items.push_back(Escape(k.path) + ":" + Escape(k.fighter) + ":" + Escape(k.opponent) + ":" +
+                                std::to_string(k.stage) + ":" + std::to_string(k.bout) + ":" +
+                                (k.won ? "1" : "0") + ":" + Number(k.seconds));
+            break;
+        case TheatreAnswer::Kind::Watch:
+            items.push_back(a.started ? "W1" : "W0");
+            break;
+        case TheatreAnswer::Kind::Ended:
+            items.push_back("E" + std::to_string(static_cast<int>(a.ended)));
+            break;
+        }
+    return Join(items, [](const std::string& item) { return item; });
+}
+
+std::optional<std::vector<TheatreAnswer>> ParseTheatreWord(std::string_view word) {
+    std::vector<TheatreAnswer> answers;
+    const std::vector<std::string_view> items = Split(word, ',');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string_view item = items[i];
+        int n = 0;
+        if (item.size() < 2 || !ParseWhole(item.substr(1), n) || n < 0) return std::nullopt;
+        TheatreAnswer a;
+        if (item[0] == 'W' && n <= 1) {
+            a.kind = TheatreAnswer::Kind::Watch;
+            a.started = n == 1;
+        } else if (item[0] == 'E' && n <= static_cast<int>(WatchEnd::Failed)) {
+            a.kind = TheatreAnswer::Kind::Ended;
+            a.ended = static_cast<WatchEnd>(n);
+        } else if (item[0] == 'K' && static_cast<std::size_t>(n) <= items.size() - i - 1) {
+            for (int k = 0; k < n; ++k) {
+                const std::vector<std::string_view> fields = Split(items[++i], ':');
+                KeptReplay kept;
+                int won = 0;
+                std::optional<std::string> path, fighter, opponent;
+                if (fields.size() != 7 || !(path = Unescape(fields[0])) || !(fighter = Unescape(fields[1])) ||
+                    !(opponent = Unescape(fields[2])) || !ParseWhole(fields[3], kept.stage) ||
+                    !ParseWhole(fields[4], kept.bout) || !ParseWhole(fields[5], won) || won < 0 || won > 1 ||
+                    !ParseWhole(fields[6], kept.seconds))
+                    return std::nullopt;
+                kept.path = *path;
+                kept.fighter = *fighter;
+                kept.opponent = *opponent;
+                kept.won = won == 1;
+                a.kept.push_back(std::move(kept));
+            }
+        } else {
+            return std::nullopt;
+        }
+        answers.push_back(std::move(a));
+    }
+    return answers;
+}
+
+std::string Deflate(std::string_view text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::bad_alloc(); // compress2 fails only when it runs out of memory
+    out.resize(size);
+    return out;
+}
+
+std::optional<std::string> Inflate(std::string_view bytes) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        char chunk[16384];
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - stream.avail_out);
+        if (out.size() > kMaxReplayText) rc = Z_DATA_ERROR;
+        if (rc == Z_BUF_ERROR && stream.avail_in == 0) break; // cut short
+    }
+    const bool whole = rc == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (!whole) return std::nullopt;
+    return out;
+}
+
+std::string InputWords(const ReplayFrame& f, int version) {
     std::string out;
     const auto word = [&](char key, const std::string& value) {
         if (!value.empty()) out.append(" ").append(1, key).append("=").append(value);
@@ -112,15 +211,26 @@ std::string InputWords(const ReplayFrame& f) {
     word('B', Join(f.input.buttonsPressed, name));
     word('p', Join(f.presses, name));
     word('d', Join(f.advertCommands, [](const auto& c) { return Escape(c.first) + ":" + Escape(c.second); }));
+    if (version >= 2 && f.closedAdvert) word('o', "close");
+    if (version >= 2 && f.loadSteps) word('l', std::to_string(*f.loadSteps));
+    if (version >= 2) word('t', TheatreWord(f.theatre));
     return out;
 }
 
 std::optional<ReplayFrame> ParseRunWords(const std::vector<std::string_view>& words) {
     ReplayFrame f;
-    if (!ParseWhole(words[2], f.seconds) || !(f.seconds > 0)) return std::nullopt;
+    // A frame may be of no time at all (a window's frame shorter than its clock's step).
+    if (!ParseWhole(words[2], f.seconds) || !(f.seconds >= 0) || !std::isfinite(f.seconds))
+        return std::nullopt;
     for (std::size_t i = 3; i < words.size(); ++i) {
         const std::string_view w = words[i];
         if (w.size() < 3 || w[1] != '=') return std::nullopt;
+        if (w[0] == 't') {
+            auto answers = ParseTheatreWord(w.substr(2));
+            if (!answers || !f.theatre.empty()) return std::nullopt;
+            f.theatre = std::move(*answers);
+            continue;
+        }
         for (std::string_view item : Split(w.substr(2), ',')) {
             const std::size_t colon = item.find(':');
             auto first = Unescape(item.substr(0, colon));
@@ -152,6 +262,16 @@ std::optional<ReplayFrame> ParseRunWords(const std::vector<std::string_view>& wo
                 if (!second) return std::nullopt;
                 f.advertCommands.emplace_back(*first, *second);
                 break;
+            case 'o':
+                if (*first != "close" || second) return std::nullopt;
+                f.closedAdvert = true;
+                break;
+            case 'l': {
+                std::size_t steps = 0;
+                if (!ParseWhole(item, steps) || f.loadSteps) return std::nullopt;
+                f.loadSteps = steps;
+                break;
+            }
             default:
                 return std::nullopt;
             }
@@ -162,7 +282,7 @@ std::optional<ReplayFrame> ParseRunWords(const std::vector<std::string_view>& wo
 
 } // namespace
 
-std::string EncodeReplay(const ReplayFile& r) {
+std::string EncodeReplay(const ReplayFile& r, int version) {
     // Appends rather than operator+ chains: g++ 12 gives a false -Wrestrict on those at -O3.
     std::string out;
     const auto line = [&](std::initializer_list<std::string_view> words) {
@@ -174,13 +294,16 @@ std::string EncodeReplay(const ReplayFile& r) {
         }
         out.append("\n");
     };
-    line({kMagic, std::to_string(ReplayFile::kVersion)});
+    line({kMagic, std::to_string(version)});
+    const std::size_t bodyStart = out.size();
     line({"seed", std::to_string(r.seed)});
     line({"fps", std::to_string(r.fps)});
     line({"scene", Escape(r.scene)});
     if (r.character) line({"character", std::to_string(*r.character)});
     if (!r.adsSetting.empty()) line({"ads", Escape(r.adsSetting)});
     if (r.devKeys) line({"dev-keys", "1"});
+    if (version >= 2 && r.window) line({"window", "1"});
+
     for (const auto& [key, value] : r.settings) {
         if (const auto* number = std::get_if<std::int64_t>(&value))
             line({"setting", "int", Escape(key), std::to_string(*number)});
@@ -192,9 +315,13 @@ std::string EncodeReplay(const ReplayFile& r) {
         while (i + n < r.frames.size() && r.frames[i + n] == r.frames[i])
             ++n;
         out.append("run ").append(std::to_string(n)).append(" ").append(Number(r.frames[i].seconds));
-        out.append(InputWords(r.frames[i])).append("\n");
+        out.append(InputWords(r.frames[i], version)).append("\n");
         i += n;
     }
+    if (const auto& b = r.bout; version >= 2 && b)
+        line({"bout", std::to_string(b->firstFrame), std::to_string(b->lastFrame), std::to_string(b->stage),
+              std::to_string(b->number), b->won ? "1" : "0", Number(b->seconds), Escape(b->fighter),
+              Escape(b->opponent)});
     line({"check", r.frameChecks});
     out.append("digest");
     for (std::uint32_t d : r.digests)
@@ -202,22 +329,30 @@ std::string EncodeReplay(const ReplayFile& r) {
     out.append("\n");
     const std::string seal = Hex(Fnv32(out));
     line({"end", seal});
-    return out;
+    if (version < 2) return out;
+    return out.substr(0, bodyStart) + Deflate(std::string_view(out).substr(bodyStart));
 }
 
-gh::Result<ReplayFile> DecodeReplay(std::string_view text) {
+gh::Result<ReplayFile> DecodeReplay(std::string_view bytes) {
     const auto fail = [](const std::string& why) { return gh::Status::Fail("not a replay to play: " + why); };
-    if (!text.starts_with(kMagic) || text.size() <= kMagic.size() || text[kMagic.size()] != ' ')
+    if (!bytes.starts_with(kMagic) || bytes.size() <= kMagic.size() || bytes[kMagic.size()] != ' ')
         return gh::Status::Fail("not a replay to play: it is not a grimhollow replay");
-    const std::size_t firstEnd = text.find('\n');
+    const std::size_t firstEnd = bytes.find('\n');
     int version = 0;
     if (firstEnd == std::string_view::npos ||
-        !ParseWhole(text.substr(kMagic.size() + 1, firstEnd - kMagic.size() - 1), version) || version < 1)
+        !ParseWhole(bytes.substr(kMagic.size() + 1, firstEnd - kMagic.size() - 1), version) || version < 1)
         return fail("its header is damaged");
     if (version > ReplayFile::kVersion)
         return gh::Status::Fail("this replay was made by a newer version of the game (replay format " +
                                 std::to_string(version) + "; this game plays format " +
                                 std::to_string(ReplayFile::kVersion) + " and older)");
+    std::string inflated;
+    if (version >= 2) {
+        auto body = Inflate(bytes.substr(firstEnd + 1));
+        if (!body) return fail("it is damaged or cut short (its compressed text does not unpack)");
+        inflated = std::string(bytes.substr(0, firstEnd + 1)) + *body;
+    }
+    const std::string_view text = version >= 2 ? std::string_view(inflated) : bytes;
     // The last line seals the rest: a file cut short or changed anywhere fails here.
     const std::size_t endAt = text.rfind("\nend ");
     if (endAt == std::string_view::npos || !text.ends_with("\n"))
@@ -262,6 +397,27 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view text) {
         } else if (key == "dev-keys") {
             ok = words.size() == 2 && words[1] == "1";
             r.devKeys = true;
+        } else if (key == "window" && version >= 2) {
+            ok = words.size() == 2 && words[1] == "1";
+            r.window = true;
+
+        } else if (key == "bout" && version >= 2) {
+            ReplayBout b;
+            int won = 0;
+            double seconds = 0;
+            std::optional<std::string> fighter, opponent;
+            ok = words.size() == 9 && ParseWhole(words[1], b.firstFrame) &&
+                 ParseWhole(words[2], b.lastFrame) && ParseWhole(words[3], b.stage) &&
+                 ParseWhole(words[4], b.number) && ParseWhole(words[5], won) && (won == 0 || won == 1) &&
+                 ParseWhole(words[6], seconds) && (fighter = Unescape(words[7])) &&
+                 (opponent = Unescape(words[8])) && b.firstFrame >= 1 && b.firstFrame <= b.lastFrame;
+            if (ok) {
+                b.won = won == 1;
+                b.seconds = seconds;
+                b.fighter = *fighter;
+                b.opponent = *opponent;
+                r.bout = std::move(b);
+            }
         } else if (key == "setting") {
             std::optional<std::string> name = words.size() == 4 ? Unescape(words[2]) : std::nullopt;
             std::int64_t number = 0;
@@ -299,8 +455,8 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view text) {
     }
     const std::size_t blocks = (r.frames.size() + ReplayFile::kDigestFrames - 1) / ReplayFile::kDigestFrames;
     if (!haveScene || !haveChecks || !haveDigests || r.frameChecks.size() != r.frames.size() ||
-        r.digests.size() != blocks)
-        return fail("its parts do not agree (frames, checks and digests)");
+        r.digests.size() != blocks || (r.bout && r.bout->lastFrame > r.frames.size()))
+        return fail("its parts do not agree (frames, checks, digests and the bout)");
     return r;
 }
 
@@ -335,12 +491,33 @@ gh::Result<ReplayFile> ReadReplayFile(const std::string& path) {
 void TraceDigest::Add(const gh::TraceEvent& event) {
     // What drives a run and what it writes out say so in log lines that belong to the run, not
     // to the game: the autoplayer, the window, screenshots, a signal.
-    static constexpr std::string_view kDriverLines[] = {"autoplay: ", "window: ", "screenshot of frame ",
-                                                        "interrupted by "};
+    static constexpr std::string_view kDriverLines[] = {
+        "autoplay: ", "screenshot of frame ", "interrupted by ",
+        // The window's: its sound output, controllers, focus, memory and GL context.
+        "window: ", "no sound output", "no game controllers: ", "game controller: ", "the window is ",
+        "the system is short of memory", "the GL context was lost", "cannot draw after the device reset"};
+    if (event.kind == "log")
+        if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text)) {
+            const std::string_view line = std::get<std::string>(*text);
+            for (std::string_view prefix : kDriverLines)
+                if (line.starts_with(prefix)) return;
+            // Sounds are made only where someone hears them: a run in a window has them, a run
+            // without one may not.
+            if (line.starts_with("sound player ") && line.ends_with(" without a clip")) return;
+        }
+    // A kept file handed to the share sheet, and what a panel says of it, are the machine's: the
+    // file may be elsewhere or gone where the replay plays.
+    if (event.kind == "sharefile" || (event.kind == "share" && event.Find("file"))) return;
     if (event.kind == "log")
         if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text))
-            for (std::string_view prefix : kDriverLines)
-                if (std::get<std::string>(*text).starts_with(prefix)) return;
+            if (std::get<std::string>(*text).starts_with("Share: ")) return;
+    if (const auto* path = event.Find("path"); path && std::holds_alternative<std::string>(*path)) {
+        const std::string_view p = std::get<std::string>(*path);
+        // The banner over a replay watched in the game is no part of the recorded game.
+        const std::string_view root = ReplayTheatre::kBannerRoot;
+        if (p.starts_with(root) && (p.size() == root.size() || p[root.size()] == '/')) return;
+        if (event.kind == "text" && p.ends_with(std::string("/") + ObjectNames::replayNote)) return;
+    }
     gh::TraceEvent plain = event;
     plain.frame = 0;
     plain.time = 0;
@@ -379,7 +556,7 @@ std::optional<std::string> FirstDifference(const ReplayFile& recorded, const Tra
         if (blockAlike) continue;
         const std::size_t last = std::min(frames, (b + 1) * block);
         for (std::size_t f = b * block; f < last; ++f)
-            if (checks[f] != recorded.frameChecks[f])
+            if (recorded.frameChecks[f] != ReplayFile::kUnchecked && checks[f] != recorded.frameChecks[f])
                 return "the trace differs from the recorded one at frame " + std::to_string(f + 1);
         return "the trace differs from the recorded one in frames " + std::to_string(b * block + 1) + "-" +
                std::to_string(last);

@@ -17,6 +17,13 @@ void ReplayPlayer::Apply(Options& options) const {
     options.maxFrames = static_cast<std::int64_t>(replay_.frames.size());
 }
 
+gh::EngineConfig ReplayPlayer::EngineFor(gh::EngineConfig config) const {
+    config.seed = replay_.seed;
+    config.settingsInMemory = true;
+    config.advertsWaitForPlayer = replay_.window;
+    return config;
+}
+
 void ReplayPlayer::Begin(gh::Engine& engine) {
     engine_ = &engine;
     gh::SettingsStore& store = engine.settings();
@@ -34,20 +41,26 @@ void ReplayPlayer::Start() {
         if (frame_ < replay_.frames.size()) input.Replace(replay_.frames[frame_].input);
     };
     listener_ = engine.trace().AddListener([this](const gh::TraceEvent& event) { digest_.Add(event); });
+    theatre_.emplace(ReplayTheatre::Current());
 }
 
 void ReplayPlayer::BeforeFrame() {
     if (frame_ >= replay_.frames.size() || difference_) return;
     const ReplayFrame& f = replay_.frames[frame_];
+    if (f.closedAdvert) engine_->adverts().CloseOverlay();
+    if (f.loadSteps) engine_->scenes().SeeBackgroundStepsNext(*f.loadSteps);
+    theatre_->Before(f.theatre);
     for (const auto& [role, state] : f.advertCommands)
         ApplyAdvertCommand(*engine_, role, state);
-    for (const std::string& path : f.presses)
+    for (const std::string& path : f.presses) {
         if (gh::Status pressed = PressButton(*engine_, path); !pressed) {
             difference_ = "before frame " + std::to_string(frame_ + 1) + " the recorded press of " +
                           QuoteInput(path) + " found nothing to press: " + pressed.reason();
             engine_->RequestQuit();
             return;
         }
+        theatre_->TellEnded();
+    }
 }
 
 float ReplayPlayer::Seconds() const {
@@ -59,6 +72,12 @@ void ReplayPlayer::AfterFrame() {
     ++frame_;
     digest_.EndFrame();
     if (difference_) return;
+    theatre_->After();
+    if (const auto& strayed = theatre_->strayed()) {
+        difference_ = "in frame " + std::to_string(frame_) + " " + *strayed;
+        engine_->RequestQuit();
+        return;
+    }
     // A block of frames is checked as soon as it is complete, so a run that strays stops there.
     const std::size_t block = ReplayFile::kDigestFrames;
     if (frame_ % block == 0 || frame_ == replay_.frames.size()) {
@@ -74,6 +93,7 @@ void ReplayPlayer::AfterFrame() {
 }
 
 int ReplayPlayer::Finish(int exitCode) {
+    theatre_.reset();
     engine_->input().afterSample = nullptr;
     engine_->trace().RemoveListener(listener_);
     if (!difference_ && frame_ < replay_.frames.size())

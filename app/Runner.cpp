@@ -128,7 +128,8 @@ int Runner::Execute(const ScriptCommand& c, bool& stop) {
     case Kind::Until:
         return Until(c, stop);
     case Kind::Press: {
-        if (const gh::Status pressed = PressButton(engine_, std::string(c.name)); !pressed) {
+        gh::Engine& target = pressTarget_ ? pressTarget_() : engine_;
+        if (const gh::Status pressed = PressButton(target, std::string(c.name)); !pressed) {
             std::fprintf(stderr, "script line %d: %s\n", c.line, pressed.reason().c_str());
             stop = true;
             return ExitCode::PressNotFound;

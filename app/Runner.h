@@ -46,6 +46,9 @@ class Runner {
     int Run();
     /// Work done before every frame once the script has run out (the autoplay player).
     void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
+    /// The engine a script's `press` reaches; the run's own unless this says otherwise (a replay
+    /// watched in the game takes the player's presses, and so the script's).
+    void SetPressTarget(std::function<gh::Engine&()> fn) { pressTarget_ = std::move(fn); }
     /// Told of every script `ads` command as it is given (a recording keeps them).
     void SetOnAdvertCommand(std::function<void(const std::string&, const std::string&)> fn) {
         onAdvertCommand_ = std::move(fn);
@@ -71,6 +74,7 @@ class Runner {
     Script script_;
     std::function<bool()> frame_;
     std::function<void()> beforeFrame_;
+    std::function<gh::Engine&()> pressTarget_;
     std::function<void(const std::string&, const std::string&)> onAdvertCommand_;
     std::vector<Hold> holds_;
     bool stopped_ = false;

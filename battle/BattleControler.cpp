@@ -103,6 +103,7 @@ void BattleControler::BoutSetUp(bool refight) {
     RoundTime = kBoutSeconds;
     showInstruction();
     banner->showFight();
+    TraceBoutBegins();
     battleStarted = true;
     battleEnded = false;
     Player1->enabled = true;
@@ -129,9 +130,27 @@ void BattleControler::RefightSetUp() {
 
 // ---- the bout loop ----
 
+void BattleControler::TraceBoutBegins() {
+    ++boutsBegun;
+    gh::Trace& trace = engine().trace();
+    if (!trace.Wanted()) return;
+    trace.Emit("bout", {{"op", std::string("begin")},
+                        {"number", std::int64_t{boutsBegun}},
+                        {"stage", std::int64_t{StageIndex}},
+                        {"fighter", Player1 ? Player1->FighterName : std::string()},
+                        {"opponent", Player2 ? Player2->FighterName : std::string()}});
+}
+
+void BattleControler::TraceBoutEnds(bool won) {
+    gh::Trace& trace = engine().trace();
+    if (trace.Wanted())
+        trace.Emit("bout", {{"op", std::string("end")}, {"number", std::int64_t{boutsBegun}}, {"won", won}});
+}
+
 void BattleControler::OnStart() {
     showInstruction();
     banner->showFight();
+    TraceBoutBegins();
     counter = 0;
     wincounter = 0;
 }
@@ -178,6 +197,7 @@ void BattleControler::LossOutcome() {
     ifwin = false;
     ++looseCounter;
     RunRecord::BoutLost();
+    TraceBoutEnds(false);
     banner->showYouLoose();
     battleEnded = true;
     Player1->enabled = false;
@@ -195,6 +215,7 @@ void BattleControler::WinOutcome() {
     ++wincounter;
     looseCounter = 0;
     RunRecord::BoutWon();
+    TraceBoutEnds(true);
     banner->showYouWin();
     battleEnded = true;
     Player1->enabled = false;

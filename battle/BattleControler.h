@@ -53,6 +53,7 @@ class BattleControler : public BattleFields {
   private:
     int wincounter = 0;
     int looseCounter = 0;
+    int boutsBegun = 0; // in this battle, the one being fought included
 
   public:
     gh::Ref<gh::Object> pausePannel;
@@ -118,6 +119,9 @@ class BattleControler : public BattleFields {
     void RefightSetUp();
     void WinOutcome();
     void LossOutcome();
+    /// Tells the trace (and so a recording of the run) where a bout begins and how it ends.
+    void TraceBoutBegins();
+    void TraceBoutEnds(bool won);
     void SetOpponentAnimation(bool on);
     void SetBodiesKinematic(bool on);
     /// The last bout's winner celebrates; both fighters stop being moved by physics.

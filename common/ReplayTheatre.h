@@ -79,7 +79,7 @@ class ReplayTheatre {
     /// sampled once a shown frame, paused or not; nullptr when no replay plays.
     virtual const gh::Input* liveInput() const = 0;
     /// Called once a shown frame after liveInput() is sampled, paused or not (a paused replay's
-    /// scene runs no frames, so the controls' keys are read here); dropped when the replay ends.
+    /// scene runs no frames, so the controls' keys are read here).
     virtual void SetEachShownFrame(std::function<void()> each) = 0;
 
   private:

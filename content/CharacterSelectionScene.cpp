@@ -124,7 +124,7 @@ void BuildCharacterSelection(gh::Scene& scene) {
         // On the pedestal, facing the camera, which looks along +Z.
         model.transform().SetPosition(kPedestalAt + gh::Vec3{0, kPedestalTop, 0});
         model.transform().SetRotation(gh::Quat::FromEuler(0, 180, 0));
-        model.AddComponent<gh::BlobShadow>();
+        model.AddComponent<gh::GroundShadow>();
         model.AddComponent<gh::Turntable>();
         model.SetActive(false);
         manager.Characters.emplace_back(&model);

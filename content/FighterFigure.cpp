@@ -204,12 +204,18 @@ Color Mix(const Color& a, const Color& b, float t) {
 // lands, so the body is as fine as its outline shows at fighting distance and no finer; what must be
 // sharper (the face, the weapon) is made of hard-edged lofts.
 constexpr float kCell = 0.095f;
+// The figure's stand-in in its own shadow: an outline on the ground, seen flattened and dark, shows
+// no detail finer than this, and a coarser surface has a fraction of the triangles. Its shapes are
+// a little fuller, so that the limbs, thinner than two of its cells, keep their shadows; its face,
+// within the head's outline, is left out.
+constexpr float kShadowCell = 0.36f, kShadowFullness = 0.07f;
 
 class Sculptor {
   public:
-    explicit Sculptor(unsigned int seed) {
+    /// Shapes made `fuller` (units) all round; carvings as much smaller.
+    Sculptor(unsigned int seed, float cell, float fuller = 0) : fuller_(fuller) {
         sculpt_.seed = seed;
-        sculpt_.cell = kCell;
+        sculpt_.cell = cell;
     }
 
     int AddBone(const std::string& path, int parent, const gh::RigidPose& local) {
@@ -226,28 +232,30 @@ class Sculptor {
         p.bone = bone;
         p.a = a;
         p.b = b;
-        p.radiusA = ra;
-        p.radiusB = rb;
+        p.radiusA = ra + fuller_;
+        p.radiusB = rb + fuller_;
         p.material = material;
         p.blend = blend;
         sculpt_.pieces.push_back(p);
     }
     void Ellipsoid(int bone, Vec3 centre, Vec3 half, int material, float blend = 0.06f, Vec3 turn = {}) {
         sculpt_.pieces.push_back(
-            Shaped(gh::SculptShape::Ellipsoid, bone, centre, half, 0, material, blend, turn));
+            Shaped(gh::SculptShape::Ellipsoid, bone, centre, Grown(half, fuller_), 0, material, blend, turn));
     }
     void Box(int bone, Vec3 centre, Vec3 half, float round, int material, float blend = 0.03f,
              Vec3 turn = {}) {
         sculpt_.pieces.push_back(
-            Shaped(gh::SculptShape::Box, bone, centre, half, round, material, blend, turn));
+            Shaped(gh::SculptShape::Box, bone, centre, Grown(half, fuller_), round, material, blend, turn));
     }
     void CarveBox(int bone, Vec3 centre, Vec3 half, float round, float blend = 0.02f, Vec3 turn = {}) {
-        gh::SculptPiece p = Shaped(gh::SculptShape::Box, bone, centre, half, round, 0, blend, turn);
+        gh::SculptPiece p =
+            Shaped(gh::SculptShape::Box, bone, centre, Grown(half, -fuller_), round, 0, blend, turn);
         p.carve = true;
         sculpt_.pieces.push_back(p);
     }
     void CarveEllipsoid(int bone, Vec3 centre, Vec3 half, float blend = 0.03f, Vec3 turn = {}) {
-        gh::SculptPiece p = Shaped(gh::SculptShape::Ellipsoid, bone, centre, half, 0, 0, blend, turn);
+        gh::SculptPiece p =
+            Shaped(gh::SculptShape::Ellipsoid, bone, centre, Grown(half, -fuller_), 0, 0, blend, turn);
         p.carve = true;
         sculpt_.pieces.push_back(p);
     }
@@ -265,6 +273,9 @@ class Sculptor {
     gh::Sculpt& sculpt() { return sculpt_; }
 
   private:
+    static Vec3 Grown(Vec3 half, float by) {
+        return {std::max(half.x + by, 0.001f), std::max(half.y + by, 0.001f), std::max(half.z + by, 0.001f)};
+    }
     static gh::SculptPiece Shaped(gh::SculptShape shape, int bone, Vec3 centre, Vec3 half, float round,
                                   int material, float blend, Vec3 turn) {
         gh::SculptPiece p;
@@ -278,6 +289,7 @@ class Sculptor {
         p.blend = blend;
         return p;
     }
+    float fuller_;
     gh::Sculpt sculpt_;
 };
 
@@ -432,21 +444,24 @@ void SculptFace(Sculptor& s, int head, int skin, const FigureStyle& st) {
 
 // The weapon along the sword bone's +Z: grip in the fist at the bone, guard, blade, point; pommel behind.
 void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLook& look,
-                  const FigureStyle& st) {
+                  const FigureStyle& st, SkinDetail detail) {
     const int blade = s.Material(look.blade, 0.03f, true);
+    // In the shadow, the blade alone shows: a plain square section, bending in two steps.
+    const bool figure = detail == SkinDetail::Figure;
     const int fittings = s.Material(Mix(look.trim, {0.8f, 0.7f, 0.45f, 1}, 0.55f), 0.05f, true);
     const int grip = s.Material(Mix(st.leather, {0, 0, 0, 1}, 0.35f), 0.2f);
     const float start = 0.16f, end = start + w.bladeLength, taper = end - w.pointLength;
     std::vector<gh::SculptLoft::Station> stations;
-    constexpr int kSteps = 5;
-    for (int i = 0; i <= kSteps; ++i) {
-        const float t = static_cast<float>(i) / kSteps;
+    const int steps = figure ? 5 : 2;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
         const float z = start + (taper - start) * t;
         const float width = w.bladeWidth * (1 + w.belly / w.bladeWidth * t);
         stations.push_back({z, {w.bladeThickness * (1 - 0.2f * t), width}, {0, -w.curve * t * t}});
     }
     stations.push_back({end, {0, 0}, {0, -w.curve - w.bladeWidth * 0.5f}});
-    s.Loft(sword, {0, 0, 0}, {}, kBladeSection, std::move(stations), blade);
+    s.Loft(sword, {0, 0, 0}, {}, figure ? kBladeSection : kSquare, std::move(stations), blade);
+    if (!figure) return;
     // The honed edge, brighter than the flat.
     s.sculpt().lofts.back().edgeMaterial = s.Material(Mix(look.blade, {1, 1, 1, 1}, 0.6f), 0.02f, true);
     // Grip and pommel.
@@ -496,9 +511,11 @@ void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLoo
     }
 }
 
-std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look) {
+std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look, SkinDetail detail) {
     const FigureStyle& style = StyleOf(look);
-    Sculptor s(static_cast<unsigned int>(look.name.size() * 7919 + 17));
+    const bool figure = detail == SkinDetail::Figure;
+    Sculptor s(static_cast<unsigned int>(look.name.size() * 7919 + 17), figure ? kCell : kShadowCell,
+               figure ? 0 : kShadowFullness);
     std::map<std::string, int> index;
     std::vector<std::string> rigPaths;
     for (const FighterBone& bone : kFighterBones) {
@@ -531,8 +548,8 @@ std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look) {
                   index.at("Hips/LegL"),
                   index.at("Hips/LegL/ShinL")};
     const int skin = SculptBody(s, b, style, look, springBones);
-    SculptFace(s, b.head, skin, style);
-    SculptWeapon(s, b.sword, style.weapon, look, style);
+    if (figure) SculptFace(s, b.head, skin, style);
+    SculptWeapon(s, b.sword, style.weapon, look, style, detail);
     auto built = gh::BuildSculptedMesh(s.sculpt());
     if (!built) {
         gh::Log("The figure of " + std::string(look.name) + " does not build: " + built.reason());
@@ -541,8 +558,8 @@ std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look) {
     return std::make_shared<const gh::SkinnedMesh>(std::move(*built));
 }
 
-std::string KeyOf(const FighterLook& look) {
-    std::string key(look.name);
+std::string KeyOf(const FighterLook& look, SkinDetail detail) {
+    std::string key = std::string(look.name) + (detail == SkinDetail::Figure ? "" : ":shadow caster");
     for (const Color& c : {look.body, look.trim, look.skin, look.blade})
         for (float f : {c.r, c.g, c.b}) {
             key += ':';
@@ -553,12 +570,12 @@ std::string KeyOf(const FighterLook& look) {
 
 } // namespace
 
-std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look) {
+std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look, SkinDetail detail) {
     static std::mutex guard;
     static std::map<std::string, std::shared_ptr<const gh::SkinnedMesh>> made;
     const std::lock_guard lock(guard);
-    auto& skin = made[KeyOf(look)];
-    if (!skin) skin = MakeSkin(look);
+    auto& skin = made[KeyOf(look, detail)];
+    if (!skin) skin = MakeSkin(look, detail);
     return skin;
 }
 
@@ -567,7 +584,8 @@ std::vector<gh::SceneManager::PrepareStep> FightPreparation(std::vector<gh::Scen
     std::vector<gh::SceneManager::PrepareStep> steps = std::move(sounds);
     steps.push_back([worn = std::move(worn)] {
         for (const FighterLook& look : worn())
-            FighterSkin(look);
+            for (SkinDetail detail : {SkinDetail::Figure, SkinDetail::ShadowCaster})
+                FighterSkin(look, detail);
     });
     return steps;
 }
@@ -585,7 +603,8 @@ void DressFighter(gh::Object& root, const FighterLook& look) {
     }
     auto& renderer = root.AddComponent<gh::SkinnedMeshRenderer>();
     renderer.material = {{1, 1, 1, 1}, {0, 0, 0, 1}, 0.8f, {0.3f, 0.32f, 0.38f, 1}};
-    if (gh::Status bound = renderer.Bind(FighterSkin(look)); !bound) {
+    if (gh::Status bound = renderer.Bind(FighterSkin(look), FighterSkin(look, SkinDetail::ShadowCaster));
+        !bound) {
         gh::Log("The figure of " + std::string(look.name) + " cannot be bound: " + bound.reason());
         return;
     }

@@ -17,9 +17,13 @@
 /// its spring bones, binds its mesh and hangs the springs.
 void DressFighter(gh::Object& root, const FighterLook& look);
 
-/// The mesh of `look`'s figure, made once per look and shared (by any thread); null, with a log
-/// line, should it not build.
-std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look);
+/// How fine a figure's mesh is: the figure as seen, or its coarse stand-in that casts its shadow.
+enum class SkinDetail { Figure, ShadowCaster };
+
+/// The mesh of `look`'s figure, made once per look and detail and shared (by any thread); null, with
+/// a log line, should it not build.
+std::shared_ptr<const gh::SkinnedMesh> FighterSkin(const FighterLook& look,
+                                                   SkinDetail detail = SkinDetail::Figure);
 
 /// What a scene prepares off the main thread: `sounds`, then the figures of the looks `worn` names
 /// when the preparation runs, so that building the scene's objects finds them made.

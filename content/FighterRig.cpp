@@ -595,7 +595,7 @@ void BuildBattleFighter(gh::Object& root, const FighterLook& look, const Fighter
     capsule.SetHeight(3.9f);
     capsule.SetRadius(0.75f);
     root.AddComponent<gh::AudioPlayer>();
-    root.AddComponent<gh::BlobShadow>();
+    root.AddComponent<gh::GroundShadow>();
     root.AddComponent<gh::PoseHold>();
     root.AddComponent<SpecialMeter>();
     root.AddComponent<BlowString>();

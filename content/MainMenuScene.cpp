@@ -267,7 +267,7 @@ gh::Object& BuildIntro(gh::Scene& scene) {
         BuildFighterFigure(figure, look);
         figure.transform().SetLocalPosition({side == 0 ? -2.6f : 2.6f, 0, 0});
         figure.transform().SetLocalRotation(gh::Quat::FromEuler(0, side == 0 ? 90.0f : -90.0f, 0));
-        figure.AddComponent<gh::BlobShadow>();
+        figure.AddComponent<gh::GroundShadow>();
         auto& stance = figure.AddComponent<gh::ClipLoop>();
         stance.clip = stances[side];
     }

@@ -66,6 +66,7 @@ void DecorateReplay(gh::Scene& scene) {
     gh::Button* speed = button(ObjectNames::ToggleSpeed, "Speed 1\u00d7", 0, &ReplayBanner::ToggleSpeed,
                                ui::colors::ButtonQuiet);
     banner.speedLabel = speed->object().FindChild("Label")->GetComponent<gh::Text>();
-    button(ObjectNames::LeaveReplay, "Leave", 200, &ReplayBanner::LeaveReplay, ui::colors::ButtonQuiet)
-        ->isBack = true;
+    // Not a Back button: Back comes with the sampled input, over a replay the recorded game's; the
+    // player's Escape leaves through the live input.
+    button(ObjectNames::LeaveReplay, "Leave", 200, &ReplayBanner::LeaveReplay, ui::colors::ButtonQuiet);
 }

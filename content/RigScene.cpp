@@ -101,7 +101,7 @@ void BuildRigScene(gh::Scene& scene) {
     animator.AddHook<ss>(RigPoses::Idle);
     rig.AddComponent<gh::CharacterMover>(0.7f, 3.9f, Vec3{0, 1.95f, 0});
     rig.AddComponent<controls>();
-    rig.AddComponent<gh::BlobShadow>();
+    rig.AddComponent<gh::GroundShadow>();
     gh::Object& spark = rig.AddChild("Spark");
     spark.transform().SetLocalPosition({0, 2.8f, 1.5f});
     auto& fx = spark.AddComponent<gh::ParticleEffect>();

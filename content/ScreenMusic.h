@@ -20,6 +20,18 @@ class ScreenMusic : public gh::Behaviour {
     void OnUpdate() override;
     /// The next screen starts the tune from its beginning, as in a new process.
     static void StartOver();
+    /// The tune sounding now, to be put back after another game has run in the same process.
+    struct Playing {
+        gh::VoiceId voice = 0;
+        const gh::AudioMixer* mixer = nullptr;
+        gh::ClipPtr clip;
+    };
+    static Playing Save() { return {voice_, mixer_, clip_}; }
+    static void Restore(const Playing& playing) {
+        voice_ = playing.voice;
+        mixer_ = playing.mixer;
+        clip_ = playing.clip;
+    }
 
   private:
     /// The tune sounding now, on the mixer that plays it; 0 when none.

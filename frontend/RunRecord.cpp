@@ -50,3 +50,13 @@ void RunRecord::Forget() {
     runEnded = false;
     summaryDue = false;
 }
+
+RunRecord::Saved RunRecord::Save() {
+    return {current, runEnded, summaryDue};
+}
+
+void RunRecord::Restore(const Saved& saved) {
+    current = saved.current;
+    runEnded = saved.ended;
+    summaryDue = saved.summaryDue;
+}

@@ -27,4 +27,16 @@ struct RunRecord {
     static std::optional<RunRecord> TakeEnded();
     /// No run begun and no summary due, as a new process starts.
     static void Forget();
+
+    /// The record as it stands, to be put back after a run of another game in the same process
+    /// (a replay watched in the running game).
+    struct Saved;
+    static Saved Save();
+    static void Restore(const Saved& saved);
+};
+
+struct RunRecord::Saved {
+    RunRecord current;
+    bool ended = false;
+    bool summaryDue = false;
 };

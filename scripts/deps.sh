@@ -2,8 +2,8 @@
 # What the project builds and runs with: Debian's packages, and the upstream sources that CI builds
 # from Debian's source packages. Sourced by run.sh, test.sh and scripts/prepare.sh.
 GH_PACKAGES=(build-essential cmake ninja-build pkg-config clang-format libsdl2-dev libsdl2-ttf-dev libbullet-dev
-  libsqlite3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev libegl-dev
-  libgl1-mesa-dri xvfb xauth clang libclang-rt-dev appstream desktop-file-utils)
+  libsqlite3-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libgles-dev
+  libegl-dev libgl1-mesa-dri xvfb xauth clang libclang-rt-dev appstream desktop-file-utils)
 # CI besides: tclsh, with which SQLite's sources make its one-file build.
 GH_CI_PACKAGES=(tcl)
 # The aarch64 cross build and its emulator: the cross compiler, and the game's libraries for arm64

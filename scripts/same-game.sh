@@ -41,7 +41,31 @@ replay() {
   "${command[@]}" --headless --replay "$out/$from.replay" --trace "$out/replayed-$index-of-$from.jsonl" \
     2>"$out/replayed-$index-of-$from.err"
 }
-export -f game_command play replay
+# The INDEX-th game replays the newest bout kept by the run FROM (INDEX-FIGHTER); fails when the replay
+# differs, or when its trace from the first frame to the bout's end is not the recorded run's.
+replay_bout() {
+  local index=$1 from=$2
+  local kept replayed=$out/bout-$index-of-$from.jsonl
+  kept=$(find "$out/data-$from/replays" -name 'bout-*.grimreplay' | sort | tail -n 1)
+  [ -n "$kept" ] || { echo "the run $from kept no bout" >"$out/bout-$index-of-$from.err"; return 1; }
+  local -a command
+  mapfile -t command < <(game_command "$index")
+  "${command[@]}" --headless --replay "$kept" --trace "$replayed" 2>"$out/bout-$index-of-$from.err" || return 1
+  local last
+  last=$(tail -n 1 "$replayed" | sed -E 's/^\{"f":([0-9]+),.*/\1/')
+  # Frame 0 opens the store and the last frame closes the run: those lines belong to each run's own start and end.
+  local frames='match($0, /^\{"f":[0-9]+,/) { f = substr($0, 6, RLENGTH - 6) + 0
+    if (f >= 1 && f < last && $0 !~ /"text":"autoplay: /) print }'
+  if ! awk -v last="$last" "$frames" "$replayed" | grep -q '"ev":"bout","op":"end"'; then
+    echo "the bout $kept played again has no end in its trace" >>"$out/bout-$index-of-$from.err"
+    return 1
+  fi
+  if ! cmp -s <(awk -v last="$last" "$frames" "$out/$from.jsonl") <(awk -v last="$last" "$frames" "$replayed"); then
+    echo "the trace of the bout $kept played again differs from the recorded one" >>"$out/bout-$index-of-$from.err"
+    return 1
+  fi
+}
+export -f game_command play replay replay_bout
 export out
 GH_GAMES=$(printf '%s\n' "${games[@]}")
 export GH_GAMES
@@ -74,5 +98,15 @@ for ((index = 1; index < ${#games[@]}; index++)); do
 done | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay "$0" "$1" ||
   { echo "${games[$0]} does not replay the recording $1 (exit $?):"; cat "$out/replayed-$0-of-$1.err"; exit 255; }' ||
   failed=1
-[ "$failed" -eq 0 ] && echo "every recording replays alike on every build"
+
+# The same across CPUs for the bouts each run kept.
+for ((index = 1; index < ${#games[@]}; index++)); do
+  for fighter in "${fighters[@]}"; do
+    echo "$index 0-$fighter"
+    echo "0 $index-$fighter"
+  done
+done | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay_bout "$0" "$1" ||
+  { echo "${games[$0]} does not replay the bout kept by the run $1:"; cat "$out/bout-$0-of-$1.err"; exit 255; }' ||
+  failed=1
+[ "$failed" -eq 0 ] && echo "every recording and every kept bout replays alike on every build"
 exit "$failed"

@@ -1,6 +1,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -135,10 +136,19 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadInBackground(const std::string& nam
 }
 
 void SceneManager::PollBackgroundLoads(bool deterministic) {
+    polledSteps_.reset();
+    const std::optional<std::size_t> follow = std::exchange(followSteps_, std::nullopt);
     if (!pending_ || pending_->done_) return;
     AsyncLoad& load = *pending_;
     std::size_t completed = load.completedSteps_.load(std::memory_order_acquire);
-    if (deterministic && load.seenSteps_ < load.totalSteps_) {
+    if (follow) {
+        const std::size_t steps = std::min(*follow, load.totalSteps_);
+        while (completed < steps) {
+            std::this_thread::yield();
+            completed = load.completedSteps_.load(std::memory_order_acquire);
+        }
+        completed = steps;
+    } else if (deterministic && load.seenSteps_ < load.totalSteps_) {
         // One step a frame, waiting for the worker when it is behind: the same frames see the same progress.
         while (completed < load.seenSteps_ + 1) {
             std::this_thread::yield();
@@ -147,6 +157,7 @@ void SceneManager::PollBackgroundLoads(bool deterministic) {
         completed = load.seenSteps_ + 1;
     }
     load.seenSteps_ = std::max(load.seenSteps_, completed);
+    polledSteps_ = load.seenSteps_;
     if (load.seenSteps_ >= load.totalSteps_) {
         if (load.worker_.joinable()) load.worker_.join();
         if (Entry* e = FindEntry(load.name_)) {

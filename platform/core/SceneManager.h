@@ -18,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,7 +80,14 @@ class SceneManager {
     bool StartWith(const std::string& name);
 
     // Frame loop steps.
+    /// Deterministic: one step of a background load a frame, waiting for the worker when it is
+    /// behind; else as many as the worker has done.
     void PollBackgroundLoads(bool deterministic);
+    /// The steps of a background load this frame's poll saw; none when no load was polled. A
+    /// recording keeps them: a window sees the worker's own pace.
+    std::optional<std::size_t> backgroundStepsPolled() const { return polledSteps_; }
+    /// The next poll sees exactly `steps` of the load, waiting for the worker to get there (a replay).
+    void SeeBackgroundStepsNext(std::size_t steps) { followSteps_ = steps; }
     void SwapIfRequested();
     /// Drops the current scene (at shutdown).
     void Unload();
@@ -104,6 +112,8 @@ class SceneManager {
     std::unique_ptr<Scene> current_;
     std::string requested_;
     std::shared_ptr<AsyncLoad> pending_;
+    std::optional<std::size_t> polledSteps_;
+    std::optional<std::size_t> followSteps_;
 };
 
 } // namespace gh

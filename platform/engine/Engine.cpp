@@ -11,7 +11,7 @@ namespace gh {
 
 Engine::Engine(EngineConfig config)
     : Runtime(config.headless, config.seed), config_(std::move(config)),
-      adverts_(trace(), time(), frameCounter(), config_.headless),
+      adverts_(trace(), time(), frameCounter(), config_.headless && !config_.advertsWaitForPlayer),
       clipAudience_(ClipCache::Shared(), !config_.headless) {
     AttachMixer(mixer_);
     advertHold_ = adverts_.coverChanged.Connect(
@@ -78,10 +78,10 @@ bool Engine::held() const {
 
 SettingsStore& Engine::settings() {
     if (!settings_)
-        settings_ = std::make_unique<SettingsStore>(config_.settingsInMemory  ? std::string()
-                                                    : config_.dataDir.empty() ? DefaultDataDir()
-                                                                              : config_.dataDir,
-                                                    &trace());
+        settings_ = config_.settingsInMemory
+                        ? std::make_unique<SettingsStore>(SettingsStore::InMemory{}, &trace())
+                        : std::make_unique<SettingsStore>(
+                              config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir, &trace());
     return *settings_;
 }
 

@@ -42,6 +42,9 @@ struct EngineConfig {
     /// Keeps the stored settings in memory whatever dataDir says (a replay must not touch the
     /// player's own).
     bool settingsInMemory = false;
+    /// A covering advert stays until CloseOverlay, as in a window, even headless (a replay of a
+    /// run played in a window, where the player closed them).
+    bool advertsWaitForPlayer = false;
 };
 
 /// Why the game is held.

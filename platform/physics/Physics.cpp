@@ -512,8 +512,15 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     if (!hit.hasHit()) return std::nullopt;
     Collider* collider = PartyOf(*hit.m_collisionObject).named;
     if (!collider) return std::nullopt;
-    return RaycastHit{collider, FromBt(hit.m_hitPointWorld), FromBt(hit.m_hitNormalWorld.normalized()),
-                      hit.m_closestHitFraction * maxDistance};
+    btVector3 low, high;
+    hit.m_collisionObject->getCollisionShape()->getAabb(hit.m_collisionObject->getWorldTransform(), low,
+                                                        high);
+    return RaycastHit{collider,
+                      FromBt(hit.m_hitPointWorld),
+                      FromBt(hit.m_hitNormalWorld.normalized()),
+                      hit.m_closestHitFraction * maxDistance,
+                      FromBt(low),
+                      FromBt(high)};
 }
 
 void PhysicsWorld::AddBody(RigidBody& rb) {

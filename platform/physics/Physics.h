@@ -56,6 +56,8 @@ struct RaycastHit {
     Vec3 point;
     Vec3 normal;
     float distance = 0;
+    /// The box in the world that what it hit fills (the whole body, for a part of one).
+    Vec3 boundsMin, boundsMax;
 };
 
 class PhysicsWorld final : public SceneSystem {

@@ -2,7 +2,7 @@
 //
 //   GpuMesh      - a gh::Mesh checked for drawing (the 3D renderer streams its vertices)
 //   Texture      - an RGBA8 image on the GPU
-//   Framebuffer  - an offscreen target (colour texture + depth) to draw into and read back
+//   Framebuffer  - an offscreen target (colour texture + depth and stencil) to draw into and read back
 //   BindWindowFramebuffer - draw into the window again
 //   BoundFramebuffer / BindFramebuffer - the target draws go to now, to come back to it
 //   ReadPixels   - the bound target's pixels as RGBA8, rows top to bottom

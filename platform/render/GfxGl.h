@@ -81,10 +81,13 @@ namespace gh {
     X(ReadPixels, PFNGLREADPIXELSPROC)                                                                       \
     X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)                                                     \
     X(ShaderSource, PFNGLSHADERSOURCEPROC)                                                                   \
+    X(StencilFunc, PFNGLSTENCILFUNCPROC)                                                                     \
+    X(StencilOp, PFNGLSTENCILOPPROC)                                                                         \
     X(TexImage2D, PFNGLTEXIMAGE2DPROC)                                                                       \
     X(TexParameteri, PFNGLTEXPARAMETERIPROC)                                                                 \
     X(TexSubImage2D, PFNGLTEXSUBIMAGE2DPROC)                                                                 \
     X(TransformFeedbackVaryings, PFNGLTRANSFORMFEEDBACKVARYINGSPROC)                                         \
+    X(Uniform1f, PFNGLUNIFORM1FPROC)                                                                         \
     X(Uniform1i, PFNGLUNIFORM1IPROC)                                                                         \
     X(Uniform2f, PFNGLUNIFORM2FPROC)                                                                         \
     X(Uniform3f, PFNGLUNIFORM3FPROC)                                                                         \

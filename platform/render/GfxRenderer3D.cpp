@@ -184,14 +184,14 @@ uniform vec3 uCamera;
 uniform vec3 uViewForward;
 uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
 uniform vec4 uVeil;
-uniform int uKind; // 0 blob shadow or pool of light, 1 particle, 2 the ceiling of glows under a veil
+uniform int uKind; // 0 a soft disc on the ground (a pool of light), 1 particle, 2 the ceiling of glows under a veil
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
     vLocal = aLocal;
-    // Blob shadows fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
+    // Discs fade with the fog like the ground they lie on (taken at the corners, as the ground's is).
     float fog = clamp((dot(aPosition - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
-    // Under a veil, a shadow (or a pool) is laid over as the veil would be, and a glow only adds what shows
+    // Under a veil, a disc is laid over as the veil would be, and a glow only adds what shows
     // through it, so that both come out as if the veil were laid over them. Glows add up, and
     // where they pass white the veil would be laid over white: the ceiling, drawn over them with
     // the smaller of the two colours kept, is white as the veil shows it.
@@ -202,6 +202,51 @@ void main() {
     else
         vColor = vec4(mix(vec3(1.0), uVeil.rgb, uVeil.a), 1.0);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A figure's shadow: its skinned mesh flattened onto the ground along the light, one dark,
+// see-through colour. Only the triangles that face the light are kept (they alone cover the
+// outline), and the stencil lets each pixel be darkened once however many of them land on it.
+// Beyond the ground's rectangle there is no ground to fall on: nothing is drawn there. A shadow that
+// falls within it whole is drawn by a program that does not look (a fragment that may be thrown
+// away costs a software GPU more, even where none is).
+const char* kGroundShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uViewForward;
+uniform vec2 uFog; // start, 1 / (end - start), or 0 for none
+uniform vec3 uLight; // the way the light travels, downwards
+uniform float uGround;
+out vec2 vGround;
+out float vFog;
+void main() {
+    vec4 r0, r1, r2;
+    SkinRows(r0, r1, r2);
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 world = (uModel * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0)).xyz;
+    vec3 onGround = world - uLight * ((world.y - uGround) / uLight.y);
+    vGround = onGround.xz;
+    vFog = clamp((dot(onGround - uCamera, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
+    gl_Position = uViewProjection * vec4(onGround, 1.0);
+}
+)";
+const char* kGroundShadowFragment = R"(
+precision highp float;
+in vec2 vGround;
+in float vFog;
+uniform vec4 uBounds; // the ground's lowest x and z, then its highest
+uniform vec4 uVeil;
+uniform float uOpacity;
+out vec4 oColor;
+void main() {
+#ifdef CUT
+    if (any(lessThan(vGround, uBounds.xy)) || any(greaterThan(vGround, uBounds.zw))) discard;
+#endif
+    // Dark, and under a veil the veil's part of the colour; faded with the fog like the ground.
+    oColor = vec4(uVeil.rgb * uVeil.a, uOpacity * (1.0 - vFog));
 }
 )";
 
@@ -270,6 +315,22 @@ enum Sky { SForward, SRight, SUp, STop, SHorizon, SBottom, SVeil };
 const char* const kSkyNames[] = {"uForward", "uRight", "uUp", "uTop", "uHorizon", "uBottom", "uVeil"};
 enum QuadUniform { QViewProjection, QCamera, QViewForward, QFog, QKind, QVeil };
 const char* const kQuadNames[] = {"uViewProjection", "uCamera", "uViewForward", "uFog", "uKind", "uVeil"};
+enum GroundShadowUniform {
+    GModel,
+    GViewProjection,
+    GCamera,
+    GViewForward,
+    GFog,
+    GLight,
+    GGround,
+    GBones,
+    GBounds,
+    GVeil,
+    GOpacity
+};
+const char* const kGroundShadowNames[] = {"uModel",  "uViewProjection", "uCamera", "uViewForward",
+                                          "uFog",    "uLight",          "uGround", "uBones",
+                                          "uBounds", "uVeil",           "uOpacity"};
 
 template <std::size_t N> std::vector<int> Locations(GLuint program, const char* const (&names)[N]) {
     std::vector<int> locations;
@@ -519,6 +580,19 @@ class SkyCells {
     std::vector<char>&covered_, &inside_;
 };
 
+// A light nearly level would stretch a shadow far over the ground: the shadow's light falls at
+// least this steeply, reaching at most this many times its caster's height to the side. A light
+// from below casts it straight down.
+constexpr float kLongestShadow = 1.5f;
+
+Vec3 ShadowLight(const Vec3& travel) {
+    const Vec3 down = Normalized(travel);
+    if (!(down.y < -1e-3f)) return {0, -1, 0};
+    const float side = std::hypot(down.x, down.z), longest = -down.y * kLongestShadow;
+    if (side <= longest) return down;
+    return Normalized(Vec3{down.x * longest / side, down.y, down.z * longest / side});
+}
+
 } // namespace
 
 Renderer3D::~Renderer3D() {
@@ -529,7 +603,8 @@ void Renderer3D::Release() {
     if (!GlReady()) return;
     for (LitProgram* lit : {&lit_[0], &lit_[1], &lit_[2], &lit_[3], &countSkinned_})
         if (lit->id) gl.DeleteProgram(std::exchange(lit->id, 0));
-    for (GLuint* program : {&skyProgram_, &quadProgram_, &countProgram_})
+    for (GLuint* program :
+         {&skyProgram_, &quadProgram_, &countProgram_, &groundShadow_[0].id, &groundShadow_[1].id})
         if (*program) gl.DeleteProgram(std::exchange(*program, 0));
     for (GLuint* vao : {&skyVao_, &quadVao_, &batchVao_})
         if (*vao) gl.DeleteVertexArrays(1, vao);
@@ -561,12 +636,23 @@ Status Renderer3D::Init() {
         countSkinned_.id =
             BuildProgram("skinned fragment count", LitSource(false, true, kLitVertexBody).c_str(),
                          kCountFragment, &status);
-    if (!countSkinned_.id) {
+    const std::string shadowVertex =
+        std::string("#version 300 es\nprecision highp float;\n") + kSkinningGlsl + kGroundShadowVertex;
+    for (bool cut : {false, true})
+        if (countSkinned_.id && (!cut || groundShadow_[0].id))
+            groundShadow_[cut].id = BuildProgram(
+                cut ? "ground shadow at the ground's edge" : "ground shadow", shadowVertex.c_str(),
+                (std::string("#version 300 es\n") + (cut ? "#define CUT 1\n" : "") + kGroundShadowFragment)
+                    .c_str(),
+                &status);
+    if (!groundShadow_[1].id) {
         Release();
         return status;
     }
     skyUniforms_ = Locations(skyProgram_, kSkyNames);
     quadUniforms_ = Locations(quadProgram_, kQuadNames);
+    for (LitProgram& shadow : groundShadow_)
+        shadow.uniforms = Locations(shadow.id, kGroundShadowNames);
     countViewProjection_ = gl.GetUniformLocation(countProgram_, "uViewProjection");
     countSkinned_.uniforms = Locations(countSkinned_.id, kLitNames);
 
@@ -638,14 +724,28 @@ void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMateri
 }
 
 void Renderer3D::DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
-                             const RenderMaterial& material) {
+                             const RenderMaterial& material,
+                             const std::optional<RenderGroundShadow>& shadow) {
     if (mesh.empty() || rows.size() != static_cast<std::size_t>(mesh.boneCount()) * kSkinRowFloats) return;
     const Mat4 clipFromLocal = viewProjection_ * model;
     if (OutsideView(clipFromLocal, mesh.PosedBounds(rows))) {
         ++meshesOutOfView_;
         return;
     }
-    skinned_.push_back({&mesh, model, material, skinRows_.size()});
+    bool cut = false;
+    if (shadow) {
+        // Where the caster's posed box falls on the ground along the light.
+        const GpuSkinnedMesh& caster =
+            shadow->caster && shadow->caster->boneCount() == mesh.boneCount() ? *shadow->caster : mesh;
+        const MeshBounds box = caster.PosedBounds(rows);
+        const Vec3 light = ShadowLight(environment_.lightDirection);
+        for (int corner = 0; corner < 8 && !cut; ++corner) {
+            const Vec3 p = model.TransformPoint(BoxCorner(box, corner));
+            const Vec3 q = p - light * ((p.y - shadow->groundY) / light.y);
+            cut = q.x < shadow->low.x || q.z < shadow->low.y || q.x > shadow->high.x || q.z > shadow->high.y;
+        }
+    }
+    skinned_.push_back({&mesh, model, material, skinRows_.size(), shadow, cut});
     skinRows_.insert(skinRows_.end(), rows.begin(), rows.end());
 }
 
@@ -788,13 +888,62 @@ void Renderer3D::DrawSkinnedMeshes(const std::vector<int>& L, bool metal) {
     }
 }
 
+void Renderer3D::DrawGroundShadows() {
+    if (std::ranges::none_of(skinned_, [](const SkinnedDraw& d) { return d.shadow.has_value(); })) return;
+    const RenderEnvironment& env = environment_;
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
+    gl.Enable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(-1, -1);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, 0, 0xff);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    for (bool cut : {false, true}) {
+        if (std::ranges::none_of(skinned_, [cut](const SkinnedDraw& d) { return d.shadow && d.cut == cut; }))
+            continue;
+        const std::vector<int>& G = groundShadow_[cut].uniforms;
+        UseProgram(groundShadow_[cut].id);
+        gl.UniformMatrix4fv(G[GViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(G[GCamera], G[GViewForward], G[GFog], camera_, env);
+        SetColor4(G[GVeil], env.veil);
+        SetVec3(G[GLight], ShadowLight(env.lightDirection));
+        for (const SkinnedDraw& d : skinned_) {
+            if (!d.shadow || d.cut != cut) continue;
+            const RenderGroundShadow& shadow = *d.shadow;
+            const GpuSkinnedMesh& caster =
+                shadow.caster && shadow.caster->boneCount() == d.mesh->boneCount() ? *shadow.caster : *d.mesh;
+            gl.UniformMatrix4fv(G[GModel], 1, GL_FALSE, d.model.m.data());
+            gl.Uniform4fv(G[GBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
+            // Lifted a hair (and depth-offset) so that it never fights the ground.
+            gl.Uniform1f(G[GGround], shadow.groundY + 0.01f);
+            if (cut) gl.Uniform4f(G[GBounds], shadow.low.x, shadow.low.y, shadow.high.x, shadow.high.y);
+            gl.Uniform1f(G[GOpacity], std::clamp(shadow.opacity, 0.0f, 1.0f));
+            // Flattened along a light from above, a triangle that faces the light faces up: the camera
+            // sees it wound as it sees the triangles that face it (see SetMaterial).
+            gl.FrontFace(d.model.Determinant3() < 0 ? GL_CCW : GL_CW);
+            gl.BindVertexArray(caster.vertexArray());
+            const int count = caster.matteIndexCount() + caster.metalIndexCount();
+            gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            ++counts_.draws;
+            counts_.triangles += static_cast<std::size_t>(count) / 3;
+        }
+    }
+    gl.FrontFace(GL_CCW);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Renderer3D::End() {
     if (!lit_[0].id) return;
     const RenderEnvironment& env = environment_;
     gl.Viewport(0, 0, width_, height_);
     const Color clear = Lerp(env.skyHorizon, env.veil, env.veil.a);
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil share their buffer: cleared together, they are cleared in one sweep.
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     counts_ = {};
     SortMeshes();
@@ -836,21 +985,28 @@ void Renderer3D::End() {
 
     DrawSky();
 
-    // Shadows darken what is there; particles add light. Neither writes depth, and both keep
-    // the target's alpha at 1 so that a read-back frame is opaque.
-    gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_CULL_FACE);
-    gl.DepthMask(GL_FALSE);
-    gl.Enable(GL_BLEND);
-    UseProgram(quadProgram_);
-    gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
-    SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
-    SetColor4(quadUniforms_[QVeil], env.veil);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gl.Enable(GL_POLYGON_OFFSET_FILL);
-    gl.PolygonOffset(-1, -1);
-    DrawQuads(shadows_, 0);
-    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    // Pools of light lie on the ground, shadows darken it (a pool too), particles add light. None
+    // writes depth, and all keep the target's alpha at 1 so that a read-back frame is opaque.
+    const auto useQuads = [&] {
+        gl.DepthFunc(GL_LEQUAL);
+        gl.Disable(GL_CULL_FACE);
+        gl.DepthMask(GL_FALSE);
+        gl.Enable(GL_BLEND);
+        UseProgram(quadProgram_);
+        gl.UniformMatrix4fv(quadUniforms_[QViewProjection], 1, GL_FALSE, viewProjection_.m.data());
+        SetFog(quadUniforms_[QCamera], quadUniforms_[QViewForward], quadUniforms_[QFog], camera_, env);
+        SetColor4(quadUniforms_[QVeil], env.veil);
+    };
+    if (!shadows_.empty()) {
+        useQuads();
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(-1, -1);
+        DrawQuads(shadows_, 0);
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+    }
+    DrawGroundShadows();
+    useQuads();
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     DrawQuads(particles_, 1);
     if (env.veil.a > 0) {
@@ -1032,6 +1188,12 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
         digest.Add(d.material.shininess);
         digest.Add(std::span<const float>(skinRows_).subspan(
             d.rowsStart, static_cast<std::size_t>(d.mesh->boneCount()) * kSkinRowFloats));
+        digest.Add(d.shadow.has_value());
+        if (d.shadow)
+            for (float f : {d.shadow->groundY, d.shadow->low.x, d.shadow->low.y, d.shadow->high.x,
+                            d.shadow->high.y, d.shadow->opacity})
+                digest.Add(f);
+        if (d.shadow) digest.Add(d.shadow->caster);
     }
     for (const auto* quads : {&shadows_, &particles_}) {
         digest.Add(static_cast<std::uint64_t>(quads->size()));

@@ -3,24 +3,32 @@
 //   RenderCamera       - position, rotation, vertical field of view, clip planes; looks along its +Z
 //   RenderEnvironment  - sky gradient, one directional light, ambient light, distance fog
 //   RenderMaterial     - base colour or a vertical colour gradient, emissive colour, highlights
+//   RenderGroundShadow - the ground a skinned mesh's shadow falls on, and how dark it is
 //   RenderParticle     - a camera-facing, additively blended glint
-//   Begin / Draw / DrawSkinned / DrawShadow / DrawParticle / End - one frame; End draws what was submitted
+//   Begin / Draw / DrawSkinned / DrawParticle / End - one frame; End draws what was submitted
 //   WorldToScreen - where a world point lands in the last frame begun
 //   AddTo         - folds what the frame begun would draw into a FrameDigest
 //
 // Meshes wholly outside the view are left out as they are submitted. Draws are queued and drawn at End in a
 // fixed order: the skinned meshes (the figures: their matte triangles, then their metal ones), the other
-// opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered, blob shadows,
-// particles. The other opaque meshes go pieces first, nearest first, then the big surfaces (a floor, walls,
-// a backdrop: a mesh as large as half its distance), the one reaching least far first, so that what stands
-// in front of a surface hides it before it is shaded and each pixel is shaded about once; within each, matte
-// then glossy. The sky's pass skips the parts of the
+// opaque meshes (depth tested, back faces culled), the sky where they left the frame uncovered, the ground
+// shadows, soft discs on the ground (pools of light), particles. The other opaque meshes go pieces first,
+// nearest first, then the big surfaces (a floor, walls, a backdrop: a mesh as large as half its distance),
+// the one reaching least far first, so that what stands in front of a surface hides it before it is shaded
+// and each pixel is shaded about once; within each, matte then glossy. The sky's pass skips the parts of the
 // frame that the outline of a box, or of a flat mesh seen from its front, covers whole (see MeshCover): in a
 // walled arena usually all of it, on open ground all below the horizon. Matte materials are lit and fogged at
 // their vertices. A submitted GpuMesh must live until End. Colours are display colours and are lit as they
 // are (no gamma conversion), so a flat-lit material shows its authored colour. A veil (a see-through colour
 // over the whole frame, such as a menu's dim) is worked into every colour as it is drawn, so that it comes
 // out as if laid over the frame without a layer of its own. Needs the GL context current (see gh::Window).
+//
+// Ground shadows: a skinned mesh drawn with a RenderGroundShadow is drawn once more, bent by the same pose
+// (its own triangles, or those of a coarser stand-in of the same bones) and flattened onto the ground along
+// the environment's light, in one see-through dark colour that fades with the fog. A light nearly level is
+// taken steeper, so that no shadow reaches more than one and a half times its caster's height. Only the
+// triangles that face the light are drawn, and a stencil lets each pixel be darkened once however many of
+// them, or of another caster's, land on it. Nothing is drawn beyond the ground's rectangle.
 #pragma once
 
 #include <array>
@@ -91,6 +99,18 @@ struct RenderMaterial {
     float gradientTopY = 1;
 };
 
+/// Where a skinned mesh's shadow falls: flat on the ground at the height `groundY`, along the
+/// environment's light, within the ground's rectangle (its lowest x and z, then its highest).
+struct RenderGroundShadow {
+    float groundY = 0;
+    Vec2 low{-1e30f, -1e30f}, high{1e30f, 1e30f};
+    /// How dark, 0..1.
+    float opacity = 0.5f;
+    /// A coarser mesh of the same bones that casts it in the mesh's place; none for the mesh itself.
+    /// It must live until End.
+    const GpuSkinnedMesh* caster = nullptr;
+};
+
 struct RenderParticle {
     Vec3 position;
     /// Edge length in world units.
@@ -116,12 +136,11 @@ class Renderer3D {
     void Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material);
     /// `mesh` bent by packed `rows` (one pose a bone, see PackSkinRows), then placed by `model`; its
     /// matte triangles lit at their vertices, its metal ones with `material`'s highlight. Ignored
-    /// when `rows` does not hold a pose for each of its bones. The rows are copied.
+    /// when `rows` does not hold a pose for each of its bones. The rows are copied. With `shadow`, it
+    /// also casts its shadow on the ground (see the top of this file).
     void DrawSkinned(const GpuSkinnedMesh& mesh, const Mat4& model, std::span<const float> rows,
-                     const RenderMaterial& material);
-    /// A soft dark disc of `radius` on the ground under a position; `ground` is the point on
-    /// the ground, opacity 0..1 at its centre.
-    /// A soft disc lying at `ground`, black (a shadow) or of a light's colour (a pool of light).
+                     const RenderMaterial& material, const std::optional<RenderGroundShadow>& shadow = {});
+    /// A soft disc lying at `ground`: a pool of light of `color`, `opacity` strong at its centre.
     void DrawShadow(const Vec3& ground, float radius, float opacity = 0.5f,
                     const Color& color = {0, 0, 0, 1});
     void DrawParticle(const RenderParticle& particle);
@@ -164,12 +183,15 @@ class Renderer3D {
         Mat4 model;
         RenderMaterial material;
         std::size_t rowsStart; // in skinRows_
+        std::optional<RenderGroundShadow> shadow;
+        /// Its shadow reaches past the ground's rectangle and is cut at its edges.
+        bool cut;
     };
     struct LitProgram {
         unsigned int id = 0;
         std::vector<int> uniforms; // locations, in the order the source file lists their names
     };
-    // Shadows and particles are quads of four of these.
+    // Discs on the ground and particles are quads of four of these.
     struct QuadVertex {
         Vec3 position;
         float u, v;
@@ -188,11 +210,15 @@ class Renderer3D {
     void SetMaterial(const std::vector<int>& uniforms, const Mat4& model, const RenderMaterial& material);
     /// The skinned meshes' matte triangles, or their metal ones, with the program bound.
     void DrawSkinnedMeshes(const std::vector<int>& uniforms, bool metal);
+    /// The shadows of the skinned meshes that cast one (see the top of this file).
+    void DrawGroundShadows();
     void Release();
 
     // Matte, glossy, skinned matte, skinned glossy; and the skinned meshes' fragment count.
     std::array<LitProgram, 4> lit_;
     LitProgram countSkinned_;
+    // Ground shadows that fall within the ground whole, and those cut at its edges.
+    std::array<LitProgram, 2> groundShadow_;
     unsigned int skyProgram_ = 0, quadProgram_ = 0, countProgram_ = 0;
     int countViewProjection_ = -1;
     struct BatchVertex {

@@ -257,9 +257,14 @@ void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) 
         const GpuSkinnedMesh* gpu = SkinnedMeshFor(skinned.mesh);
         const std::size_t floats = skinned.mesh ? skinned.mesh->inverseBinds.size() * kSkinRowFloats : 0;
         if (!gpu || skinned.rowsStart + floats > world.skinRows.size()) continue;
+        std::optional<RenderGroundShadow> shadow;
+        if (skinned.shadow && *skinned.shadow < world.groundShadows.size())
+            if (const WorldGroundShadow& s = world.groundShadows[*skinned.shadow]; s.opacity > 0)
+                shadow = RenderGroundShadow{s.ground.y, s.low, s.high, s.opacity,
+                                            SkinnedMeshFor(skinned.shadowMesh)};
         world_.DrawSkinned(*gpu, skinned.transform,
                            std::span<const float>(world.skinRows).subspan(skinned.rowsStart, floats),
-                           ToRender(skinned.material));
+                           ToRender(skinned.material), shadow);
     }
     for (const WorldShadow& shadow : world.shadows)
         world_.DrawShadow(shadow.ground, shadow.radius, shadow.opacity, shadow.color);

@@ -20,9 +20,10 @@
 // since stretching one would squash its caps; a sphere with as many triangles as its size on
 // screen shows), placed by its world matrix, then its offset, then its size. Each skinned mesh is
 // uploaded once for as long as its data lives, and drawn bent by its pose on the GPU; each shaped
-// mesh too, and drawn with the primitives (and each UI picture, as a texture). Shadows are
-// soft discs where the list
-// placed them; particles camera-facing additive quads. A list without a view shows its UI on a
+// mesh too, and drawn with the primitives (and each UI picture, as a texture). A skinned mesh that
+// casts a shadow casts it, through its stand-in if it has one, on the ground the list found below its
+// caster (see Renderer3D); pools of light are soft discs where the list placed them; particles are
+// camera-facing additive quads. A list without a view shows its UI on a
 // plain dark backdrop; a UI list that covers the screen has no world drawn under it.
 //
 // Render scale: below 1 the world is drawn into a smaller offscreen target and stretched over the

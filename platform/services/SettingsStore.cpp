@@ -359,6 +359,10 @@ SettingsStore::SettingsStore(const std::string& dataDir, Trace* trace) : trace_(
         OpenFile(dataDir);
 }
 
+SettingsStore::SettingsStore(InMemory, Trace* trace) : trace_(trace) {
+    OpenInMemory("kept in memory for this run as asked", false);
+}
+
 SettingsStore::~SettingsStore() {
     if (SaveHeld(kBusyTimeoutMs)) return;
     Warn("Stored settings: settings cannot be saved, " + path_ +
@@ -450,8 +454,11 @@ void SettingsStore::OpenFile(const std::string& dataDir) {
     db_ = std::move(connection);
 }
 
-void SettingsStore::OpenInMemory(const std::string& why) {
-    Warn("Stored settings: settings cannot be saved, " + why + "; keeping them in memory for this run");
+void SettingsStore::OpenInMemory(const std::string& why, bool warn) {
+    if (warn)
+        Warn("Stored settings: settings cannot be saved, " + why + "; keeping them in memory for this run");
+    else
+        Report("Stored settings: " + why);
     path_.clear();
     auto connection = std::make_unique<Connection>();
     if (std::optional<OpenError> error = connection->Open({})) {

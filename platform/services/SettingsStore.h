@@ -53,6 +53,9 @@ class SettingsStore {
     /// empty `dataDir` keeps the entries in memory. Writes are traced as `store` events and log
     /// lines go to `trace`; without one, log lines go through gh::Log and nothing is traced.
     explicit SettingsStore(const std::string& dataDir, Trace* trace = nullptr);
+    /// A store in memory by choice (a replay's): said in a log line only, as nothing is lost.
+    struct InMemory {};
+    SettingsStore(InMemory, Trace* trace);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -92,7 +95,8 @@ class SettingsStore {
     struct Connection;
 
     void OpenFile(const std::string& dataDir);
-    void OpenInMemory(const std::string& why);
+    /// `warn`: say so whatever the log settings (settings the player expected to keep are not kept).
+    void OpenInMemory(const std::string& why, bool warn = true);
     void Report(const std::string& text);
     /// A log line the player must see whatever the log settings: settings will not be kept.
     void Warn(const std::string& text);

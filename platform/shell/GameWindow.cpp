@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,7 +131,7 @@ struct GameWindow::Devices {
 GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, ScenePicture& picture,
                        ControlMap controls)
     : engine_(engine), window_(window), renderer_(renderer), picture_(picture),
-      input_(engine, std::move(controls)), devices_(std::make_unique<Devices>()),
+      controls_(std::move(controls)), input_(engine, controls_), devices_(std::make_unique<Devices>()),
       resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     FollowScreenSize();
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
@@ -158,12 +159,17 @@ bool GameWindow::BeginFrame() {
     if (!closed_ && away()) WaitInBackground();
     if (closed_) return false;
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    frameSeconds_ = std::clamp(Seconds(now - frameStart_), 0.0f, kMaxFrameSeconds);
+    // Whole steps of kFrameStep, the rest carried to the next frame: game time keeps pace with real
+    // time, and a frame's length is one of a few values, which keeps a recording of the run small.
+    const float elapsed = Seconds(now - frameStart_) + frameCarry_;
+    const float steps = std::floor(elapsed / kFrameStep);
+    frameSeconds_ = std::clamp(steps * kFrameStep, 0.0f, kMaxFrameSeconds);
+    frameCarry_ = frameSeconds_ < kMaxFrameSeconds ? std::max(0.0f, elapsed - frameSeconds_) : 0.0f;
     frameStart_ = now;
     // Every frame, not only on a size event: leaving or entering fullscreen may resize the drawable
     // before (or without) telling, and the screens must lay out for the size they are drawn at.
     FollowScreenSize();
-    input_.Update();
+    router().Update();
     return true;
 }
 
@@ -173,12 +179,13 @@ void GameWindow::FollowScreenSize() {
     screenWidth_ = width;
     screenHeight_ = height;
     input_.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    if (routed_) routed_->SetScreenSize(static_cast<float>(width), static_cast<float>(height));
     renderer_.RedrawNext();
 }
 
 void GameWindow::WaitInBackground() {
     Log("the window is in the background: paused");
-    input_.ReleaseAll();
+    router().ReleaseAll();
     engine_.Hold(HoldReason::Background);
     SDL_Event event;
     while (!closed_ && away()) {
@@ -248,7 +255,7 @@ void GameWindow::Handle(const void* sdlEvent) {
             minimised_ = false;
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            input_.PointerCancel(kMousePointer);
+            router().PointerCancel(kMousePointer);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             closed_ = true;
@@ -261,23 +268,23 @@ void GameWindow::Handle(const void* sdlEvent) {
     case SDL_KEYUP:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11 && e.type == SDL_KEYDOWN) ToggleFullscreen();
-        if (int code = KeyCodeOf(e.key.keysym)) input_.Key(code, e.type == SDL_KEYDOWN);
+        if (int code = KeyCodeOf(e.key.keysym)) router().Key(code, e.type == SDL_KEYDOWN);
         break;
     // Touches also arrive as mouse events marked as such; the finger events carry them.
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            input_.PointerDown(kMousePointer, static_cast<float>(e.button.x) * dpi,
-                               static_cast<float>(e.button.y) * dpi);
+            router().PointerDown(kMousePointer, static_cast<float>(e.button.x) * dpi,
+                                 static_cast<float>(e.button.y) * dpi);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            input_.PointerUp(kMousePointer, static_cast<float>(e.button.x) * dpi,
-                             static_cast<float>(e.button.y) * dpi);
+            router().PointerUp(kMousePointer, static_cast<float>(e.button.x) * dpi,
+                               static_cast<float>(e.button.y) * dpi);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-            input_.PointerMove(kMousePointer, static_cast<float>(e.motion.x) * dpi,
-                               static_cast<float>(e.motion.y) * dpi);
+            router().PointerMove(kMousePointer, static_cast<float>(e.motion.x) * dpi,
+                                 static_cast<float>(e.motion.y) * dpi);
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -287,11 +294,11 @@ void GameWindow::Handle(const void* sdlEvent) {
         const float x = e.tfinger.x * static_cast<float>(window_.drawableWidth());
         const float y = e.tfinger.y * static_cast<float>(window_.drawableHeight());
         if (e.type == SDL_FINGERDOWN)
-            input_.PointerDown(id, x, y);
+            router().PointerDown(id, x, y);
         else if (e.type == SDL_FINGERMOTION)
-            input_.PointerMove(id, x, y);
+            router().PointerMove(id, x, y);
         else
-            input_.PointerUp(id, x, y);
+            router().PointerUp(id, x, y);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -309,7 +316,7 @@ void GameWindow::Handle(const void* sdlEvent) {
         if (it != pads.end()) {
             SDL_GameControllerClose(*it);
             pads.erase(it);
-            input_.ReleaseAll();
+            router().ReleaseAll();
         }
         break;
     }
@@ -317,13 +324,13 @@ void GameWindow::Handle(const void* sdlEvent) {
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
             const float value = static_cast<float>(e.caxis.value) / 32767.0f;
             (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? devices_->stickX : devices_->stickY) = value;
-            input_.GamepadStick(devices_->stickX, devices_->stickY);
+            router().GamepadStick(devices_->stickX, devices_->stickY);
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (GamepadControl control; PadControlOf(e.cbutton.button, &control))
-            input_.GamepadButton(control, e.type == SDL_CONTROLLERBUTTONDOWN);
+            router().GamepadButton(control, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     default:
         break;
@@ -345,10 +352,21 @@ void GameWindow::ToggleFullscreen() {
     FollowScreenSize();
 }
 
+void GameWindow::RouteInputTo(Engine* engine) {
+    router().ReleaseAll();
+    routed_.reset();
+    if (engine && engine != &engine_) {
+        routed_ = std::make_unique<InputRouter>(*engine, controls_);
+        routed_->SetScreenSize(static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+    }
+    renderer_.RedrawNext();
+}
+
 void GameWindow::Draw(Scene& scene) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
-    drawn_ = picture_.Draw(renderer_, scene, &engine_.adverts(), window_.drawableWidth(),
+    // Another engine's scene (a replay's) is drawn without its adverts: they are no part of what it shows.
+    drawn_ = picture_.Draw(renderer_, scene, routed_ ? nullptr : &engine_.adverts(), window_.drawableWidth(),
                            window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
 }

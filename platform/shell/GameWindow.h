@@ -4,7 +4,8 @@
 //   GameWindow   - takes an open window, the engine and what the player's devices drive (the
 //                  game's ControlMap); opens the sound output and game controllers
 //   BeginFrame   - reads the pending events; false once the player has closed the window
-//   frameSeconds - real time since the previous frame, at most kMaxFrameSeconds
+//   frameSeconds - real time since the previous frame in whole kFrameStep steps, at most kMaxFrameSeconds
+//   RouteInputTo - the player's input to another engine drawn in the window (a replay's), and back
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame (unless it is the one on show already) and keeps to the
 //                  display's refresh rate
@@ -45,6 +46,8 @@ class GameWindow {
   public:
     /// A slow frame (a stall, a breakpoint) moves the game on by no more than this.
     static constexpr float kMaxFrameSeconds = 0.1f;
+    /// Frame lengths are whole steps of this (a power of two: every length is an exact float).
+    static constexpr float kFrameStep = 1.0f / 4096;
 
     /// `window` is open and, like `renderer` (initialised), outlives this; `engine` and `picture`
     /// (what frames are drawn from, in the game's look) too.
@@ -55,6 +58,10 @@ class GameWindow {
     GameWindow& operator=(const GameWindow&) = delete;
 
     bool BeginFrame();
+    /// Routes the player's input (keys, pointers, touches, game controllers) to `engine`, another
+    /// engine whose scenes this window draws (a replay's); nullptr routes it back to the window's own.
+    /// What was held is let go first. Drawn so, a scene shows no advert over it.
+    void RouteInputTo(Engine* engine);
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     void EndFrame();
@@ -75,7 +82,10 @@ class GameWindow {
     Window& window_;
     SceneRenderer& renderer_;
     ScenePicture& picture_;
+    ControlMap controls_;
     InputRouter input_;
+    std::unique_ptr<InputRouter> routed_; // to another engine, while RouteInputTo says so
+    InputRouter& router() { return routed_ ? *routed_ : input_; }
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
     bool closed_ = false;
@@ -88,6 +98,7 @@ class GameWindow {
     bool drawn_ = false; // this frame was drawn, to be presented
     std::uint64_t frameStart_ = 0;
     float frameSeconds_ = 1.0f / 60;
+    float frameCarry_ = 0; // real time not yet handed out as frame time
     float waitedSeconds_ = 0;
 };
 

@@ -22,10 +22,12 @@ void ScenePicture::Build(Scene& scene, const AdvertService* adverts, int width, 
         world.Build(scene);
         return;
     }
-    world.Build(scene, [physics](const Vec3& from, float reach) -> std::optional<Vec3> {
+    world.Build(scene, [physics](const Vec3& from, float reach) -> std::optional<GroundHit> {
         // A ray that starts inside the object's own collider passes through it, so a fighter's
         // capsule does not catch its own shadow.
-        if (auto hit = physics->Raycast(from + Vec3{0, 0.1f, 0}, {0, -1, 0}, reach)) return hit->point;
+        if (auto hit = physics->Raycast(from + Vec3{0, 0.1f, 0}, {0, -1, 0}, reach))
+            return GroundHit{
+                hit->point, {hit->boundsMin.x, hit->boundsMin.z}, {hit->boundsMax.x, hit->boundsMax.z}};
         return std::nullopt;
     });
 }

@@ -404,8 +404,10 @@ bool UISystem::MoveFocus(Vec2 direction) {
 }
 
 bool UISystem::PressBack() {
+    // Back comes with the frame's sampled input, which over a replay is the recording's: it reaches
+    // the replayed scene's dialogs as it did when recorded, whatever inputRoot keeps the player to.
     std::vector<UIDrawItem> items;
-    LayOutForInput(items);
+    LayOut(scene_, screenW_, screenH_, items);
     const std::vector<ReachableButton> reach = Reachable(items);
     for (auto it = reach.rbegin(); it != reach.rend(); ++it) {
         if (!it->button->isBack) continue;

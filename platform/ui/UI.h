@@ -113,6 +113,9 @@ class UIRect final : public UIElement {
     std::uint64_t shownOrder() const { return shownOrder_; }
     /// Starts the count of shown objects again, as a new process does.
     static void ResetShownCount() { shownCount_ = 0; }
+    /// The count as it stands, and putting it back (another game run in the same process).
+    static std::uint64_t shownCount() { return shownCount_; }
+    static void SetShownCount(std::uint64_t count) { shownCount_ = count; }
 
   protected:
     void OnActivationChanged(bool activeInHierarchy) override;
@@ -338,9 +341,10 @@ class UISystem final : public SceneSystem {
     /// one. False when the screen in front is no dialog: Back is then the scene's own to handle.
     bool PressBack();
     bool focusShown() const { return focusShown_; }
-    /// While set, pointers, the focus, the main button and Back reach only the buttons under this
-    /// object: a layer drawn over a scene that the player must not touch (the banner over a replay).
-    /// Presses by path (a script's, a replay's) are not held to it.
+    /// While set, pointers, the focus and the main button reach only the buttons under this object:
+    /// a layer drawn over a scene that the player must not touch (the banner over a replay). Presses
+    /// by path (a script's, a replay's) and Back, which comes with the sampled input (a replay's
+    /// recorded one), are not held to it.
     Ref<Object> inputRoot;
 
     /// A pointer went down. True when it landed on a button (even a non-interactable one): the

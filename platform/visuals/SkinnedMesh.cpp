@@ -98,9 +98,15 @@ std::vector<Vec3> SkinPositions(const SkinnedMesh& mesh, std::span<const float> 
     return out;
 }
 
-Status SkinnedMeshRenderer::Bind(std::shared_ptr<const SkinnedMesh> mesh) {
+Status SkinnedMeshRenderer::Bind(std::shared_ptr<const SkinnedMesh> mesh,
+                                 std::shared_ptr<const SkinnedMesh> shadow) {
     if (!mesh) return Status::Fail("no skinned mesh to bind");
     if (Status s = CheckSkinnedMesh(*mesh); !s) return s;
+    if (shadow) {
+        if (Status s = CheckSkinnedMesh(*shadow); !s) return s;
+        if (shadow->bonePaths != mesh->bonePaths || shadow->boneParents != mesh->boneParents)
+            return Status::Fail("the skinned mesh's shadow is not bound to the mesh's bones");
+    }
     std::vector<const Object*> bones;
     for (const std::string& path : mesh->bonePaths) {
         const Object* bone = FindPath(object(), path);
@@ -115,6 +121,7 @@ Status SkinnedMeshRenderer::Bind(std::shared_ptr<const SkinnedMesh> mesh) {
     const std::size_t n = bones.size();
     bones_ = std::move(bones);
     mesh_ = std::move(mesh);
+    shadow_ = std::move(shadow);
     places_.assign(n, {});
     skins_.assign(n, {});
     rows_.assign(n * kSkinRowFloats, 0);
@@ -127,7 +134,7 @@ void SkinnedMeshRenderer::AddTo(WorldList& list, const Mat4& world) const {
     for (const Object* o = &object(); o && !hold; o = o->parent())
         if (const auto* h = o->GetComponent<PoseHold>(); h && h->IsEnabled() && h->holding()) hold = h;
     const std::span<const float> rows = SkinRows(hold);
-    list.skinnedMeshes.push_back({mesh_, world, list.skinRows.size(), material});
+    list.skinnedMeshes.push_back({mesh_, world, list.skinRows.size(), material, shadow_, std::nullopt});
     list.skinRows.insert(list.skinRows.end(), rows.begin(), rows.end());
 }
 

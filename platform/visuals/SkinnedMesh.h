@@ -88,9 +88,13 @@ std::vector<Vec3> SkinPositions(const SkinnedMesh& mesh, std::span<const float> 
 class SkinnedMeshRenderer final : public Component, public WorldElement {
   public:
     /// Binds `mesh` to the bones under this component's object named by its bone paths, or fails
-    /// naming the one missing, or when the mesh does not pass CheckSkinnedMesh.
-    Status Bind(std::shared_ptr<const SkinnedMesh> mesh);
+    /// naming the one missing, or when the mesh does not pass CheckSkinnedMesh. `shadow`, if given,
+    /// is a coarser mesh of the same bones that stands in for it in its shadow (see GroundShadow): an
+    /// outline on the ground needs few triangles. Fails when its bones are not the mesh's.
+    Status Bind(std::shared_ptr<const SkinnedMesh> mesh, std::shared_ptr<const SkinnedMesh> shadow = nullptr);
     const std::shared_ptr<const SkinnedMesh>& mesh() const { return mesh_; }
+    /// The stand-in in its shadow; none when the mesh casts its own.
+    const std::shared_ptr<const SkinnedMesh>& shadow() const { return shadow_; }
     /// Tint and glow over the vertices' own colours, and the rim light (see Material).
     Material material;
 
@@ -104,7 +108,7 @@ class SkinnedMeshRenderer final : public Component, public WorldElement {
     void AddTo(WorldList& list, const Mat4& world) const override;
 
   private:
-    std::shared_ptr<const SkinnedMesh> mesh_;
+    std::shared_ptr<const SkinnedMesh> mesh_, shadow_;
     std::vector<const Object*> bones_;
     mutable std::vector<RigidPose> places_, skins_;
     mutable std::vector<float> rows_;

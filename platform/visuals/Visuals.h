@@ -3,7 +3,7 @@
 //   MeshRenderer - a generated primitive (box, sphere, capsule, cylinder, plane) with a material
 //   Camera       - the viewpoint; the renderer uses the first active one
 //   Environment  - the scene's sky, light, ambient and fog
-//   BlobShadow   - a soft dark disc on the ground under its object
+//   GroundShadow - the shadow its object's skinned meshes cast on the ground along the scene's light
 //   LightPool    - a soft disc of light lying at its object's place (a lit spot on the ground)
 //   WorldElement - what a component that shows in the world adds to the world list (WorldList.h)
 //
@@ -76,14 +76,14 @@ class Environment final : public Component {
     float fogDensity = 0.004f;
 };
 
-/// Lies on the first solid ground below its object's origin, or at the origin's height where there
-/// is none.
-class BlobShadow final : public Component, public WorldElement {
+/// The skinned meshes of its object and of the objects under it cast one shadow along the scene's
+/// light, on the first solid ground below its object's origin (at the origin's height where there
+/// is none) and not beyond that ground's edges. It fades as its object rises, and is gone at
+/// `fadeHeight` above the ground.
+class GroundShadow final : public Component {
   public:
-    void AddTo(WorldList& list, const Mat4& world) const override;
-
-    float radius = 1.2f;
-    float opacity = 0.45f;
+    float opacity = 0.5f;
+    float fadeHeight = 5;
 };
 
 /// Lies level at its object's place (set it on the ground it lights), strongest at its middle and

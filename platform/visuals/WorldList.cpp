@@ -1,5 +1,7 @@
 #include "platform/visuals/WorldList.h"
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/visuals/PoseHold.h"
 
@@ -15,8 +17,21 @@ template <class T> const T* FirstActive(const Scene& scene) {
     return found;
 }
 
-// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants).
-void Visit(const Object& object, const Mat4& parent, const PoseHold* hold, WorldList& list) {
+// The shadow `caster` places under its object, in the list's groundShadows.
+std::size_t PlaceShadow(const GroundShadow& caster, WorldList& list) {
+    const Vec3 origin = caster.transform().position();
+    const GroundHit ground = list.GroundBelow(origin);
+    const float height = std::max(origin.y - ground.point.y, 0.0f);
+    const float fade = caster.fadeHeight > 0 ? std::clamp(1 - height / caster.fadeHeight, 0.0f, 1.0f) : 1;
+    list.groundShadows.push_back(
+        {ground.point, ground.low, ground.high, std::clamp(caster.opacity, 0.0f, 1.0f) * fade});
+    return list.groundShadows.size() - 1;
+}
+
+// `hold` is the nearest ancestor's pose hold under way, if any (it poses the descendants); `shadow`
+// the nearest ancestor's ground shadow, if any (its descendants' skinned meshes cast it).
+void Visit(const Object& object, const Mat4& parent, const PoseHold* hold, std::optional<std::size_t> shadow,
+           WorldList& list) {
     if (!object.activeSelf()) return;
     const Transform& t = object.transform();
     const PoseHold::Pose* held = hold ? hold->HeldPoseOf(object) : nullptr;
@@ -24,12 +39,17 @@ void Visit(const Object& object, const Mat4& parent, const PoseHold* hold, World
                                               held ? held->rotation : t.localRotation(), t.localScale());
     if (const auto* own = object.GetComponent<PoseHold>(); own && own->IsEnabled() && own->holding())
         hold = own;
+    if (const auto* caster = object.GetComponent<GroundShadow>(); caster && caster->IsEnabled())
+        shadow = PlaceShadow(*caster, list);
+    const std::size_t skinnedBefore = list.skinnedMeshes.size();
     for (const auto& component : object.components())
         if (component->IsEnabled())
             if (const auto* element = dynamic_cast<const WorldElement*>(component.get()))
                 element->AddTo(list, world);
+    for (std::size_t i = skinnedBefore; i < list.skinnedMeshes.size(); ++i)
+        list.skinnedMeshes[i].shadow = shadow;
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        Visit(*object.Child(i), world, hold, list);
+        Visit(*object.Child(i), world, hold, shadow, list);
 }
 
 } // namespace
@@ -42,6 +62,7 @@ void WorldList::Clear() {
     shapedMeshes.clear();
     skinRows.clear();
     shadows.clear();
+    groundShadows.clear();
     particles.clear();
 }
 
@@ -56,14 +77,14 @@ void WorldList::Build(const Scene& scene, const GroundProbe& ground) {
                            e->ambient, e->fogColor,  e->fogDensity};
     ground_ = ground ? &ground : nullptr;
     for (const auto& root : scene.roots())
-        Visit(*root, Mat4::Identity(), nullptr, *this);
+        Visit(*root, Mat4::Identity(), nullptr, std::nullopt, *this);
     ground_ = nullptr;
 }
 
-Vec3 WorldList::GroundBelow(const Vec3& from) const {
+GroundHit WorldList::GroundBelow(const Vec3& from) const {
     if (ground_)
         if (auto hit = (*ground_)(from, kShadowReach)) return *hit;
-    return from;
+    return {from};
 }
 
 } // namespace gh

@@ -1,6 +1,6 @@
 // The world as it is to be drawn, built from a scene after its late updates (the camera has
 // moved, the figures are posed): the view, the light, every shown mesh with its world matrix,
-// every blob shadow already placed on the ground, every particle with its colour. It holds no
+// the ground each shadow falls on, every particle with its colour. It holds no
 // pointer into the scene, so it stays valid whatever the scene does next.
 //
 //   WorldView     - the first active Camera: where it looks from and how
@@ -8,8 +8,10 @@
 //   WorldMesh     - a generated primitive, its size, its object's world matrix, its material
 //   WorldSkinnedMesh - a skinned mesh, its object's world matrix, its pose (in skinRows), its material
 //   WorldShapedMesh - a mesh made by game code (ShapedMesh.h), its object's world matrix, its material
-//   WorldShadow   - a soft disc lying on the ground: dark (a shadow) or lit (a pool of light)
+//   WorldGroundShadow - the ground a caster's shadow falls on, and how dark it is
+//   WorldShadow   - a soft disc lying on the ground (a pool of light)
 //   WorldParticle - a camera-facing, additively blended glint
+//   GroundHit     - a point on the ground and the rectangle of ground it lies in
 //   GroundProbe   - finds the ground below a point (the scene's physics, where it has any)
 //   WorldList     - Build fills the lists from a scene, in scene order
 #pragma once
@@ -65,6 +67,10 @@ struct WorldSkinnedMesh {
     /// Where its pose starts in the list's skinRows: kSkinRowFloats a bone, as many bones as the mesh has.
     std::size_t rowsStart = 0;
     Material material;
+    /// Its stand-in in its shadow, of the same bones; none for the mesh itself.
+    std::shared_ptr<const SkinnedMesh> shadowMesh;
+    /// The shadow it casts, in the list's groundShadows, if any.
+    std::optional<std::size_t> shadow;
 };
 
 struct WorldShapedMesh {
@@ -74,13 +80,23 @@ struct WorldShapedMesh {
     Material material;
 };
 
+struct WorldGroundShadow {
+    /// The point on the ground below the caster's origin.
+    Vec3 ground;
+    /// The ground's rectangle (x and z, lowest then highest): beyond it there is no ground.
+    Vec2 low{-1e30f, -1e30f}, high{1e30f, 1e30f};
+    /// Faded for the caster's height above the ground, 0..1.
+    float opacity = 0.5f;
+    /// Black for a shadow.
+    Color color{0, 0, 0, 1};
+};
+
 struct WorldShadow {
     /// The point on the ground it lies on.
     Vec3 ground;
     float radius = 1;
     /// At its centre, 0..1.
     float opacity = 0.5f;
-    /// Black for a shadow.
     Color color{0, 0, 0, 1};
 };
 
@@ -93,8 +109,14 @@ struct WorldParticle {
     float rotationDegrees = 0;
 };
 
+struct GroundHit {
+    Vec3 point;
+    /// The rectangle of ground (x and z, lowest then highest) that the point lies in.
+    Vec2 low{-1e30f, -1e30f}, high{1e30f, 1e30f};
+};
+
 /// The first solid ground straight below `from` within `reach` world units, or nothing.
-using GroundProbe = std::function<std::optional<Vec3>(const Vec3& from, float reach)>;
+using GroundProbe = std::function<std::optional<GroundHit>(const Vec3& from, float reach)>;
 
 class WorldList {
   public:
@@ -119,10 +141,12 @@ class WorldList {
     /// frame to frame, so that posing the figures allocates nothing.
     std::vector<float> skinRows;
     std::vector<WorldShadow> shadows;
+    std::vector<WorldGroundShadow> groundShadows;
     std::vector<WorldParticle> particles;
 
-    /// For the elements as they add themselves: the ground below `from`, or `from` itself.
-    Vec3 GroundBelow(const Vec3& from) const;
+    /// For the elements as they add themselves: the ground below `from`, or `from` itself on a ground
+    /// without edges.
+    GroundHit GroundBelow(const Vec3& from) const;
 
   private:
     const GroundProbe* ground_ = nullptr;

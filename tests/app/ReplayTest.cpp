@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,18 @@ std::string GameTrace(const fs::path& path) {
     std::string out;
     for (std::string line; std::getline(in, line);)
         if (line.find(R"("text":"autoplay: )") == std::string::npos) out += line + "\n";
+    return out;
+}
+
+/// The lines of a trace that frames `first` to `last` wrote.
+std::string FramesOf(const std::string& trace, std::size_t first, std::size_t last) {
+    std::istringstream in(trace);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::size_t frame = 0;
+        if (std::sscanf(line.c_str(), R"({"f":%zu,)", &frame) == 1 && frame >= first && frame <= last)
+            out += line + "\n";
+    }
     return out;
 }
 
@@ -83,6 +97,83 @@ TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
     }
 }
 
+TEST_F(Replay, EveryBoutIsKeptAndPlaysAgainToItsRecordedTrace) {
+    const fs::path data = dir_ / "data";
+    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--autoplay", "--seed", "3", "--max-frames", "5400",
+                      "--data-dir", data.string(), "--trace", (dir_ / "recorded.jsonl").string()}),
+              0);
+    const std::string recorded = GameTrace(dir_ / "recorded.jsonl");
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(data / "replays"))
+        kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end());
+    // Seed 3 wins two bouts on the first stage and loses one on the second in these frames.
+    ASSERT_EQ(kept.size(), 3u);
+    int number = 0;
+    for (const fs::path& file : kept) {
+        SCOPED_TRACE(file.filename().string());
+        const auto replay = DecodeReplay(ReadAll(file));
+        ASSERT_TRUE(replay.ok()) << replay.reason();
+        ASSERT_TRUE(replay->bout);
+        const ReplayBout& bout = *replay->bout;
+        EXPECT_EQ(bout.number, ++number);
+        EXPECT_EQ(bout.fighter, "Sable");
+        EXPECT_EQ(bout.lastFrame, replay->frames.size());
+        const std::string boutTrace = FramesOf(recorded, bout.firstFrame, bout.lastFrame);
+        ASSERT_NE(boutTrace.find(R"("ev":"bout","op":"end")"), std::string::npos)
+            << "the bout's outcome is in it";
+        ASSERT_EQ(Launch({"--replay", file.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
+        EXPECT_TRUE(boutTrace ==
+                    FramesOf(GameTrace(dir_ / "replayed.jsonl"), bout.firstFrame, bout.lastFrame))
+            << "the bout's trace differs";
+    }
+    // A 100-second bout with what led up to it stays small.
+    EXPECT_LT(fs::file_size(kept.back()), 20'000u);
+}
+
+TEST_F(Replay, ARunInWhichTheBoutWasWatchedAgainPlaysAgainAsItWas) {
+    // The player loses a bout, watches it again from the lost panel, fights on and loses the next.
+    WriteText(dir_ / "watch.txt", "until active path=Panels/instructionPannel on=true within 100\n"
+                                  "press Panels/instructionPannel/StartOk\n"
+                                  "until active path=Panels/failPannel on=true within 20000\n"
+                                  "press Panels/failPannel/watchReplay\n"
+                                  "frames 3000\n"
+                                  "press Panels/failPannel/gmRestart\n"
+                                  "until active path=Panels/instructionPannel on=true within 2000\n"
+                                  "press Panels/instructionPannel/StartOk\n"
+                                  "until bout op=end within 20000\n"
+                                  "frames 400\n");
+    const fs::path data = dir_ / "data", replay = dir_ / "run.replay";
+    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "5", "--script", (dir_ / "watch.txt").string(),
+                      "--data-dir", data.string(), "--record", replay.string()}),
+              0);
+    const auto run = DecodeReplay(ReadAll(replay));
+    ASSERT_TRUE(run.ok()) << run.reason();
+    std::vector<TheatreAnswer::Kind> asked;
+    for (const ReplayFrame& f : run->frames)
+        for (const TheatreAnswer& a : f.theatre) {
+            asked.push_back(a.kind);
+            if (a.kind == TheatreAnswer::Kind::Watch) {
+                EXPECT_TRUE(a.started);
+            }
+            if (a.kind == TheatreAnswer::Kind::Ended) {
+                EXPECT_EQ(a.ended, WatchEnd::Finished);
+            }
+        }
+    using K = TheatreAnswer::Kind;
+    // The press lists the kept bouts and watches the newest; the watch's end is told next.
+    const auto watch = std::find(asked.begin(), asked.end(), K::Watch);
+    ASSERT_NE(watch, asked.end()) << "the run watched no replay";
+    EXPECT_NE(std::find(asked.begin(), watch, K::Kept), watch);
+    ASSERT_NE(watch + 1, asked.end());
+    EXPECT_EQ(watch[1], K::Ended);
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 0) << "the whole run";
+    const fs::path second = data / "replays" / "bout-00000002.grimreplay";
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_EQ(Launch({"--replay", second.string()}), 0)
+        << "the next bout, the watch among the frames before it";
+}
+
 TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
     const fs::path replay = dir_ / "bout.replay";
     ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "11", "--script", (dir_ / "bout.txt").string(),
@@ -102,11 +193,28 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
                       "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
               0);
     const std::string good = ReadAll(replay);
-    ASSERT_TRUE(DecodeReplay(good).ok());
-    std::string flipped = good;
-    flipped[good.find("run ") + 4] ^= 1;
+    const auto run = DecodeReplay(good);
+    ASSERT_TRUE(run.ok()) << run.reason();
+    // A replay plays the recorded input alone, and with its settings in memory as meant: no warning.
+    for (const char* other : {"--script", "--autoplay"}) {
+        std::vector<std::string> args = {"--replay", replay.string(), other};
+        if (std::string(other) == "--script") args.push_back((dir_ / "bout.txt").string());
+        EXPECT_EQ(Launch(args), 2) << other;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("cannot be saved"), std::string::npos) << said;
+    // The same run as version 1 wrote it, as plain text.
+    const std::string plain = EncodeReplay(*run, 1);
+    WriteText(replay, plain);
+    EXPECT_EQ(Launch({"--replay", replay.string()}), 0) << "a version 1 file still plays";
+    std::string flipped = plain;
+    flipped[plain.find("run ") + 4] ^= 1;
+    std::string flippedDeflated = good;
+    flippedDeflated[good.size() / 2] ^= 0x10;
     std::string newer = good;
-    newer.replace(0, std::string("grimhollow-replay 1").size(), "grimhollow-replay 2");
+    newer.replace(0, std::string("grimhollow-replay 2").size(), "grimhollow-replay 3");
     const struct {
         const char* name;
         std::string text;
@@ -114,9 +222,11 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
     } cases[] = {
         {"foreign", "PK\x03\x04 not a replay\n", "not a grimhollow replay"},
         {"empty", "", "not a grimhollow replay"},
-        {"truncated", good.substr(0, good.size() / 2), "cut short"},
-        {"truncated at a line", good.substr(0, good.rfind("end ")), "cut short"},
+        {"truncated", plain.substr(0, plain.size() / 2), "cut short"},
+        {"truncated at a line", plain.substr(0, plain.rfind("end ")), "cut short"},
         {"damaged", flipped, "damaged"},
+        {"deflated, truncated", good.substr(0, good.size() - 6), "cut short"},
+        {"deflated, damaged", flippedDeflated, "damaged"},
         {"newer version", newer, "newer version of the game"},
     };
     for (const auto& c : cases) {
@@ -128,6 +238,53 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
         const fs::path trace = dir_ / "trace.jsonl";
         EXPECT_EQ(Launch({"--replay", replay.string(), "--trace", trace.string()}), 2);
         EXPECT_FALSE(fs::exists(trace)) << "a refused replay played";
+    }
+}
+
+TEST(ReplayFile, TheTraceCheckLeavesOutWhatIsNotTheGames) {
+    const auto digestWith = [](const std::vector<gh::TraceEvent>& extra) {
+        TraceDigest digest;
+        digest.Add({0, 0, "state", {{"path", std::string("Players[0]")}, {"value", std::string("IDLE")}}});
+        for (const gh::TraceEvent& e : extra)
+            digest.Add(e);
+        digest.EndFrame();
+        digest.Finish();
+        return digest.digests();
+    };
+    const auto log = [](const char* text) {
+        return gh::TraceEvent{0, 0, "log", {{"text", std::string(text)}}};
+    };
+    const auto at = [](const char* kind, const std::string& path) {
+        return gh::TraceEvent{0, 0, kind, {{"path", path}, {"on", true}}};
+    };
+    const std::string banner = ReplayTheatre::kBannerRoot;
+    const std::string panel = std::string(ObjectNames::Panels) + "/" + ObjectNames::failPannel + "/";
+    const std::string file = "/data/replays/bout-00000001.grimreplay";
+    const auto base = digestWith({});
+    const struct {
+        gh::TraceEvent event;
+        bool counts;
+    } cases[] = {
+        {log("autoplay: fighter 1"), false},
+        {log("window: OpenGL ES 3.2"), false},
+        {log("no sound output: ALSA; the game runs silent"), false},
+        {log("the window is in the background: paused"), false},
+        {log("sound player UISounds: PlayOneShot without a clip"), false},
+        {log("Share: there is no file \"x\" to share"), false},
+        {{0, 0, "share", {{"subject", std::string("s")}, {"file", file}}}, false},
+        {{0, 0, "sharefile", {{"file", file}}}, false},
+        {at("active", banner), false},
+        {at("press", banner + "/Controls/" + ObjectNames::TogglePause), false},
+        {at("text", panel + ObjectNames::replayNote), false},
+        {log("sound player UISounds: position is not a number, using 0"), true},
+        {log("Stored settings: kept in memory"), true},
+        {{0, 0, "share", {{"subject", std::string("s")}}}, true},
+        {at("active", banner + "OfTheGame"), true},
+        {at("text", panel + "Title"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.ToJson());
+        EXPECT_EQ(digestWith({c.event}) != base, c.counts);
     }
 }
 
@@ -149,13 +306,42 @@ TEST(ReplayFile, EncodesEveryPartOfAFrameAndReadsItBack) {
     a.input.buttonsPressed = {"Spe cial"};
     a.presses = {"Top/Row/Ok", "Stages[0]"};
     a.advertCommands = {{"VideoNetwork", "result Skipped"}};
+    TheatreAnswer kept;
+    kept.kept = {{.path = "/data/replays/bout 1",
+                  .fighter = "Sable",
+                  .opponent = "Kael:2",
+                  .stage = 1,
+                  .bout = 2,
+                  .won = true,
+                  .seconds = 37.150001}};
+    TheatreAnswer none;
+    TheatreAnswer watch;
+    watch.kind = TheatreAnswer::Kind::Watch;
+    watch.started = true;
+    TheatreAnswer left;
+    left.kind = TheatreAnswer::Kind::Ended;
+    left.ended = WatchEnd::Left;
+    a.theatre = {kept, none, watch, left};
     ReplayFrame b;
     b.seconds = 0.0333f;
+    b.closedAdvert = true;
+    b.loadSteps = 17;
     r.frames = {a, a, b, a};
-    r.frameChecks = "AbC+";
+    r.frameChecks = "..C+";
     r.digests = {0xdeadbeef};
+    r.window = true;
+    r.bout = ReplayBout{.firstFrame = 3,
+                        .lastFrame = 4,
+                        .stage = 2,
+                        .number = 5,
+                        .won = true,
+                        .seconds = 0.25,
+                        .fighter = "Vornak the Grey",
+                        .opponent = "Ash:100%"};
     const auto back = DecodeReplay(EncodeReplay(r));
     ASSERT_TRUE(back.ok()) << back.reason();
+    EXPECT_TRUE(back->window);
+    EXPECT_EQ(back->bout, r.bout);
     EXPECT_EQ(back->seed, r.seed);
     EXPECT_EQ(back->fps, r.fps);
     EXPECT_EQ(back->scene, r.scene);

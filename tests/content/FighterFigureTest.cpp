@@ -108,6 +108,35 @@ TEST_F(FighterFigure, EachIsClosedAndBoundToTheRigWithOneBodyOverEveryLimb) {
     EXPECT_EQ(meshes.size(), roots_.size()) << "each look, shadows too, wears a figure of its own colours";
 }
 
+TEST_F(FighterFigure, EachCastsItsShadowThroughAClosedStandInOfItsBonesWithFleshOnEveryLimb) {
+    for (const gh::Object* root : roots_) {
+        SCOPED_TRACE(root->name());
+        const auto& mesh = Skin(*root).mesh();
+        const auto& caster = Skin(*root).shadow();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(caster, nullptr);
+        EXPECT_EQ(caster->bonePaths, mesh->bonePaths);
+        // Closed, so that its triangles that face the light cover its outline whole.
+        std::vector<Vec3> positions;
+        for (const gh::SkinnedVertex& v : caster->vertices)
+            positions.push_back(v.position);
+        const SurfaceCheck surface = CheckSurface(positions, caster->indices);
+        EXPECT_EQ(surface.openEdges, 0);
+        EXPECT_EQ(surface.turnedEdges, 0);
+        // Each triangle costs a software GPU its setup: the stand-in is a fraction of the figure.
+        EXPECT_LT(caster->indices.size() * 8, mesh->indices.size());
+        // However coarse, no limb loses its shadow.
+        std::set<std::string> fleshed;
+        for (const gh::SkinnedVertex& v : caster->vertices)
+            for (int k = 0; k < gh::kSkinInfluences; ++k)
+                if (v.weights[static_cast<std::size_t>(k)] > 0.5f)
+                    fleshed.insert(
+                        caster->bonePaths[static_cast<std::size_t>(v.bones[static_cast<std::size_t>(k)])]);
+        for (const char* bone : kFleshBones)
+            EXPECT_TRUE(fleshed.count(bone)) << bone << " casts no shadow";
+    }
+}
+
 TEST_F(FighterFigure, NoJointTearsOrFoldsFlatInTheFarthestPoses) {
     struct Turn {
         const char* bone;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
+const std::string kOpeningPictures = std::string(GH_TEST_SOURCE_DIR) + "/frontend/png/";
 constexpr gh::Rect kWhole{0, 0, 1, 1};
 
 struct Moment {
@@ -59,12 +59,12 @@ class OpeningPictures : public testing::Test {
 
 TEST_F(OpeningPictures, TheLogoAndTheIntroLookAsKept) {
     PlayTheOpening(320, 180, [](const Moment& m, const gh::RgbaImage& image) {
-        HoldAgainstKept(image, kPictures + m.name + ".png", m.held);
+        HoldAgainstKept(image, kOpeningPictures + m.name + ".png", m.held);
     });
 }
 
 TEST(Wordmark, IsDrawnAsKeptAndSharedOnceMade) {
-    HoldAgainstKept(DrawWordmark(520, 180), kPictures + "wordmark.png", kWhole);
+    HoldAgainstKept(DrawWordmark(520, 180), kOpeningPictures + "wordmark.png", kWhole);
     EXPECT_EQ(WordmarkPicture(), WordmarkPicture());
     const gh::RgbaImage& shown = WordmarkPicture()->pixels();
     EXPECT_EQ(shown.width, kWordmarkWidth);

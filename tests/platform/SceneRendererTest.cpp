@@ -343,37 +343,142 @@ gh::Object& FloorFromAbove(gh::Scene& s, Color colour) {
     return floor;
 }
 
-TEST_F(SceneRendering, BlobShadowFallsOnTheGroundBelowItsObject) {
+// A lit floor of `size` with its top at y = 0 and a camera straight above (0.3, 8, 0), and the
+// sculpted arm (see SculptedArm) standing on it at `at`, its fist on the floor, casting its shadow
+// along `light`.
+struct ShadowStage {
+    Vec3 at;
+    Vec3 light;
+    Vec3 floorSize{12, 1, 12};
+    float fadeHeight = 5;
+};
+constexpr float kArmFistBelowRoot = 0.32f, kShadowOpacity = 0.5f;
+
+std::function<void(gh::Scene&)> BuildShadowStage(const ShadowStage& c,
+                                                 const std::shared_ptr<const gh::SkinnedMesh>& arm,
+                                                 gh::GroundShadow** caster) {
+    return [=](gh::Scene& s) {
+        LitWorld(s);
+        auto& env = *s.FindObjectOfType<gh::Environment>();
+        env.lightDirection = c.light;
+        env.ambient = {0.2f, 0.2f, 0.2f, 1};
+        gh::Object& camera = s.FindObjectOfType<gh::Camera>()->object();
+        camera.transform().SetPosition({0.3f, 8, 0});
+        camera.transform().SetRotation(gh::Quat::FromEuler(90, 0, 0));
+        gh::Object& floor = s.CreateObject("Floor");
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<gh::MeshRenderer>(gh::MeshShape::Box, c.floorSize, Flat({0.9f, 0.9f, 0.9f, 1}));
+        floor.AddComponent<gh::BoxCollider>().SetSize(c.floorSize);
+        gh::Object& figure = s.CreateObject("Figure");
+        figure.transform().SetPosition(c.at + Vec3{0, kArmFistBelowRoot, 0});
+        gh::Object& upper = figure.AddChild("Arm");
+        upper.transform().SetLocalPosition({0, 1, 0});
+        upper.AddChild("Hand").transform().SetLocalPosition({0, -0.6f, 0});
+        ASSERT_TRUE(figure.AddComponent<gh::SkinnedMeshRenderer>().Bind(arm));
+        auto& shadow = figure.AddComponent<gh::GroundShadow>();
+        shadow.opacity = kShadowOpacity;
+        shadow.fadeHeight = c.fadeHeight;
+        *caster = &shadow;
+    };
+}
+
+std::shared_ptr<const gh::SkinnedMesh> ArmMesh() {
+    auto mesh = gh::BuildSculptedMesh(SculptedArm(kRed));
+    return mesh ? std::make_shared<const gh::SkinnedMesh>(std::move(*mesh)) : nullptr;
+}
+
+// The brightness of the floor at `p` in a frame of the shadow stage, and of the same point with
+// the caster's shadow switched off.
+struct Lit {
+    int shadowed, bare;
+};
+
+TEST_F(SceneRendering, AFigureCastsItsShadowAlongTheLightOnTheGroundBelowIt) {
+    const auto arm = ArmMesh();
+    ASSERT_TRUE(arm);
     struct Case {
         const char* what;
-        bool collider;
-        float height;
-        float groundShadowY; // where the disc should land
+        Vec3 light;
+        float side; // the way the light travels along X
     };
     for (const Case& c :
-         {Case{"over solid ground", true, 3, 0}, Case{"without anything below", false, 0, 0}}) {
-        Stage stage([&](gh::Scene& s) {
-            gh::Object& floor = FloorFromAbove(s, {0.9f, 0.9f, 0.9f, 1});
-            if (c.collider) floor.AddComponent<gh::BoxCollider>().SetSize({30, 1, 30});
-            gh::Object& jumper = s.CreateObject("Jumper");
-            jumper.transform().SetPosition({0, c.height, 0});
-            auto& shadow = jumper.AddComponent<gh::BlobShadow>();
-            shadow.radius = 1.5f;
-            shadow.opacity = 0.8f;
-        });
-        Frame frame = stage.Capture();
+         {Case{"light travelling +X", {1, -1, 0}, 1}, Case{"light travelling -X", {-1, -1, 0}, -1}}) {
+        gh::GroundShadow* caster = nullptr;
+        Stage stage(BuildShadowStage({{0, 0, 0}, c.light}, arm, &caster));
         const gh::Transform& cam = stage.scene().FindObjectOfType<gh::Camera>()->transform();
-        auto at = [&](const Vec3& p) {
-            gh::Vec2 s = ScreenOf(cam, 60, p);
-            return frame.At(static_cast<int>(s.x), static_cast<int>(s.y)).Brightness();
+        const Frame shadowed = stage.Capture();
+        caster->SetEnabled(false);
+        const Frame bare = stage.Capture();
+        auto at = [&](const Frame& f, const Vec3& p) {
+            const gh::Vec2 s = ScreenOf(cam, 60, p);
+            return f.At(static_cast<int>(s.x), static_cast<int>(s.y)).Brightness();
         };
-        const int under = at({0, c.groundShadowY, 0}), away = at({5, 0, 2});
-        EXPECT_LT(under, away * 0.6) << c.what << ": the disc darkens the ground under the object";
-        if (c.height > 0) {
-            gh::Vec2 air = ScreenOf(cam, 60, {0, c.height, 0});
-            EXPECT_NEAR(frame.At(static_cast<int>(air.x), static_cast<int>(air.y)).Brightness(), away,
-                        away * 0.1)
-                << c.what << ": nothing is drawn at the object's own height";
+        // Flattened along a light at 45 degrees, the arm's shadow runs from its foot as far out as
+        // the arm is tall.
+        const double ground = at(bare, {c.side * 0.9f, 0, 0});
+        EXPECT_NEAR(at(shadowed, {c.side * 0.9f, 0, 0}), ground * (1 - kShadowOpacity), ground * 0.05)
+            << c.what << ": away from the light, the ground is darkened as deep as the shadow's opacity";
+        EXPECT_NEAR(at(shadowed, {c.side * 1.2f, 0, 0}), ground * (1 - kShadowOpacity), ground * 0.05)
+            << c.what << ": up to the arm's height out";
+        EXPECT_EQ(at(shadowed, {-c.side * 0.7f, 0, 0}), at(bare, {-c.side * 0.7f, 0, 0}))
+            << c.what << ": on the side the light comes from, nothing";
+        EXPECT_EQ(at(shadowed, {c.side * 2.2f, 0, 0}), at(bare, {c.side * 2.2f, 0, 0}))
+            << c.what << ": beyond the arm's height, nothing";
+        // However many of the arm's triangles fall on a pixel, it is darkened once: no pixel is
+        // darker than the shadow's opacity makes the ground.
+        int darkest = 765;
+        for (int y = 0; y < kViewH; ++y)
+            for (int x = 0; x < kViewW; ++x)
+                if (bare.At(x, y).Brightness() == static_cast<int>(ground))
+                    darkest = std::min(darkest, shadowed.At(x, y).Brightness());
+        EXPECT_GE(darkest, ground * (1 - kShadowOpacity) - ground * 0.03) << c.what;
+    }
+}
+
+TEST_F(SceneRendering, AGroundShadowFadesAsItsCasterRisesAndStopsAtTheGroundsEdge) {
+    const auto arm = ArmMesh();
+    ASSERT_TRUE(arm);
+    struct Case {
+        const char* what;
+        ShadowStage stage;
+        Vec3 darkAt;  // where the shadow falls, if anywhere (the floor's height)
+        float depth;  // how deep it darkens the ground there, as a share
+        Vec3 clearAt; // where none falls
+    };
+    const Vec3 light{1, -1, 0};
+    for (const Case& c : {
+             Case{"on the ground", {{0, 0, 0}, light}, {0.9f, 0, 0}, 0.5f, {-0.7f, 0, 0}},
+             // Risen by half its fade height, the arm's shadow is half as deep, and moved along the
+             // light by its height.
+             Case{"half risen", {{0, 2.5f, 0}, light}, {3.4f, 0, 0}, 0.25f, {1.2f, 0, 0}},
+             Case{"risen past its fade height", {{0, 5, 0}, light}, {}, 0, {5.9f, 0, 0}},
+             // On a floor ending at x = 2 the shadow that would reach on to x = 2.6 ends there.
+             Case{"at the floor's edge", {{1.5f, 0, 0}, light, {4, 1, 12}}, {1.9f, 0, 0}, 0.5f, {2.3f, 0, 0}},
+             // A light nearly level would stretch the shadow far; it reaches at most one and a half
+             // times the caster's height.
+             Case{"under a low light", {{0, 0, 0}, {1, -0.1f, 0}}, {1.4f, 0, 0}, 0.5f, {2.6f, 0, 0}},
+         }) {
+        gh::GroundShadow* caster = nullptr;
+        Stage stage(BuildShadowStage(c.stage, arm, &caster));
+        const gh::Transform& cam = stage.scene().FindObjectOfType<gh::Camera>()->transform();
+        const Frame shadowed = stage.Capture();
+        caster->SetEnabled(false);
+        const Frame bare = stage.Capture();
+        auto at = [&](const Frame& f, const Vec3& p) {
+            const gh::Vec2 s = ScreenOf(cam, 60, p);
+            return f.At(static_cast<int>(s.x), static_cast<int>(s.y)).Brightness();
+        };
+        if (c.depth > 0) {
+            const double ground = at(bare, c.darkAt);
+            EXPECT_NEAR(at(shadowed, c.darkAt), ground * (1 - c.depth), ground * 0.05) << c.what;
+        }
+        EXPECT_EQ(at(shadowed, c.clearAt), at(bare, c.clearAt)) << c.what;
+        if (c.depth == 0) {
+            int differing = 0;
+            for (int y = 0; y < kViewH; ++y)
+                for (int x = 0; x < kViewW; ++x)
+                    differing += shadowed.At(x, y).Brightness() != bare.At(x, y).Brightness();
+            EXPECT_EQ(differing, 0) << c.what << ": no shadow anywhere";
         }
     }
 }
@@ -575,9 +680,11 @@ TEST_F(SceneRendering, AScreenCoveredByAnOpaquePanelDrawsOnlyThePanelAndWhatIsOn
 TEST_F(SceneRendering, ADimOverTheWorldLooksTheSameWorkedIntoTheColoursBeneathIt) {
     // The same dim as one full-screen layer, which is worked into the colours of what lies beneath
     // it, and as two half-screen layers, which are drawn as they are. Beneath it: a box, a glow
-    // brighter than white, a blob shadow, sparks that add up past white and a HUD panel with a
-    // label; over it, a title.
+    // brighter than white, an arm's shadow on the ground, sparks that add up past white and a HUD
+    // panel with a label; over it, a title.
     constexpr Color kDim{0.02f, 0, 0.04f, 0.6f};
+    const auto arm = ArmMesh();
+    ASSERT_TRUE(arm);
     auto build = [&](bool split) {
         return [=](gh::Scene& s) {
             LitWorld(s);
@@ -591,8 +698,11 @@ TEST_F(SceneRendering, ADimOverTheWorldLooksTheSameWorkedIntoTheColoursBeneathIt
             glow.AddComponent<gh::MeshRenderer>(gh::MeshShape::Sphere, Vec3{1, 1, 1},
                                                 gh::Material{{1, 0.8f, 0.2f, 1}, {1.5f, 1.2f, 0.4f, 1}, 0});
             gh::Object& shadowed = s.CreateObject("Shadowed");
-            shadowed.transform().SetPosition({0, 2, 1});
-            shadowed.AddComponent<gh::BlobShadow>().radius = 1.2f;
+            shadowed.transform().SetPosition({0, 0.32f, 1});
+            shadowed.AddChild("Arm").transform().SetLocalPosition({0, 1, 0});
+            shadowed.FindChild("Arm")->AddChild("Hand").transform().SetLocalPosition({0, -0.6f, 0});
+            ASSERT_TRUE(shadowed.AddComponent<gh::SkinnedMeshRenderer>().Bind(arm));
+            shadowed.AddComponent<gh::GroundShadow>();
             gh::Object& spark = s.CreateObject("Spark");
             spark.transform().SetPosition({0, 2.5f, 1});
             auto& fx = spark.AddComponent<gh::ParticleEffect>();

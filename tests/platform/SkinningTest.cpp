@@ -157,6 +157,13 @@ TEST(SkinnedMeshRenderer, FollowsItsBonesAndAHeldPoseAndRefusesAMeshWhoseBonesIt
     const gh::Status missing = bare->Bind(mesh);
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.reason().find("Arm"), std::string::npos) << missing.reason();
+    // The stand-in that casts its shadow must be of its own bones.
+    gh::SkinnedMesh stranger = Arm();
+    stranger.bonePaths.back() = "Arm/Fist";
+    const gh::Status other = skin->Bind(mesh, std::make_shared<const gh::SkinnedMesh>(std::move(stranger)));
+    EXPECT_FALSE(other);
+    EXPECT_NE(other.reason().find("shadow"), std::string::npos) << other.reason();
+    EXPECT_EQ(skin->mesh(), mesh) << "a refused binding leaves the one before";
 
     // At rest the mesh stays as it was made; bent, it follows the bones; held, it keeps the pose it had.
     auto pointOf = [&](std::span<const float> rows) {

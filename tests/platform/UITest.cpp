@@ -324,9 +324,9 @@ TEST_F(UITest, TheLastPanelShownIsInFrontAndOffersItsMainButton) {
     EXPECT_EQ(ui.MainButton(), nullptr) << "a greyed-out main button is not pressed";
 }
 
-// A layer over a scene the player must not touch: only its own buttons take pointers, the focus,
-// the main button's keys and Back, even where the scene's panel would be in front; a press by path
-// still reaches the scene's.
+// A layer over a scene the player must not touch: only its own buttons take pointers, the focus and
+// the main button's keys, even where the scene's panel would be in front; a press by path and Back
+// (which comes with the sampled input, over a replay the recorded one) still reach the scene's.
 TEST_F(UITest, AnInputRootKeepsThePlayerToTheButtonsUnderIt) {
     auto& ui = scene.System<gh::UISystem>();
     Object& banner = MakeCanvas("Banner", 1);
@@ -362,9 +362,10 @@ TEST_F(UITest, AnInputRootKeepsThePlayerToTheButtonsUnderIt) {
     EXPECT_EQ(ui.FocusedButton(), &leave) << "the focus steps within the layer alone";
     ui.PointerDown(gh::kMousePointer, 800, 340);
     ui.PointerUp(gh::kMousePointer, 800, 340);
+    EXPECT_EQ(resumed, 0) << "a pointer on the scene's button pressed it";
     EXPECT_TRUE(ui.PressBack());
-    EXPECT_EQ(resumed, 0);
-    EXPECT_EQ(left, 1);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(left, 0);
     const auto byPath = gh::FindPressableButtons(scene, "pausePannel/resume");
     ASSERT_EQ(byPath.size(), 1u);
     EXPECT_EQ(byPath[0], &resume);

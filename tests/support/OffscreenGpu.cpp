@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/UiKit.h"
+
 Rgba Frame::At(int x, int y) const {
     auto i = static_cast<std::size_t>((y * image_.width + x) * 4);
     return {image_.rgba[i], image_.rgba[i + 1], image_.rgba[i + 2], image_.rgba[i + 3]};
@@ -47,6 +49,7 @@ OffscreenGpu& OffscreenGpu::Get() {
 }
 
 OffscreenGpu::OffscreenGpu() {
+    picture_.widgets.style = ui::WidgetLook(); // the game's screens, captured as the game draws them
     if (auto video = gh::Window::VideoAvailable(); !video) {
         skip_ = video.reason();
         return;
