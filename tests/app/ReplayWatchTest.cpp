@@ -83,9 +83,11 @@ TEST_F(ReplayWatch, AReplayFromTheLostBoutsPanelAsksForNoAdvertAndEndsOnThatPane
     const std::vector<Line> lines = Lines(dir_ / "trace");
     std::size_t watched = lines.size(), restarted = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].Is("press") && lines[i].Names("Panels/" + panel + "/" + ObjectNames::watchReplay))
+        if (lines[i].Is("press") &&
+            lines[i].Names(Path({ObjectNames::Panels, panel, ObjectNames::watchReplay})))
             watched = i;
-        if (lines[i].Is("press") && lines[i].Names("Panels/" + panel + "/" + ObjectNames::gmRestart))
+        if (lines[i].Is("press") &&
+            lines[i].Names(Path({ObjectNames::Panels, panel, ObjectNames::gmRestart})))
             restarted = i;
     }
     ASSERT_LT(watched, restarted) << "the watch and the way on from the panel were both pressed";
@@ -101,7 +103,7 @@ TEST_F(ReplayWatch, AReplayFromTheLostBoutsPanelAsksForNoAdvertAndEndsOnThatPane
     EXPECT_EQ(adverts(watched, restarted), 0) << "while the replay played";
     for (std::size_t i = watched; i < restarted; ++i) {
         EXPECT_FALSE(lines[i].Is("active")) << "the live game moved behind the replay: " << lines[i].text;
-        EXPECT_FALSE(lines[i].Names("Panels/" + panel + "/" + ObjectNames::replayNote))
+        EXPECT_FALSE(lines[i].Names(Path({ObjectNames::Panels, panel, ObjectNames::replayNote})))
             << "the replay played differently from its bout: " << lines[i].text;
     }
     // Each of the runner's frames showed the replay's next 1, 2 or 0 (paused) recorded frames of the
