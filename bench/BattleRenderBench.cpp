@@ -14,10 +14,12 @@
 // pause panel are also timed still (`…Still`), as a player reading them sees them once the camera has
 // settled: the frame already on show is neither drawn nor presented again. Wall-clock times, and
 // cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). Each screen's
-// frame stats: draws, triangles and program switches a frame, and frags_px, the fragments the world's
+// frame stats: draws, triangles and program switches a frame, frags_px, the fragments the world's
 // opaque meshes shade per pixel (counted by drawing them once more, each fragment adding one to its
-// pixel). The goals on two cores: the battle frame within 2 floor frames and 8.33 ms (120 Hz), the
-// main menu and the character selection within 2 floor frames, still screens next to nothing.
+// pixel), and raster_px, the fragments they rasterise per pixel, hidden ones too (the depth test
+// rejects those, but a software GPU pays for each nearly as much as for one it shades). The goals on two
+// cores: the battle frame within 2 floor frames and 8.33 ms (120 Hz), the main menu and the character
+// selection within 2 floor frames, still screens next to nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -271,8 +273,11 @@ void DrawLoop(benchmark::State& state, gh::Scene& scene, const gh::AdvertService
     state.counters["draws"] = static_cast<double>(stats.gpu.draws);
     state.counters["triangles"] = static_cast<double>(stats.gpu.triangles);
     state.counters["programs"] = static_cast<double>(stats.gpu.programSwitches);
-    if (auto shaded = gpu.renderer.ShadedFragmentsPerPixel(gpu.picture.world, kWidth, kHeight))
+    if (auto shaded = gpu.renderer.FragmentsPerPixel(gpu.picture.world, kWidth, kHeight))
         state.counters["frags_px"] = *shaded;
+    if (auto rasterised =
+            gpu.renderer.FragmentsPerPixel(gpu.picture.world, kWidth, kHeight, gh::FragmentCount::Rasterised))
+        state.counters["raster_px"] = *rasterised;
     state.counters["world_px"] = static_cast<double>(stats.worldWidth * stats.worldHeight);
     state.counters["sky_px"] = static_cast<double>(stats.skyPixels);
     state.counters["out_of_view"] = static_cast<double>(stats.meshesOutOfView);

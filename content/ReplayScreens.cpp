@@ -42,11 +42,12 @@ void DecorateReplay(gh::Scene& scene) {
     scene.System<gh::UISystem>().inputRoot = &layer;
     auto& banner = layer.AddComponent<ReplayBanner>();
     static const gh::Color strip{0.05f, 0.04f, 0.06f, 0.88f};
-    gh::Object& top = ui::Box(layer, "Strip", UILayout::Anchored(kTop, {0, 176}, {560, 84}), &strip);
-    banner.title =
-        &ui::Label(top, "Title", "REPLAY", UILayout::Anchored(kTop, {0, 6}, {540, 42}), 36, ui::colors::Gold);
-    banner.matchText =
-        &ui::Label(top, "Match", "", UILayout::Anchored(kTop, {0, 48}, {540, 30}), 22, ui::colors::Text);
+    // One low strip under the clock's wins count, clear of the fighters' heads.
+    gh::Object& top = ui::Box(layer, "Strip", UILayout::Anchored(kTop, {0, 166}, {740, 46}), &strip);
+    banner.title = &ui::Label(top, "Title", "REPLAY", UILayout::Anchored({0, 0.5f}, {16, 0}, {250, 40}), 28,
+                              ui::colors::Gold, gh::TextAlign::Left);
+    banner.matchText = &ui::Label(top, "Match", "", UILayout::Anchored({1, 0.5f}, {-16, 0}, {450, 36}), 22,
+                                  ui::colors::Text, gh::TextAlign::Right);
 
     gh::Object& row = ui::Box(layer, "Controls", UILayout::Anchored(kBottom, {0, -28}, {600, 64}));
     ReplayBanner* target = &banner;

@@ -1103,15 +1103,16 @@ void Renderer3D::UseProgram(unsigned int program) {
     ++counts_.programSwitches;
 }
 
-std::uint64_t Renderer3D::EndCountingFragments() {
+std::uint64_t Renderer3D::EndCountingFragments(FragmentCount count) {
     if (!countProgram_) return 0;
     SortMeshes();
     gl.Viewport(0, 0, width_, height_);
     gl.ClearColor(0, 0, 0, 0);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LESS);
-    gl.DepthMask(GL_TRUE);
+    const bool shaded = count == FragmentCount::Shaded;
+    gl.DepthFunc(shaded ? GL_LESS : GL_ALWAYS);
+    gl.DepthMask(shaded ? GL_TRUE : GL_FALSE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
     gl.Enable(GL_BLEND);
@@ -1131,6 +1132,7 @@ std::uint64_t Renderer3D::EndCountingFragments() {
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(ends.back()), GL_UNSIGNED_INT, nullptr);
     gl.FrontFace(GL_CCW);
     gl.Disable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     meshes_.clear();

@@ -99,6 +99,11 @@ struct RenderMaterial {
     float gradientTopY = 1;
 };
 
+/// What a count of fragments counts: those the depth test lets through, which a GPU shades, or
+/// every one the meshes' triangles cover, hidden or not, each of which a software GPU pays for
+/// nearly as much.
+enum class FragmentCount { Shaded, Rasterised };
+
 /// Where a skinned mesh's shadow falls: flat on the ground at the height `groundY`, along the
 /// environment's light, within the ground's rectangle (its lowest x and z, then its highest).
 struct RenderGroundShadow {
@@ -148,10 +153,10 @@ class Renderer3D {
     void SetVeil(const Color& veil) { environment_.veil = veil; }
     void End();
     /// In End's place, for measuring: draws only the opaque meshes, in End's order and with its
-    /// depth test, each fragment counting one at its pixel, and returns how many fragments they
-    /// shaded (a GPU shades a fragment the depth test lets through). The bound target must be the
-    /// frame's size, with a depth buffer; it is left holding the counts.
-    std::uint64_t EndCountingFragments();
+    /// depth test (or none, for the fragments rasterised), each fragment counting one at its pixel,
+    /// and returns how many fragments were counted. The bound target must be the frame's size, with
+    /// a depth buffer; it is left holding the counts.
+    std::uint64_t EndCountingFragments(FragmentCount count = FragmentCount::Shaded);
     /// What the last End asked of the GPU.
     const DrawCounts& counts() const { return counts_; }
     /// How often the stream of opaque meshes was placed in the world and uploaded since Init: not

@@ -152,14 +152,15 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     return true;
 }
 
-Result<double> SceneRenderer::ShadedFragmentsPerPixel(const WorldList& world, int width, int height) {
+Result<double> SceneRenderer::FragmentsPerPixel(const WorldList& world, int width, int height,
+                                                FragmentCount count) {
     if (!world.view) return 0.0;
     if (capture_.empty() || capture_.width() != width || capture_.height() != height)
         if (auto s = capture_.Create(width, height); !s) return s;
     capture_.Bind();
     const FrameStats drawn = stats_;
     QueueWorldAt(world, width, height);
-    const std::uint64_t fragments = world_.EndCountingFragments();
+    const std::uint64_t fragments = world_.EndCountingFragments(count);
     stats_ = drawn;
     BindWindowFramebuffer();
     return static_cast<double>(fragments) / (static_cast<double>(width) * static_cast<double>(height));

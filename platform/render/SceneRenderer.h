@@ -12,7 +12,7 @@
 //   Rebuild     - makes every GPU object anew in a new GL context (the old one was lost)
 //   DropCaches  - lets go of what is made again on demand (the system is short of memory)
 //   meshesMade  - meshes the shape cache has made so far
-//   ShadedFragmentsPerPixel - how often the world's opaque meshes shade each pixel (for measuring)
+//   FragmentsPerPixel - how often the world's opaque meshes shade (or rasterise) each pixel (for measuring)
 //   ui          - the UI renderer, for its text cache figures
 //   textMetrics - the UI renderer's fonts, to lay text out with
 //
@@ -110,9 +110,11 @@ class SceneRenderer {
                    float renderScale = 1);
 
     /// For measuring: the fragments the world's opaque meshes shade per pixel of a frame of
-    /// `width` x `height` (1 when each pixel is shaded once; 0 without a view). Draws into an
-    /// offscreen target; the window's framebuffer is bound again afterwards.
-    Result<double> ShadedFragmentsPerPixel(const WorldList& world, int width, int height);
+    /// `width` x `height` (1 when each pixel is shaded once; 0 without a view), or rasterise, hidden
+    /// ones too (see FragmentCount). Draws into an offscreen target; the window's framebuffer is
+    /// bound again afterwards.
+    Result<double> FragmentsPerPixel(const WorldList& world, int width, int height,
+                                     FragmentCount count = FragmentCount::Shaded);
 
     /// Clamped to kMinRenderScale..1.
     void SetRenderScale(float scale);

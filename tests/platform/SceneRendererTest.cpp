@@ -591,10 +591,18 @@ TEST_F(SceneRendering, TheBigSurfacesAreShadedAfterThePiecesInFrontOfThem) {
         });
         gh::ScenePicture& picture = OffscreenGpu::Get().picture();
         picture.Build(stage.scene(), nullptr, kViewW, kViewH, OffscreenGpu::Get().renderer().textMetrics());
-        auto shaded = OffscreenGpu::Get().renderer().ShadedFragmentsPerPixel(picture.world, kViewW, kViewH);
+        gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
+        auto shaded = renderer.FragmentsPerPixel(picture.world, kViewW, kViewH);
         ASSERT_TRUE(shaded) << shaded.status().reason();
         EXPECT_GT(*shaded, 0.99) << c.what << ": the floor and the backdrop cover the frame";
         EXPECT_LT(*shaded, 1.005) << c.what << ": nothing is shaded and then hidden";
+        // The floor runs on under the pieces and the backdrop behind them: those pixels are
+        // rasterised twice or more, though shaded once.
+        auto rasterised =
+            renderer.FragmentsPerPixel(picture.world, kViewW, kViewH, gh::FragmentCount::Rasterised);
+        ASSERT_TRUE(rasterised) << rasterised.status().reason();
+        EXPECT_GT(*rasterised, *shaded + 0.05) << c.what;
+        EXPECT_LT(*rasterised, 3) << c.what;
     }
 }
 
