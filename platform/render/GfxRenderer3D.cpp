@@ -1015,8 +1015,13 @@ void Renderer3D::End() {
         gl.BlendEquation(GL_FUNC_ADD);
     }
 
-    gl.DepthMask(GL_TRUE);
+    FinishPass();
+}
+
+// Leaves the GL state as a pass found it and empties the queues for the next frame.
+void Renderer3D::FinishPass() {
     gl.Disable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     meshes_.clear();
@@ -1131,15 +1136,7 @@ std::uint64_t Renderer3D::EndCountingFragments(FragmentCount count) {
     gl.FrontFace(GL_CW);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(ends.back()), GL_UNSIGNED_INT, nullptr);
     gl.FrontFace(GL_CCW);
-    gl.Disable(GL_BLEND);
-    gl.DepthMask(GL_TRUE);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.BindVertexArray(0);
-    meshes_.clear();
-    skinned_.clear();
-    skinRows_.clear();
-    shadows_.clear();
-    particles_.clear();
+    FinishPass();
     std::uint64_t fragments = 0;
     const std::vector<std::uint8_t> pixels = ReadPixels(width_, height_);
     for (std::size_t i = 0; i < pixels.size(); i += 4)

@@ -206,6 +206,7 @@ class Renderer3D {
                  std::vector<QuadVertex>& into);
     void DrawQuads(const std::vector<QuadVertex>& quads, int kind);
     /// Opaque meshes in the order they are drawn (see the top of this file).
+    void FinishPass();
     void SortMeshes();
     /// The sorted meshes as one stream placed in the world, bound, and uploaded unless the buffers
     /// hold it from an earlier frame; where each group's indices end.
