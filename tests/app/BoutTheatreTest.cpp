@@ -16,19 +16,12 @@
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/shell/AppMain.h"
+#include "tests/support/Launch.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int Launch(std::vector<std::string> args) {
-    args.insert(args.begin(), {"grimhollow", "--headless"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    return gh::AppMain(static_cast<int>(argv.size()), argv.data());
-}
 
 /// The recorded frames of the bout a kept file is for.
 int BoutFrames(const KeptReplay& kept) {
@@ -44,8 +37,8 @@ class Theatre : public ::testing::Test {
         recorded_ = fs::temp_directory_path() / ("gh_theatre_" + std::to_string(::getpid()));
         fs::remove_all(recorded_);
         // Seed 3 wins its first two bouts: two kept bouts, the second the newest.
-        ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--autoplay", "--seed", "3", "--max-frames", "3400",
-                          "--data-dir", recorded_.string()}),
+        ASSERT_EQ(LaunchHeadless({"--scene", SceneNames::Battle, "--autoplay", "--seed", "3", "--max-frames",
+                                  "3400", "--data-dir", recorded_.string()}),
                   0);
     }
     static void TearDownTestSuite() { fs::remove_all(recorded_); }

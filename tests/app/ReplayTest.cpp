@@ -14,19 +14,12 @@
 #include "app/ReplayFile.h"
 #include "common/GameNames.h"
 #include "platform/shell/AppMain.h"
+#include "tests/support/Launch.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int Launch(std::vector<std::string> args) {
-    args.insert(args.begin(), {"grimhollow", "--headless"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    return gh::AppMain(static_cast<int>(argv.size()), argv.data());
-}
 
 /// The trace without the autoplayer's own lines, which a replay (played without it) does not write.
 std::string GameTrace(const fs::path& path) {
@@ -88,8 +81,9 @@ TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
         std::vector<std::string> record = runs[i];
         record.insert(record.end(), {"--data-dir", (dir_ / ("data" + std::to_string(i))).string(), "--record",
                                      replay.string(), "--trace", (dir_ / "recorded.jsonl").string()});
-        ASSERT_EQ(Launch(record), 0);
-        ASSERT_EQ(Launch({"--replay", replay.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
+        ASSERT_EQ(LaunchHeadless(record), 0);
+        ASSERT_EQ(
+            LaunchHeadless({"--replay", replay.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
         const std::string recorded = GameTrace(dir_ / "recorded.jsonl");
         EXPECT_NE(recorded.find(std::string(R"("ev":"scene","name":")") + SceneNames::Battle + "\""),
                   std::string::npos);
@@ -99,9 +93,10 @@ TEST_F(Replay, ARecordedRunPlaysAgainToTheSameTrace) {
 
 TEST_F(Replay, EveryBoutIsKeptAndPlaysAgainToItsRecordedTrace) {
     const fs::path data = dir_ / "data";
-    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--autoplay", "--seed", "3", "--max-frames", "5400",
-                      "--data-dir", data.string(), "--trace", (dir_ / "recorded.jsonl").string()}),
-              0);
+    ASSERT_EQ(
+        LaunchHeadless({"--scene", SceneNames::Battle, "--autoplay", "--seed", "3", "--max-frames", "5400",
+                        "--data-dir", data.string(), "--trace", (dir_ / "recorded.jsonl").string()}),
+        0);
     const std::string recorded = GameTrace(dir_ / "recorded.jsonl");
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(data / "replays"))
@@ -122,7 +117,8 @@ TEST_F(Replay, EveryBoutIsKeptAndPlaysAgainToItsRecordedTrace) {
         const std::string boutTrace = FramesOf(recorded, bout.firstFrame, bout.lastFrame);
         ASSERT_NE(boutTrace.find(R"("ev":"bout","op":"end")"), std::string::npos)
             << "the bout's outcome is in it";
-        ASSERT_EQ(Launch({"--replay", file.string(), "--trace", (dir_ / "replayed.jsonl").string()}), 0);
+        ASSERT_EQ(LaunchHeadless({"--replay", file.string(), "--trace", (dir_ / "replayed.jsonl").string()}),
+                  0);
         EXPECT_TRUE(boutTrace ==
                     FramesOf(GameTrace(dir_ / "replayed.jsonl"), bout.firstFrame, bout.lastFrame))
             << "the bout's trace differs";
@@ -144,8 +140,9 @@ TEST_F(Replay, ARunInWhichTheBoutWasWatchedAgainPlaysAgainAsItWas) {
                                   "until bout op=end within 20000\n"
                                   "frames 400\n");
     const fs::path data = dir_ / "data", replay = dir_ / "run.replay";
-    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "5", "--script", (dir_ / "watch.txt").string(),
-                      "--data-dir", data.string(), "--record", replay.string()}),
+    ASSERT_EQ(LaunchHeadless({"--scene", SceneNames::Battle, "--seed", "5", "--script",
+                              (dir_ / "watch.txt").string(), "--data-dir", data.string(), "--record",
+                              replay.string()}),
               0);
     const auto run = DecodeReplay(ReadAll(replay));
     ASSERT_TRUE(run.ok()) << run.reason();
@@ -167,30 +164,32 @@ TEST_F(Replay, ARunInWhichTheBoutWasWatchedAgainPlaysAgainAsItWas) {
     EXPECT_NE(std::find(asked.begin(), watch, K::Kept), watch);
     ASSERT_NE(watch + 1, asked.end());
     EXPECT_EQ(watch[1], K::Ended);
-    EXPECT_EQ(Launch({"--replay", replay.string()}), 0) << "the whole run";
+    EXPECT_EQ(LaunchHeadless({"--replay", replay.string()}), 0) << "the whole run";
     const fs::path second = data / "replays" / "bout-00000002.grimreplay";
     ASSERT_TRUE(fs::exists(second));
-    EXPECT_EQ(Launch({"--replay", second.string()}), 0)
+    EXPECT_EQ(LaunchHeadless({"--replay", second.string()}), 0)
         << "the next bout, the watch among the frames before it";
 }
 
 TEST_F(Replay, AReplayThatStraysNamesTheFrameAndFails) {
     const fs::path replay = dir_ / "bout.replay";
-    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "11", "--script", (dir_ / "bout.txt").string(),
-                      "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
+    ASSERT_EQ(LaunchHeadless({"--scene", SceneNames::Battle, "--seed", "11", "--script",
+                              (dir_ / "bout.txt").string(), "--record", replay.string(), "--data-dir",
+                              (dir_ / "data").string()}),
               0);
     auto decoded = DecodeReplay(ReadAll(replay));
     ASSERT_TRUE(decoded.ok()) << decoded.reason();
     // Another fighter in the same frames: the first frame the fighters act in differs.
     decoded->character = decoded->character.value_or(0) == 1 ? 2 : 1;
     WriteText(replay, EncodeReplay(*decoded));
-    EXPECT_EQ(Launch({"--replay", replay.string()}), 6);
+    EXPECT_EQ(LaunchHeadless({"--replay", replay.string()}), 6);
 }
 
 TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
     const fs::path replay = dir_ / "bout.replay";
-    ASSERT_EQ(Launch({"--scene", SceneNames::Battle, "--seed", "4", "--script", (dir_ / "bout.txt").string(),
-                      "--record", replay.string(), "--data-dir", (dir_ / "data").string()}),
+    ASSERT_EQ(LaunchHeadless({"--scene", SceneNames::Battle, "--seed", "4", "--script",
+                              (dir_ / "bout.txt").string(), "--record", replay.string(), "--data-dir",
+                              (dir_ / "data").string()}),
               0);
     const std::string good = ReadAll(replay);
     const auto run = DecodeReplay(good);
@@ -199,16 +198,16 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
     for (const char* other : {"--script", "--autoplay"}) {
         std::vector<std::string> args = {"--replay", replay.string(), other};
         if (std::string(other) == "--script") args.push_back((dir_ / "bout.txt").string());
-        EXPECT_EQ(Launch(args), 2) << other;
+        EXPECT_EQ(LaunchHeadless(args), 2) << other;
     }
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(Launch({"--replay", replay.string()}), 0);
+    EXPECT_EQ(LaunchHeadless({"--replay", replay.string()}), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("cannot be saved"), std::string::npos) << said;
     // The same run as version 1 wrote it, as plain text.
     const std::string plain = EncodeReplay(*run, 1);
     WriteText(replay, plain);
-    EXPECT_EQ(Launch({"--replay", replay.string()}), 0) << "a version 1 file still plays";
+    EXPECT_EQ(LaunchHeadless({"--replay", replay.string()}), 0) << "a version 1 file still plays";
     std::string flipped = plain;
     flipped[plain.find("run ") + 4] ^= 1;
     std::string flippedDeflated = good;
@@ -236,7 +235,7 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndNothingPlays) {
         EXPECT_NE(decoded.reason().find(c.saying), std::string::npos) << decoded.reason();
         WriteText(replay, c.text);
         const fs::path trace = dir_ / "trace.jsonl";
-        EXPECT_EQ(Launch({"--replay", replay.string(), "--trace", trace.string()}), 2);
+        EXPECT_EQ(LaunchHeadless({"--replay", replay.string(), "--trace", trace.string()}), 2);
         EXPECT_FALSE(fs::exists(trace)) << "a refused replay played";
     }
 }
