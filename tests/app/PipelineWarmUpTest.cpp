@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Autoplayer.h"
+#include "common/GameNames.h"
 #include "platform/core/Scene.h"
 #include "platform/render/GfxDevice.h"
 #include "platform/render/PipelineStates.h"
@@ -39,7 +40,7 @@ TEST(PipelineWarmUp, LeavesNoStateForAWholeRunToMeetFirst) {
     // A whole run as a player in a window sees it (adverts stay up until closed), a frame drawn
     // every few frames and on each new screen, at full and at a lower render scale.
     GameHarness game(0, "all-ready", /*headless=*/false);
-    game.Start("MainMenu");
+    game.Start(SceneNames::MainMenu);
     Autoplayer player(game.engine(), {.seed = 1, .character = 0});
     std::string lastScene;
     int frame = 0, drawn = 0;
