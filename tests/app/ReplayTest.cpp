@@ -322,6 +322,7 @@ TEST(ReplayFile, TheTraceCheckLeavesOutWhatIsNotTheGames) {
     } cases[] = {
         {log("autoplay: fighter 1"), false},
         {log("window: OpenGL ES 3.2"), false},
+        {log("warm-up: 27 pipeline states drawn ahead in 159 ms"), false},
         {log("no sound output: ALSA; the game runs silent"), false},
         {log("the window is in the background: paused"), false},
         {log("sound player UISounds: PlayOneShot without a clip"), false},
