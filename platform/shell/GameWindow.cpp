@@ -379,7 +379,10 @@ void GameWindow::RebuildGpuObjects() {
     if (!status) {
         Log("cannot draw after the device reset, the game quits: " + status.reason());
         closed_ = true;
+        return;
     }
+    // The new context's driver has compiled nothing yet.
+    WarmUp();
 }
 
 void GameWindow::ToggleFullscreen() {

@@ -175,6 +175,13 @@ TEST_F(GameWindowTest, AfterTheContextIsLostTheNextFrameLooksTheSameAtEveryRende
         ASSERT_EQ(after.rgba.size(), before.rgba.size());
         EXPECT_TRUE(after.rgba == before.rgba) << "the frame after the device reset differs";
         EXPECT_TRUE(Logged("the GL context was lost: making the GPU objects again"));
+        // The new context's driver has compiled nothing: the window warms it up again.
+        const auto logs = game.Logs();
+        const auto lost =
+            std::find(logs.begin(), logs.end(), "the GL context was lost: making the GPU objects again");
+        EXPECT_TRUE(std::any_of(lost, logs.end(),
+                                [](const std::string& line) { return line.starts_with("warm-up: "); }));
+        game.ClearEvents();
     }
 }
 
