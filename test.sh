@@ -80,6 +80,5 @@ cmake --build build/apk-graph -j"$jobs" --target grimhollow
 
 # Both play as the release build does, trace for trace.
 stage same-game
-scripts/same-game.sh build/release/app/grimhollow build/arm64/app/grimhollow
-GH_SAME_GAME_TRACES_ONLY=1 scripts/same-game.sh build/release/app/grimhollow build/apk-graph/grimhollow/app/grimhollow
+scripts/same-game.sh build/release/app/grimhollow build/arm64/app/grimhollow build/apk-graph/grimhollow/app/grimhollow
 stage done

@@ -36,9 +36,9 @@ std::string UsageText() {
            "Exit codes: 0 finished, 1 out of memory, 2 bad flag or script line (or no display and no\n"
            "--headless), 3 an 'until' that timed out (or an autoplay run given up), 4 a 'press' that found\n"
            "no button or more than one, 5 an output that could not be written (the trace, a screenshot,\n"
-           "standard output), 6 a replay that played differently from its recording, 128+N stopped by signal "
-           "N at the end of a frame with the trace written up to\n"
-           "it: 130 SIGINT (Ctrl-C), 143 SIGTERM, 129 SIGHUP (a second signal ends the game at once).\n";
+           "standard output), 6 a replay that played differently from its recording, 128+N stopped by\n"
+           "signal N at the end of a frame with the trace written up to it: 130 SIGINT (Ctrl-C),\n"
+           "143 SIGTERM, 129 SIGHUP (a second signal ends the game at once).\n";
 }
 
 gh::Result<Options> ParseOptions(const std::vector<std::string>& args) {

@@ -427,16 +427,15 @@ gh::Result<ReplayFile> DecodeReplay(std::string_view bytes) {
             }
         } else if (key == "setting") {
             std::optional<std::string> name = words.size() == 4 ? Unescape(words[2]) : std::nullopt;
+            std::optional<std::string> textValue =
+                name && words[1] == "text" ? Unescape(words[3]) : std::nullopt;
             std::int64_t number = 0;
-            if (!name) {
-                ok = false;
-            } else if (words[1] == "int" && ParseWhole(words[3], number)) {
+            if (name && words[1] == "int" && ParseWhole(words[3], number))
                 r.settings.emplace_back(*name, number);
-            } else if (auto value = Unescape(words[3]); words[1] == "text" && value) {
-                r.settings.emplace_back(*name, *value);
-            } else {
+            else if (textValue)
+                r.settings.emplace_back(*name, *textValue);
+            else
                 ok = false;
-            }
         } else if (key == "run") {
             std::size_t n = 0;
             std::optional<ReplayFrame> f;

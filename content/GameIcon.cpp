@@ -180,7 +180,8 @@ std::vector<IconFile> HicolorIcons() {
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
         const std::string side = std::to_string(size);
         files.push_back(
-            {side + "x" + side + "/apps/" + std::string(kIconName) + ".png", size, IconLayer::Whole});
+            {std::string(side).append("x").append(side).append("/apps/").append(kIconName).append(".png"),
+             size, IconLayer::Whole});
     }
     return files;
 }

@@ -89,8 +89,6 @@ for ((index = 1; index < ${#games[@]}; index++)); do
   done
 done
 
-# GH_SAME_GAME_TRACES_ONLY=1 compares the traces alone (the APK graph cannot yet read deflated replays).
-if [ -z "${GH_SAME_GAME_TRACES_ONLY:-}" ]; then
 # Each other build replays the reference's recordings, and the reference replays each other build's.
 for ((index = 1; index < ${#games[@]}; index++)); do
   for fighter in "${fighters[@]}"; do
@@ -111,6 +109,4 @@ done | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay
   { echo "${games[$0]} does not replay the bout kept by the run $1:"; cat "$out/bout-$0-of-$1.err"; exit 255; }' ||
   failed=1
 [ "$failed" -eq 0 ] && echo "every recording and every kept bout replays alike on every build"
-exit "$failed"
-fi
 exit "$failed"

@@ -16,6 +16,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/services/SettingsStore.h"
+#include "tests/support/Launch.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -30,12 +31,9 @@ pid_t StartGame(const std::vector<std::string>& args, const fs::path& err) {
         const int nullFd = open("/dev/null", O_WRONLY);
         dup2(errFd, STDERR_FILENO);
         dup2(nullFd, STDOUT_FILENO);
-        std::vector<char*> argv;
         std::vector<std::string> all = args;
         all.insert(all.begin(), GH_GAME_BINARY);
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgumentVector(all);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -71,8 +69,10 @@ TEST(Interrupt, AHeadlessRunStopsAtTheEndOfAFrameWithItsTraceWhole) {
         const std::string lastLine = text.substr(text.rfind('\n', text.size() - 2) + 1);
         const std::string frame = lastLine.substr(5, lastLine.find(',') - 5); // {"f":N,
         const std::string name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
-        const std::string said = "interrupted by " + name + " after frame " + frame;
-        EXPECT_NE(lastLine.find("\"ev\":\"log\",\"text\":\"" + said + "\""), std::string::npos) << lastLine;
+        const std::string said =
+            std::string("interrupted by ").append(name).append(" after frame ").append(frame);
+        const std::string logged = R"("ev":"log","text":")" + said + '"';
+        EXPECT_NE(lastLine.find(logged), std::string::npos) << lastLine;
         EXPECT_EQ(ReadAll(err), "grimhollow: " + said + "\n");
 
         gh::Trace log;

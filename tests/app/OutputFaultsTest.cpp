@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/shell/AppMain.h"
+#include "tests/support/Launch.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -116,10 +117,7 @@ TEST_F(OutputFaults, AScreenshotThatRunsOutOfMemoryFailsThatOutputNotTheGame) {
     const std::string data = (dir / "data").string();
     std::vector<std::string> args = {"grimhollow",   "--headless", "--max-frames", "4",
                                      "--screenshot", "2:" + shot,  "--data-dir",   data};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(args);
     testing::internal::CaptureStderr();
 #if GH_OWN_OPERATOR_NEW
     // Nothing else in a run asks for as much at once as a whole picture's pixels.

@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/shell/AppMain.h"
 #include "platform/ui/UI.h"
+#include "tests/support/Launch.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -31,22 +32,8 @@ TEST(Relaunch, ASecondLaunchInTheSameProcessPlaysAsTheFirst) {
     fs::create_directories(dir);
     // Through the logo, the intro and the selection into the first bout, from a fresh install each time.
     auto launch = [&](const std::string& name) {
-        std::vector<std::string> args = {"grimhollow",
-                                         "--headless",
-                                         "--autoplay",
-                                         "--seed",
-                                         "3",
-                                         "--max-frames",
-                                         "1200",
-                                         "--data-dir",
-                                         (dir / name).string(),
-                                         "--trace",
-                                         (dir / (name + ".jsonl")).string()};
-        std::vector<char*> argv;
-        argv.reserve(args.size());
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        return gh::AppMain(static_cast<int>(argv.size()), argv.data());
+        return LaunchHeadless({"--autoplay", "--seed", "3", "--max-frames", "1200", "--data-dir",
+                               (dir / name).string(), "--trace", (dir / (name + ".jsonl")).string()});
     };
     ASSERT_EQ(launch("first"), 0);
     // The first launch has left the process-wide values as a run leaves them.
@@ -85,12 +72,8 @@ TEST(Relaunch, ALaunchStartsEveryProcessWideValueAfresh) {
     shownAfresh();
     shownAfresh();
 
-    std::vector<std::string> args = {"grimhollow", "--version"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
     testing::internal::CaptureStdout();
-    ASSERT_EQ(gh::AppMain(static_cast<int>(argv.size()), argv.data()), 0);
+    ASSERT_EQ(Launch({"grimhollow", "--version"}), 0);
     testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(Manager::CharacterIndex, 0);

@@ -322,9 +322,15 @@ void WritePictures(GameHarness& game, const std::string& dir, const std::string&
         gh::RgbaImage image;
         OffscreenGpu& gpu = OffscreenGpu::Get();
         ASSERT_TRUE(gpu.picture().Capture(gpu.renderer(), game.scene(), nullptr, w, h, &image));
-        ASSERT_TRUE(
-            gh::WritePng(dir + "/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png",
-                         image.width, image.height, image.rgba));
+        ASSERT_TRUE(gh::WritePng(std::string(dir)
+                                     .append("/")
+                                     .append(name)
+                                     .append("_")
+                                     .append(std::to_string(w))
+                                     .append("x")
+                                     .append(std::to_string(h))
+                                     .append(".png"),
+                                 image.width, image.height, image.rgba));
     }
 }
 

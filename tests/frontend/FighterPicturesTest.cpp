@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "common/Fighters.h"
 #include "common/GameNames.h"
@@ -85,18 +86,25 @@ TEST_F(FighterPictures, WritesTheFightersForReviewWhenAsked) {
             const std::string name(kFighterLooks[static_cast<std::size_t>(i)].name);
             for (auto [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
                 const std::string size = std::to_string(w) + "x" + std::to_string(h);
+                // DIR/MADE_SCREEN_NAME_WxH.png
+                auto file = [&](std::string_view screen) {
+                    return std::string(dir)
+                        .append("/")
+                        .append(made)
+                        .append(screen)
+                        .append(name)
+                        .append("_")
+                        .append(size)
+                        .append(".png");
+                };
                 GameHarness selection(0, kNoAdverts);
                 ShowInSelection(selection, i);
                 const gh::RgbaImage a = DrawGame(selection, w, h);
-                EXPECT_TRUE(
-                    gh::WritePng(std::string(dir) + "/" + made + "_selection_" + name + "_" + size + ".png",
-                                 a.width, a.height, a.rgba));
+                EXPECT_TRUE(gh::WritePng(file("_selection_"), a.width, a.height, a.rgba));
                 GameHarness bout(i, kNoAdverts);
                 IntoTheBout(bout);
                 const gh::RgbaImage b = DrawGame(bout, w, h);
-                EXPECT_TRUE(
-                    gh::WritePng(std::string(dir) + "/" + made + "_battle_" + name + "_" + size + ".png",
-                                 b.width, b.height, b.rgba));
+                EXPECT_TRUE(gh::WritePng(file("_battle_"), b.width, b.height, b.rgba));
             }
         }
     }
