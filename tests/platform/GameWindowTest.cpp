@@ -239,7 +239,7 @@ TEST_F(GameWindowTest, AReplayIsDrawnWithoutTheTouchControlsWhichItsSceneKeeps) 
     ASSERT_TRUE(replay.Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
     replay.Frames(30);
     gh::Object* jump = nullptr;
-    for (gh::Object* o : replay.scene().FindByPathSuffix("ButtonPad/Jump"))
+    for (gh::Object* o : replay.scene().FindByPathSuffix(std::string("ButtonPad/") + Controls::Jump))
         jump = o;
     ASSERT_NE(jump, nullptr);
     auto drawsJump = [&] {
@@ -247,7 +247,8 @@ TEST_F(GameWindowTest, AReplayIsDrawnWithoutTheTouchControlsWhichItsSceneKeeps) 
         loop->Draw(replay.scene());
         int found = 0;
         for (const auto& entry : picture.ui.entries())
-            if (const auto* run = std::get_if<gh::UITextRun>(&entry)) found += run->text == "Jump";
+            if (const auto* run = std::get_if<gh::UITextRun>(&entry))
+                found += run->text == OnScreenLabel(Controls::Jump);
         return found > 0;
     };
     struct Case {
