@@ -9,6 +9,7 @@
 #include "content/GameControls.h"
 #include "platform/core/Trace.h"
 #include "platform/image/Png.h"
+#include "platform/render/PipelineStates.h"
 
 FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& options)
     : engine_(engine), display_(display), fixedSeconds_(1.0f / static_cast<float>(options.fps)) {
@@ -23,7 +24,10 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
 }
 
 bool FrameLoop::Step(std::optional<float> frameSeconds) {
-    const auto started = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const std::size_t statesBefore = gh::PipelineStates::drawn(),
+                      labelsBefore = display_.renderer().ui().textTexturesMade();
     float seconds = fixedSeconds_;
     if (window_) {
         if (!window_->BeginFrame()) {
@@ -34,15 +38,25 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
     }
     if (theatre_ && theatre_->watching()) return ShowReplay();
     if (frameSeconds) seconds = *frameSeconds;
+    const auto updating = Clock::now();
     gh::Scene* scene = engine_.Update(seconds);
+    const auto drawing = Clock::now();
     if (scene && draws_) Draw(*scene);
+    const auto drawn = Clock::now();
     engine_.EndFrame();
     if (window_) window_->EndFrame();
     if (timesLog_ && timesLog_->isOpen()) {
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        using Seconds = std::chrono::duration<double>;
+        const double took = Seconds(Clock::now() - started).count();
         const double waited = window_ ? window_->waitedSeconds() : 0;
         const gh::Scene* shown = engine_.scene();
-        timesLog_->Record(engine_.frame(), shown ? shown->name() : "", took.count() - waited, took.count());
+        timesLog_->Record(engine_.frame(), shown ? shown->name() : "",
+                          {.busySeconds = took - waited,
+                           .frameSeconds = took,
+                           .updateSeconds = Seconds(drawing - updating).count(),
+                           .drawSeconds = Seconds(drawn - drawing).count(),
+                           .newStates = gh::PipelineStates::drawn() - statesBefore,
+                           .labels = display_.renderer().ui().textTexturesMade() - labelsBefore});
     }
     return !OutputFailed();
 }

@@ -138,11 +138,11 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
             return Fail(opened.reason(), ExitCode::OutputFailed);
     const auto building = std::chrono::steady_clock::now();
     engine.scenes().StartWith(options->scene);
-    // The first scene is built before the first frame: the log's frame 0.
-    const std::chrono::duration<double> built = std::chrono::steady_clock::now() - building;
-    frameTimes.Record(0, options->scene, built.count(), built.count());
-
     FrameLoop frames(engine, display, *options);
+    // The first scene is built, and a window's renderer warmed up, before the first frame: the log's
+    // frame 0.
+    const std::chrono::duration<double> built = std::chrono::steady_clock::now() - building;
+    frameTimes.Record(0, options->scene, {.busySeconds = built.count(), .frameSeconds = built.count()});
     frames.LogTimesTo(frameTimes);
     // A replay run watches none: it plays the recorded game, whose kept bouts are the player's.
     std::optional<BoutTheatre> theatre;

@@ -82,7 +82,11 @@ for i in changes:
           f"{float(worst['busy_ms']):7.2f} ms (frame {worst['frame']})")
 over = [r for r in frames if float(r["busy_ms"]) > refresh]
 print(f"frames whose work passed {refresh:.1f} ms: {len(over)}")
-for r in sorted(frames, key=lambda r: -float(r["busy_ms"]))[:10]:
-    print(f"  frame {r['frame']:>6} {r['scene']:<20} work {float(r['busy_ms']):7.2f} ms")
+# What each of the longest did: its update and its drawing, the pipeline states it drew with first
+# (each a possible shader compile in the driver) and the text labels it rasterised.
+for r in sorted(frames, key=lambda r: -float(r["busy_ms"]))[:max(10, len(over))]:
+    print(f"  frame {r['frame']:>6} {r['scene']:<20} work {float(r['busy_ms']):7.2f} ms "
+          f"(update {float(r['update_ms']):6.2f}, draw {float(r['draw_ms']):6.2f}; "
+          f"{r['new_states']} new states, {r['labels']} labels)")
 sys.exit(1 if over else 0)
 PY

@@ -38,6 +38,7 @@ Status LoadGlFunctions() {
     if (!gl.name) return Status::Fail("the GL driver lacks gl" #name);
     GH_GL_FUNCTIONS(GH_GL_LOAD)
 #undef GH_GL_LOAD
+    WatchPipelineStates();
     loaded = true;
     return Status::Ok();
 }
@@ -65,6 +66,7 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     GLint ok = 0;
     gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok) {
+        NameProgram(program, name);
         *status = Status::Ok();
         return program;
     }

@@ -67,6 +67,7 @@ namespace gh {
     X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                           \
     X(GenTextures, PFNGLGENTEXTURESPROC)                                                                     \
     X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                             \
+    X(GetActiveUniform, PFNGLGETACTIVEUNIFORMPROC)                                                           \
     X(GetIntegerv, PFNGLGETINTEGERVPROC)                                                                     \
     X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                                         \
     X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                                                   \
@@ -112,6 +113,11 @@ extern GlFunctions gl;
 Status LoadGlFunctions();
 /// True once LoadGlFunctions has succeeded.
 bool GlReady();
+/// Routes the calls that draw, or change what a draw draws with, through PipelineStates for the
+/// context just loaded (LoadGlFunctions does it).
+void WatchPipelineStates();
+/// The name PipelineStates tells a program by.
+void NameProgram(GLuint program, const char* name);
 
 /// A linked program, or 0 with the compiler's log in `status`. `name` labels the log. A
 /// `feedbackVarying` names a vertex output that transform feedback captures.

@@ -10,6 +10,8 @@
 
 #include "platform/core/Trace.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/PipelineStates.h"
+#include "platform/render/PipelineWarmUp.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 
@@ -134,6 +136,7 @@ GameWindow::GameWindow(Engine& engine, Window& window, SceneRenderer& renderer, 
       controls_(std::move(controls)), input_(engine, controls_), devices_(std::make_unique<Devices>()),
       resolution_(1.0f / static_cast<float>(window.refreshRate())) {
     FollowScreenSize();
+    WarmUp();
     if (Status opened = audio_.Open(engine_.audio()); !opened) {
         Log(opened.reason() + "; the game runs silent");
         engine_.SetSynthesisesSound(false);
@@ -171,6 +174,17 @@ bool GameWindow::BeginFrame() {
     FollowScreenSize();
     router().Update();
     return true;
+}
+
+void GameWindow::WarmUp() {
+    // Small: what matters is that each state is drawn with once, not the pixels.
+    constexpr int kWidth = 160, kHeight = 90;
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    const std::size_t before = PipelineStates::drawn();
+    BindWindowFramebuffer();
+    PipelineWarmUp().Run(renderer_, kWidth, kHeight);
+    Log("warm-up: " + std::to_string(PipelineStates::drawn() - before) + " pipeline states drawn ahead in " +
+        std::to_string(std::lround(Seconds(SDL_GetPerformanceCounter() - start) * 1000)) + " ms");
 }
 
 void GameWindow::FollowScreenSize() {

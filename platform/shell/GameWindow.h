@@ -16,6 +16,9 @@
 // A frame the renderer finds unchanged is neither drawn nor presented: the window shows it still
 // (an exposed, resized or returning window draws anew), and it says nothing of the render scale.
 //
+// Warm-up: before the first frame, every pipeline state the renderer draws with is drawn once, unseen
+// (see PipelineWarmUp), so the driver's shader compiles happen at start-up and not in a frame shown.
+//
 // Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
 // to the background), BeginFrame waits there with the game held (HoldReason::Background: sound
 // muted) and no frames run; all held input is let go. F11 toggles fullscreen. A resize lays the UI
@@ -71,6 +74,9 @@ class GameWindow {
   private:
     struct Devices; // the game controllers, kept as SDL handles
     void Handle(const void* sdlEvent);
+    /// Draws every pipeline state the renderer uses once, unseen, before the first frame (see
+    /// PipelineWarmUp): the driver compiles its shader variants here rather than in a frame shown.
+    void WarmUp();
     void WaitInBackground();
     void ToggleFullscreen();
     /// Lays the screens out for the size the window draws at now, when it has changed.

@@ -252,17 +252,21 @@ TEST_F(RunnerExit, FrameTimesAreLoggedForEveryFrame) {
     std::ifstream in(log);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "frame,scene,busy_ms,frame_ms");
+    EXPECT_EQ(line, "frame,scene,busy_ms,frame_ms,update_ms,draw_ms,new_states,labels");
     long expected = 0;
     while (std::getline(in, line)) {
         long frame = -1;
         char scene[64] = {};
-        double busy = -1, shown = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%63[^,],%lf,%lf", &frame, scene, &busy, &shown), 4) << line;
+        double busy = -1, shown = -1, update = -1, draw = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%63[^,],%lf,%lf,%lf,%lf", &frame, scene, &busy, &shown,
+                              &update, &draw),
+                  6)
+            << line;
         EXPECT_EQ(frame, expected++);
         EXPECT_STREQ(scene, SceneNames::MainMenu);
         EXPECT_GE(busy, 0);
         EXPECT_LE(busy, shown);
+        EXPECT_LE(update + draw, busy + 0.002); // each rounded to a microsecond
     }
     EXPECT_GE(expected, 5) << "the first scene and four frames";
     std::string out;
