@@ -181,19 +181,25 @@ gh::Object& BuildHollow(gh::Scene& scene, const std::string& name) {
     AddScenery(hollow, kHollowLook, kBackEdge, kSeed);
     hollow.AddChild("Stones").AddComponent<gh::ShapedMeshRenderer>(
         StoneRing(kSeed), gh::Material{{1, 1, 1, 1}, {0, 0, 0, 1}, 0.1f});
-    // Mist that drifts low across the ring, and a few pale motes over it.
+    // The menus' camera stands still: the hollow is drawn once and shown as a picture, and only what moves
+    // is drawn each frame. Nothing of the screens stands behind it.
+    std::vector<gh::ShapedMeshRenderer*> still;
+    hollow.GetComponentsInChildren(still);
+    for (gh::ShapedMeshRenderer* piece : still)
+        piece->stillBackdrop = true;
+    // Mist that drifts low across the ring, and a few pale motes within it, clear of the stones.
     gh::Object& mist = hollow.AddChild("Mist");
     auto& banks = mist.AddComponent<gh::DriftingMotes>();
     banks.halfExtent = {24, 0.6f, 7};
     banks.offset = kRingMiddle + gh::Vec3{0, 0.8f, 4};
-    banks.count = 12;
+    banks.count = 7;
     banks.velocity = {0.45f, 0.02f, 0};
     banks.sway = 0.8f;
-    banks.size = 6;
-    banks.endSizeShare = 1.4f;
+    banks.size = 4.5f;
+    banks.endSizeShare = 1.25f;
     banks.color = {0.32f, 0.32f, 0.45f, 0.18f};
     auto& motes = hollow.AddChild("Motes").AddComponent<gh::DriftingMotes>();
-    motes.halfExtent = {14, 2.5f, 6};
+    motes.halfExtent = {9, 2.5f, 5};
     motes.offset = kRingMiddle + gh::Vec3{0, 2.5f, 0};
     motes.count = 26;
     motes.velocity = {0.15f, 0.25f, 0};

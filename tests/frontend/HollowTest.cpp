@@ -1,6 +1,6 @@
 // The hollow behind the main menu and the character selection, as the player sees it: the moon clear
 // of the screens' buttons and words on every shape of screen, and nothing of it in front of the chosen
-// fighter.
+// fighter; kept as a picture while it stands still.
 //
 // GH_HOLLOW_PICTURES=DIR writes both screens at 1280x720 and 1600x720 into DIR, for review.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "frontend/LogoPresetation.h"
 #include "frontend/vidmngr.h"
 #include "platform/image/Png.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/UI.h"
 #include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/SkinnedMesh.h"
@@ -176,6 +177,31 @@ TEST(Hollow, NothingOfItStandsBeforeTheChosenFighter) {
     }
 }
 
+// The menus draw their still hollow once into a picture and start each frame from it: the frame comes
+// out as the whole world drawn, and a screen of another size draws the picture again at its own.
+TEST(Hollow, IsKeptAsAPictureThatShowsWhatTheWorldShowsAndIsRedrawnAtANewSize) {
+    GH_REQUIRE_GPU();
+    const gh::SceneRenderer& renderer = OffscreenGpu::Get().renderer();
+    for (const auto& open : {OpenMenu, OpenSelection}) {
+        GameHarness game(0, "none-ready");
+        open(game);
+        for (const ScreenShape shape : {ScreenShape{336, 189}, ScreenShape{400, 180}}) {
+            const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+            const gh::RgbaImage whole = DrawGame(game, shape.width, shape.height);
+            EXPECT_FALSE(renderer.lastFrame().backdropKept) << size << ": not yet seen still";
+            DrawGame(game, shape.width, shape.height);
+            EXPECT_TRUE(renderer.lastFrame().backdropKept && renderer.lastFrame().backdropDrawn) << size;
+            const gh::RgbaImage kept = DrawGame(game, shape.width, shape.height);
+            EXPECT_TRUE(renderer.lastFrame().backdropKept) << size;
+            EXPECT_FALSE(renderer.lastFrame().backdropDrawn) << size << ": drawn once";
+            // The mist and the moon's glow are not hidden behind the stones and hills in the picture.
+            const PictureDifference d = ComparePictures(kept, whole, {0, 0, 1, 1});
+            EXPECT_LT(d.mean, 1.0) << size;
+            EXPECT_LT(d.far, 0.01) << size;
+        }
+    }
+}
+
 // A tool more than a test: runs only when asked to write the pictures for review.
 TEST(HollowPictures, WritesTheMenusForReviewWhenAsked) {
     GH_REQUIRE_GPU();
@@ -185,11 +211,14 @@ TEST(HollowPictures, WritesTheMenusForReviewWhenAsked) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         GameHarness menu(0, "none-ready");
         OpenMenu(menu);
+        // The second frame shows the hollow's kept picture.
+        DrawGame(menu, w, h);
         gh::RgbaImage image = DrawGame(menu, w, h);
         EXPECT_TRUE(
             gh::WritePng(std::string(dir) + "/menu_" + size + ".png", image.width, image.height, image.rgba));
         GameHarness selection(0, "none-ready");
         OpenSelection(selection);
+        DrawGame(selection, w, h);
         image = DrawGame(selection, w, h);
         EXPECT_TRUE(gh::WritePng(std::string(dir) + "/selection_" + size + ".png", image.width, image.height,
                                  image.rgba));
