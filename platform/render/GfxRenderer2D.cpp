@@ -25,17 +25,28 @@ layout(location = 6) in vec4 aShape; // radius, rim width, shadow drop, shadow a
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vTop;
-out vec4 vBottom;
-out vec4 vLocalHalf;
-out vec4 vRim;
-flat out vec4 vShape;
+// A texel-for-texel image's tint, and where its texels lie from the pixels they cover.
+flat out vec4 vTint;
+flat out vec2 vTexelOffset;
+// A shape's: its fill's colour here (the gradient runs straight down it, so it is a corner's
+// colour interpolated), the offset from its centre; and what is the same all over it: its half
+// size less the corners' radius, the radius and the rim's width, the shadow's drop and alpha,
+// and the rim's colour, premultiplied.
+out vec4 vFill;
+out vec2 vLocal;
+flat out vec4 vBox;
+flat out vec2 vShadow;
+flat out vec4 vRim;
 void main() {
     vUv = aUv;
     vTop = aTop;
-    vBottom = aBottom;
-    vLocalHalf = aLocalHalf;
-    vRim = aRim;
-    vShape = aShape;
+    vTint = aTop;
+    vTexelOffset = aUv;
+    vFill = mix(aTop, aBottom, aLocalHalf.y / (2.0 * aLocalHalf.w) + 0.5);
+    vLocal = aLocalHalf.xy;
+    vBox = vec4(aLocalHalf.zw - vec2(aShape.x), aShape.xy);
+    vShadow = aShape.zw;
+    vRim = vec4(aRim.rgb * aRim.a, aRim.a);
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -57,6 +68,21 @@ void main() {
 }
 )";
 
+// Drawn texel for texel (labels, and pictures at their own size), an image takes each pixel's
+// texel straight from its place on the target, without a coordinate to interpolate or a filter.
+const char* kTexelFragment = R"(#version 300 es
+precision highp float;
+flat in vec4 vTint;
+flat in vec2 vTexelOffset;
+uniform vec2 uScreen;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
+    oColor = vTint * texelFetch(uTexture, pixel + ivec2(floor(vTexelOffset + 0.5)), 0);
+}
+)";
+
 const char* kPlainFragment = R"(#version 300 es
 precision highp float;
 in vec4 vTop;
@@ -68,30 +94,25 @@ void main() {
 
 const char* kShapeFragment = R"(#version 300 es
 precision highp float;
-in vec4 vTop;
-in vec4 vBottom;
-in vec4 vLocalHalf; // the pixel's offset from the shape's centre, the shape's half size
-in vec4 vRim;
-flat in vec4 vShape;
+in vec4 vFill;
+in vec2 vLocal;
+flat in vec4 vBox;
+flat in vec2 vShadow;
+flat in vec4 vRim;
 out vec4 oColor;
-float RoundedBox(vec2 p, vec2 halfSize, float radius) {
-    vec2 q = abs(p) - (halfSize - vec2(radius));
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+// The signed distance from p to the rounded rectangle round the centre.
+float RoundedBox(vec2 p) {
+    vec2 q = abs(p) - vBox.xy;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vBox.z;
 }
-// `top` over `under`, colours not premultiplied.
-vec4 Over(vec4 top, vec4 under) {
-    float a = top.a + under.a * (1.0 - top.a);
-    return vec4(a > 0.0 ? (top.rgb * top.a + under.rgb * under.a * (1.0 - top.a)) / a : top.rgb, a);
-}
+// Premultiplied, each layer laid over the one below as c + below * (1 - c.a): the fill, the rim,
+// the shadow (black, so it adds only alpha).
 void main() {
-    vec2 p = vLocalHalf.xy, halfSize = vLocalHalf.zw;
-    float radius = vShape.x, rimWidth = vShape.y, drop = vShape.z, shadowAlpha = vShape.w;
-    float inside = RoundedBox(p, halfSize, radius);
-    vec4 fill = mix(vTop, vBottom, clamp(p.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0));
-    fill.a *= clamp(0.5 - inside, 0.0, 1.0);
-    vec4 c = Over(fill, vec4(vRim.rgb, vRim.a * clamp(0.5 - (inside - rimWidth), 0.0, 1.0)));
-    float shadow = RoundedBox(p - vec2(0.0, drop), halfSize, radius);
-    oColor = Over(c, vec4(0.0, 0.0, 0.0, shadowAlpha * clamp(0.5 - shadow, 0.0, 1.0)));
+    float inside = RoundedBox(vLocal);
+    float fill = clamp(vFill.a, 0.0, 1.0) * clamp(0.5 - inside, 0.0, 1.0);
+    vec4 c = vec4(vFill.rgb * fill, fill) + vRim * (clamp(0.5 - (inside - vBox.w), 0.0, 1.0) * (1.0 - fill));
+    float shadow = vShadow.y * clamp(0.5 - RoundedBox(vLocal - vec2(0.0, vShadow.x)), 0.0, 1.0);
+    oColor = vec4(c.rgb, c.a + shadow * (1.0 - c.a));
 }
 )";
 
@@ -175,16 +196,20 @@ Status Renderer2D::Init() {
     if (!fonts_->At(16)) return Status::Fail(std::string("cannot open the UI font ") + kRegularFont);
 
     Status status = Status::Ok();
-    const std::pair<const char*, const char*> kinds[] = {
-        {"UI image", kImageFragment}, {"UI rectangle", kPlainFragment}, {"UI shape", kShapeFragment}};
+    const std::pair<const char*, const char*> kinds[] = {{"UI image", kImageFragment},
+                                                         {"UI rectangle", kPlainFragment},
+                                                         {"UI shape", kShapeFragment},
+                                                         {"UI texel", kTexelFragment}};
     for (std::size_t i = 0; i < programs_.size(); ++i) {
         programs_[i] = BuildProgram(kinds[i].first, kVertex, kinds[i].second, &status);
         if (!programs_[i]) return status;
         screenUniforms_[i] = gl.GetUniformLocation(programs_[i], "uScreen");
     }
-    const unsigned int image = programs_[static_cast<std::size_t>(Kind::Image)];
-    gl.UseProgram(image);
-    gl.Uniform1i(gl.GetUniformLocation(image, "uTexture"), 0);
+    for (Kind sampling : {Kind::Image, Kind::Texel}) {
+        const unsigned int program = programs_[static_cast<std::size_t>(sampling)];
+        gl.UseProgram(program);
+        gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
+    }
     const std::uint8_t white[4] = {255, 255, 255, 255};
     if (auto s = white_.Create(1, 1, white, false); !s) return s;
 
@@ -325,9 +350,10 @@ void Renderer2D::FillPanel(const Rect& rect, const PanelStyle& style) {
     }
     // The middle of a panel is one colour a row: it is drawn as a plain rectangle, and only the
     // border round it, where the corners, the rim and the shadow's edges are, as a shape. The
-    // middle keeps clear of the corners' curves (30% of the radius in) and of the shadow's edge.
-    const float inset = 0.3f * std::min({style.radius, rect.w / 2, rect.h / 2}) + drop + 1 / scale_;
-    const Rect middle{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset};
+    // middle keeps clear of the corners' curves (30% of the radius in) and of the shadow's top edge,
+    // which lies `drop` below the panel's (its sides are the panel's, its bottom further down).
+    const float inset = 0.3f * std::min({style.radius, rect.w / 2, rect.h / 2}) + 1 / scale_;
+    const Rect middle{rect.x + inset, rect.y + inset + drop, rect.w - 2 * inset, rect.h - 2 * inset - drop};
     if (middle.w <= 0 || middle.h <= 0) {
         Push(Kind::Shape, area, rect, 0, 0, 1, 1, look, white_.id(), false);
         return;
@@ -361,7 +387,20 @@ void Renderer2D::FillGradient(const Rect& rect, float radius, const Color& top, 
 }
 
 void Renderer2D::DrawImage(const Texture& image, const Rect& rect, const Color& tint) {
-    Image(rect, 1, tint, image.empty() ? white_.id() : image.id());
+    if (image.empty()) {
+        Image(rect, 1, tint, white_.id());
+        return;
+    }
+    // At its own size it is laid on whole pixels and drawn texel for texel.
+    constexpr float kSameSize = 0.01f;
+    const auto w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+    if (std::abs(rect.w * scale_ - w) >= kSameSize || std::abs(rect.h * scale_ - h) >= kSameSize) {
+        Image(rect, 1, tint, image.id());
+        return;
+    }
+    if (tint.a <= 0) return;
+    const float left = std::round(rect.x * scale_), top = std::round(rect.y * scale_);
+    Texels(left, top, w, h, 0, 0, tint, image.id());
 }
 
 void Renderer2D::DrawRendered(const Framebuffer& frame, const Rect& rect) {
@@ -501,14 +540,17 @@ void Renderer2D::DrawText(std::string_view text, float x, float y, float size, c
     const float left = std::round(x * scale_ - static_cast<float>(entry.lineWidth) * anchorX) +
                        static_cast<float>(entry.left);
     const float top = std::round(y * scale_) + static_cast<float>(entry.top);
-    const Rect rect{left / scale_, top / scale_, static_cast<float>(place.width) / scale_,
-                    static_cast<float>(place.height) / scale_};
-    const auto pageW = static_cast<float>(place.pageWidth), pageH = static_cast<float>(place.pageHeight);
+    Texels(left, top, static_cast<float>(place.width), static_cast<float>(place.height),
+           static_cast<float>(place.x), static_cast<float>(place.y), color, place.texture);
+}
+
+void Renderer2D::Texels(float left, float top, float width, float height, float texelX, float texelY,
+                        const Color& tint, unsigned int texture) {
     Vertex look{};
-    look.top = look.bottom = color;
-    Push(Kind::Image, rect, rect, static_cast<float>(place.x) / pageW, static_cast<float>(place.y) / pageH,
-         static_cast<float>(place.x + place.width) / pageW,
-         static_cast<float>(place.y + place.height) / pageH, look, place.texture, false);
+    look.top = look.bottom = tint;
+    const Rect rect{left / scale_, top / scale_, width / scale_, height / scale_};
+    const float offsetX = texelX - left, offsetY = texelY - top;
+    Push(Kind::Texel, rect, rect, offsetX, offsetY, offsetX, offsetY, look, texture, false);
 }
 
 Vec2 Renderer2D::MeasureText(std::string_view text, float size, FontWeight weight) {
@@ -529,8 +571,11 @@ void Renderer2D::End() {
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_CULL_FACE);
         gl.Enable(GL_BLEND);
-        // Colour blends over what is there; alpha stays opaque where the target was opaque.
-        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Colour blends over what is there; alpha stays opaque where the target was opaque. A shape
+        // comes out premultiplied, the others as they are.
+        const auto premultiplied = [](const Batch& b) { return b.kind == Kind::Shape; };
+        gl.BlendFuncSeparate(premultiplied(batches_.front()) ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                             GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // A program keeps its uniforms: each is told the target's size when that changes, not every frame.
         if (screenSet_ != std::pair{width_, height_}) {
             for (std::size_t i = 0; i < programs_.size(); ++i) {
@@ -556,6 +601,9 @@ void Renderer2D::End() {
                 else
                     gl.Enable(GL_BLEND);
             }
+            if (last && premultiplied(*last) != premultiplied(b))
+                gl.BlendFuncSeparate(premultiplied(b) ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                     GL_ONE_MINUS_SRC_ALPHA);
             if (!last || last->kind != b.kind) {
                 gl.UseProgram(programs_[static_cast<std::size_t>(b.kind)]);
                 ++counts_.programSwitches;

@@ -9,7 +9,8 @@
 //   FillGradient         - a rectangle, rounded or not, shaded from one colour at the top to another
 //   FillPanel            - a rounded gradient with a rim and a drop shadow, drawn as one quad
 //   DrawRendered         - a render target's picture (the world drawn at a lower resolution), opaque
-//   DrawImage            - a texture stretched over a rectangle, tinted
+//   DrawImage            - a texture stretched over a rectangle, tinted; at its own size, texel
+//                        for texel
 //   FillHorizontal       - the left part of a rectangle or image, as a bar or fill image shows
 //   DrawText, MeasureText - one line of UTF-8 text in the DejaVu Sans font, regular or bold, with
 //                        or without a soft drop shadow
@@ -19,7 +20,8 @@
 // label's image is cached by its text, pixel size and shadow and tinted when drawn, so a label
 // that changes colour or fades reuses it; an image unused for kTextEvictFrames frames is let go.
 // A label is one quad: its shadow is in its image, which is cropped to the inked pixels, kept in
-// a LabelAtlas page with the other labels and drawn texel for texel on whole pixels (what costs
+// a LabelAtlas page with the other labels and drawn texel for texel on whole pixels, each pixel
+// fetching its texel without a filter (what costs
 // on a software GPU is the pixels a quad covers, sampling a texture most of all, and each draw
 // call). Quads are drawn in the order given, but a quad joins an earlier draw of its kind when
 // nothing drawn between overlaps it, which draws the same picture with fewer calls. Needs the GL
@@ -66,7 +68,8 @@ class Renderer2D final : public TextMetrics {
     /// `radius` as for FillRoundedRect (0 for square corners).
     void FillGradient(const Rect& rect, float radius, const Color& top, const Color& bottom);
     void FillPanel(const Rect& rect, const PanelStyle& style);
-    /// The texture must live until End.
+    /// The texture must live until End. Drawn at its own size, it is laid on whole pixels, each
+    /// texel on one pixel.
     void DrawImage(const Texture& image, const Rect& rect, const Color& tint = {});
     /// Stretched over `rect`; the target must live until End.
     void DrawRendered(const Framebuffer& frame, const Rect& rect);
@@ -115,7 +118,7 @@ class Renderer2D final : public TextMetrics {
         float radius, rimWidth, shadowDrop, shadowAlpha;
     };
     /// Which fragment shader draws a quad.
-    enum class Kind { Image, Plain, Shape };
+    enum class Kind { Image, Plain, Shape, Texel };
     /// One draw: quads of one kind, texture and blending.
     struct Batch {
         Kind kind;
@@ -137,6 +140,10 @@ class Renderer2D final : public TextMetrics {
     void Push(Kind kind, const Rect& area, const Rect& shape, float u0, float v0, float u1, float v1,
               const Vertex& look, unsigned int texture, bool opaque);
     void Image(const Rect& rect, float u1, const Color& tint, unsigned int texture);
+    /// A `width` x `height` block of texels from (texelX, texelY) of `texture`, drawn on the pixels
+    /// from (left, top), one for one (all in pixels).
+    void Texels(float left, float top, float width, float height, float texelX, float texelY,
+                const Color& tint, unsigned int texture);
     /// When the quad drawn last under the pixels `covers` is a plain one that holds them all,
     /// lays `look`'s colours over it (so the two layers are drawn as one) and cuts that much out
     /// of it; false, changing nothing, otherwise.
@@ -146,8 +153,8 @@ class Renderer2D final : public TextMetrics {
     void Release();
 
     // One program a Kind, in its order.
-    std::array<unsigned int, 3> programs_{};
-    std::array<int, 3> screenUniforms_{-1, -1, -1};
+    std::array<unsigned int, 4> programs_{};
+    std::array<int, 4> screenUniforms_{-1, -1, -1, -1};
     /// The target size the programs were last told, if any.
     std::optional<std::pair<int, int>> screenSet_;
     unsigned int vao_ = 0, vbo_ = 0;

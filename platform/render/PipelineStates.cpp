@@ -27,6 +27,7 @@ struct GlDriver {
     PFNGLCULLFACEPROC CullFace;
     PFNGLLINKPROGRAMPROC LinkProgram;
     PFNGLUSEPROGRAMPROC UseProgram;
+    PFNGLGENVERTEXARRAYSPROC GenVertexArrays;
     PFNGLBINDVERTEXARRAYPROC BindVertexArray;
     PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
     PFNGLACTIVETEXTUREPROC ActiveTexture;
@@ -242,6 +243,12 @@ void GL_APIENTRY WatchedUseProgram(GLuint program) {
     pipelineWatch.program = program;
     glDriver.UseProgram(program);
 }
+void GL_APIENTRY WatchedGenVertexArrays(GLsizei count, GLuint* arrays) {
+    glDriver.GenVertexArrays(count, arrays);
+    // A name given again after its array was deleted starts with no attributes.
+    for (GLsizei i = 0; i < count; ++i)
+        pipelineWatch.layouts.erase(arrays[i]);
+}
 void GL_APIENTRY WatchedBindVertexArray(GLuint array) {
     pipelineWatch.vertexArray = array;
     glDriver.BindVertexArray(array);
@@ -313,6 +320,7 @@ void WatchPipelineStates() {
     GH_WATCH(CullFace)
     GH_WATCH(LinkProgram)
     GH_WATCH(UseProgram)
+    GH_WATCH(GenVertexArrays)
     GH_WATCH(BindVertexArray)
     GH_WATCH(VertexAttribPointer)
     GH_WATCH(ActiveTexture)

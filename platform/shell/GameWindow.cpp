@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/PipelineStates.h"
 #include "platform/render/PipelineWarmUp.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UI.h"
 
 namespace gh {
 namespace {
@@ -181,8 +185,21 @@ void GameWindow::WarmUp() {
     constexpr int kWidth = 160, kHeight = 90;
     const std::uint64_t start = SDL_GetPerformanceCounter();
     const std::size_t before = PipelineStates::drawn();
+    // Meanwhile the first scene's pictures (the logo's wordmark takes tens of milliseconds) are
+    // painted on another thread, so that its first frame need not paint them.
+    std::vector<std::shared_ptr<const Picture>> pictures;
+    if (const Scene* scene = engine_.scene())
+        scene->ForEachObject([&](Object& object) {
+            if (const Image* image = object.GetComponent<Image>(); image && image->picture)
+                pictures.push_back(image->picture);
+        });
+    std::thread painter([&pictures] {
+        for (const auto& picture : pictures)
+            (void)picture->pixels();
+    });
     BindWindowFramebuffer();
     PipelineWarmUp().Run(renderer_, kWidth, kHeight);
+    painter.join();
     Log("warm-up: " + std::to_string(PipelineStates::drawn() - before) + " pipeline states drawn ahead in " +
         std::to_string(std::lround(Seconds(SDL_GetPerformanceCounter() - start) * 1000)) + " ms");
 }

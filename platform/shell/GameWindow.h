@@ -17,7 +17,8 @@
 // (an exposed, resized or returning window draws anew), and it says nothing of the render scale.
 //
 // Warm-up: before the first frame, every pipeline state the renderer draws with is drawn once, unseen
-// (see PipelineWarmUp), so the driver's shader compiles happen at start-up and not in a frame shown.
+// (see PipelineWarmUp), so the driver's shader compiles happen at start-up and not in a frame shown;
+// the first scene's pictures are painted meanwhile on another thread.
 //
 // Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
 // to the background), BeginFrame waits there with the game held (HoldReason::Background: sound
@@ -76,6 +77,7 @@ class GameWindow {
     void Handle(const void* sdlEvent);
     /// Draws every pipeline state the renderer uses once, unseen, before the first frame (see
     /// PipelineWarmUp): the driver compiles its shader variants here rather than in a frame shown.
+    /// The first scene's pictures are painted meanwhile.
     void WarmUp();
     void WaitInBackground();
     void ToggleFullscreen();

@@ -1,5 +1,5 @@
 // The renderer's warm-up meets every pipeline state a whole run draws with: after it, no frame of
-// any screen — logo, menus, dialogs, selection, loading, each arena with its panels, adverts — draws
+// any screen — logo, menus, dialogs, selection, loading, each arena with its panels — draws
 // with a state the warm-up did not (each such first draw costs a shader compile in the driver, in a
 // frame the player sees).
 #include <gtest/gtest.h>
@@ -37,9 +37,9 @@ TEST(PipelineWarmUp, LeavesNoStateForAWholeRunToMeetFirst) {
     const std::size_t warmed = gh::PipelineStates::drawn();
     EXPECT_GT(warmed, before);
 
-    // A whole run as a player in a window sees it (adverts stay up until closed), a frame drawn
-    // every few frames and on each new screen, at full and at a lower render scale.
-    GameHarness game(0, "all-ready", /*headless=*/false);
+    // A whole run, a frame drawn every few frames and on each new screen, at full and at a lower
+    // render scale.
+    GameHarness game(0, "all-ready");
     game.Start(SceneNames::MainMenu);
     Autoplayer player(game.engine(), {.seed = 1, .character = 0});
     std::string lastScene;

@@ -637,6 +637,33 @@ TEST_F(Gfx, ImagesAreStretchedAndTinted) {
                            {60, 95, {0, 0, 0, 1}, "and nothing past the fill"}});
 }
 
+TEST_F(Gfx, AnImageAtItsOwnSizeIsLaidOnWholePixelsTexelForTexel) {
+    // White, black, white, black, filtered: between whole pixels a filter would blend them grey.
+    Texture image;
+    const std::uint8_t texels[] = {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+    ASSERT_TRUE(image.Create(4, 1, texels).ok());
+    struct Case {
+        float scale;
+        Rect rect;
+        int left, top; // where its first texel lands, in pixels
+        const char* what;
+    };
+    const Case cases[] = {{1, {10.5f, 20.25f, 4, 1}, 11, 20, "half a pixel off"},
+                          {2, {5.3f, 10.4f, 2, 0.5f}, 11, 21, "two pixels a unit"}};
+    for (const Case& c : cases) {
+        BeginUiOverBlack(c.scale);
+        ui().DrawImage(image, c.rect, {1, 0.5f, 1, 1});
+        ui().End();
+        const auto px = Frame();
+        for (int i = 0; i < 4; ++i) {
+            const Color want = i % 2 == 0 ? Color{1, 0.5f, 1, 1} : Color{0, 0, 0, 1};
+            ExpectNear(At(px, c.left + i, c.top), want, c.what, 1);
+        }
+        ExpectNear(At(px, c.left + 4, c.top), {0, 0, 0, 1}, c.what, 1);
+        ExpectNear(At(px, c.left, c.top + 1), {0, 0, 0, 1}, c.what, 1);
+    }
+}
+
 TEST_F(Gfx, TextDrawsPixelsAndIsCachedUntilUnused) {
     auto drawLabel = [&](const char* text, Color color) {
         BeginUiOverBlack();
