@@ -6,7 +6,8 @@
 #include "frontend/Manager.h"
 #include "frontend/PlayerSettings.h"
 
-BoutTheatre::BoutTheatre(gh::Engine& live, KeptReplays* kept) : game_(live), kept_(kept) {
+BoutTheatre::BoutTheatre(gh::Engine& live, KeptReplays* kept)
+    : game_(live), kept_(kept), hearing_(&live.audio()) {
     ReplayTheatre::Install(this);
 }
 
@@ -84,6 +85,15 @@ void BoutTheatre::Begin() {
     else
         leaving_ = true; // a file of a game whose scenes this one lacks
     if (engineChanged_) engineChanged_(engine_.get());
+    // The live game's sound stops with its picture; the replay's is heard from the bout on.
+    boutHeard_ = false;
+    Hear(nullptr);
+}
+
+void BoutTheatre::Hear(gh::AudioMixer* mixer) {
+    if (mixer == hearing_) return;
+    hearing_ = mixer;
+    if (heard_) heard_(mixer);
 }
 
 void BoutTheatre::PlayRecordedFrame() {
@@ -122,6 +132,16 @@ gh::Scene* BoutTheatre::ShowFrame() {
         End(player_->difference() ? WatchEnd::Failed : WatchEnd::Finished);
         return nullptr;
     }
+    gh::AudioMixer& replayed = engine_->audio();
+    if (!boutHeard_) {
+        // The player's volumes, not those of the recorded run's settings.
+        const gh::AudioMixer& live = game_.audio();
+        replayed.SetMasterVolume(live.masterVolume());
+        for (gh::SoundBus bus : {gh::SoundBus::Effects, gh::SoundBus::Music})
+            replayed.SetBusVolume(bus, live.busVolume(bus));
+        boutHeard_ = true;
+    }
+    Hear(paused_ ? nullptr : &replayed);
     return engine_->scene();
 }
 
@@ -130,6 +150,7 @@ void BoutTheatre::End(WatchEnd how) {
         // Left before its end, the replay has not strayed: only its frames so far are checked.
         if (how != WatchEnd::Left) (void)player_->Finish(0);
         decorating_ = {};
+        Hear(&game_.audio());
         if (engineChanged_) engineChanged_(nullptr);
         engine_.reset();
         gh::Trace::AdoptAsProcessLog(game_.trace());

@@ -14,6 +14,13 @@
 // speed and still the recorded game. The replay's advert overlay is never drawn, and nothing
 // reaches the live game's adverts. A replay that strays from its recording stops there.
 //
+// Sound: the speakers play the replay's own mix in place of the live game's from the bout's first
+// frame, at the player's volumes, and nothing while it is paused; the live game's mix stands still
+// meanwhile and is heard again, where it stood, before the replay's engine goes. The lead-up's
+// voices run their course in the lead-up's own time, unheard, so the bout starts with what sounded
+// then (its arena's music where it had got to). At 2x the sounds come as the game makes them,
+// each at its own pitch and length, and the music plays on at its own pace.
+//
 // What the live game asks of the theatre (the kept bouts, a watch, its end) is part of the run's
 // input, as the keyboard is: SetAnswered hands every answer to the run's recording.
 //
@@ -60,6 +67,9 @@ class BoutTheatre final : public ReplayTheatre {
     /// Told when the replay's engine is made (and with nullptr just before it goes), so that the
     /// window routes the player's input to it and back.
     void SetEngineChanged(std::function<void(gh::Engine*)> changed) { engineChanged_ = std::move(changed); }
+    /// Told of the mix the speakers are to play as it changes: the replay's, nothing (nullptr), or
+    /// the live game's again.
+    void SetHeard(std::function<void(gh::AudioMixer*)> heard) { heard_ = std::move(heard); }
 
     gh::Scene* ShowFrame();
     gh::Engine* replayEngine() const { return engine_.get(); }
@@ -70,6 +80,7 @@ class BoutTheatre final : public ReplayTheatre {
     void PlayRecordedFrame();
     bool Over() const;
     void End(WatchEnd how);
+    void Hear(gh::AudioMixer* mixer);
 
     gh::Engine& game_; // the live game's
     KeptReplays* kept_;
@@ -86,5 +97,8 @@ class BoutTheatre final : public ReplayTheatre {
     std::function<void()> each_;
     std::function<void(TheatreAnswer)> answered_;
     std::function<void(gh::Engine*)> engineChanged_;
+    std::function<void(gh::AudioMixer*)> heard_;
+    gh::AudioMixer* hearing_; // the mix the speakers play, as told to heard_
+    bool boutHeard_ = false;  // the replay's mix has been heard (and given the player's volumes)
     gh::Signal<gh::Scene&>::Connection decorating_;
 };

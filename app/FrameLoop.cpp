@@ -7,6 +7,7 @@
 #include "app/InputText.h"
 #include "app/Runner.h"
 #include "content/GameControls.h"
+#include "content/UiKit.h"
 #include "platform/core/Trace.h"
 #include "platform/image/Png.h"
 #include "platform/render/PipelineStates.h"
@@ -23,7 +24,16 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
     draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }
 
+namespace {
+
+/// How often the window answers while frames run undrawn, and how long they run before it says why
+/// nothing moves.
+constexpr std::chrono::milliseconds kAnswerEvery{100}, kLoadingAfter{250};
+
+} // namespace
+
 bool FrameLoop::Step(std::optional<float> frameSeconds) {
+    if (undrawn_ > 0) return StepUndrawn(frameSeconds.value_or(fixedSeconds_));
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     const std::size_t statesBefore = gh::PipelineStates::drawn(),
@@ -64,9 +74,55 @@ bool FrameLoop::Step(std::optional<float> frameSeconds) {
 void FrameLoop::SetTheatre(BoutTheatre* theatre) {
     theatre_ = theatre;
     // The player's keys, pointers and touches reach the replay's banner, never the live game behind it.
-    if (theatre_ && window_)
+    if (theatre_ && window_) {
         theatre_->SetEngineChanged(
             [window = window_.get()](gh::Engine* replay) { window->RouteInputTo(replay); });
+        // The speakers play the replay's sound while it is watched, the live game's again after.
+        theatre_->SetHeard([window = window_.get()](gh::AudioMixer* mixer) { window->Hear(mixer); });
+    }
+}
+
+void FrameLoop::RunUndrawn(std::int64_t frames) {
+    if (!window_ || frames <= 0) return;
+    undrawn_ = frames;
+    undrawnSince_ = answered_ = std::chrono::steady_clock::now();
+    // Unheard, the sounds of those frames run their course in their own time, not all at once after.
+    window_->Hear(nullptr);
+}
+
+bool FrameLoop::StepUndrawn(float seconds) {
+    if (const auto now = std::chrono::steady_clock::now(); now - answered_ >= kAnswerEvery) {
+        answered_ = now;
+        if (!window_->BeginFrame()) {
+            engine_.RequestQuit();
+            return false;
+        }
+        if (now - undrawnSince_ >= kLoadingAfter) ShowLoading();
+    }
+    gh::Scene* scene = engine_.Update(seconds);
+    if (scene) TakeScreenshots(*scene);
+    engine_.EndFrame();
+    if (--undrawn_ == 0) window_->Hear(&engine_.audio());
+    return !OutputFailed();
+}
+
+void FrameLoop::ShowLoading() {
+    const float width = static_cast<float>(display_.window().drawableWidth());
+    const float height = static_cast<float>(display_.window().drawableHeight());
+    gh::UIDrawList card;
+    gh::PanelStyle backdrop;
+    backdrop.top = backdrop.bottom = ui::colors::Backdrop;
+    card.AddPanel({0, 0, width, height}, backdrop);
+    card.AddText({.text = "Loading the replay…",
+                  .x = width / 2,
+                  .y = height * 0.46f,
+                  .pixels = height * 0.06f,
+                  .color = ui::colors::Gold,
+                  .anchorX = 0.5f,
+                  .weight = gh::FontWeight::Bold});
+    card.SetCoversScreen(true);
+    window_->Draw(card);
+    window_->EndFrame();
 }
 
 bool FrameLoop::ShowReplay() {

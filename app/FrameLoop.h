@@ -10,11 +10,15 @@
 //   Step      - runs one frame: the engine's update, the picture, the engine's end of frame (or, while
 //               a replay is watched, the replay's frame in its place); false once the player has
 //               closed the window or an output has failed
-//   LogTimesTo - times every frame into a FrameTimeLog (--frame-times)
+//   RunUndrawn - the next frames run neither drawn nor heard, back to back (a replay's lead-up to
+//               its bout, in a window): the window still answers, and says it is loading once that
+//               takes a while
+//   LogTimesTo - times every shown frame into a FrameTimeLog (--frame-times)
 //   Finish    - the run's exit code, after reporting screenshots whose frame never came and
 //               closing the trace
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,12 +43,16 @@ class FrameLoop {
     bool Step(std::optional<float> seconds = std::nullopt);
     /// While `theatre` plays a replay, the frames show the replay and the live game stands still.
     void SetTheatre(BoutTheatre* theatre);
+    /// The next `frames` frames in a window run undrawn and unheard; headless frames are anyway.
+    void RunUndrawn(std::int64_t frames);
     /// Every frame from now on is timed into `log` (which outlives the loop).
     void LogTimesTo(FrameTimeLog& log) { timesLog_ = &log; }
     int Finish(int exitCode);
 
   private:
     bool ShowReplay();
+    bool StepUndrawn(float seconds);
+    void ShowLoading();
     void Draw(gh::Scene& scene);
     void TakeScreenshots(gh::Scene& scene);
     void ScreenshotFailed(const std::string& path, const std::string& why);
@@ -59,4 +67,6 @@ class FrameLoop {
     bool outputFailed_ = false;
     BoutTheatre* theatre_ = nullptr;
     FrameTimeLog* timesLog_ = nullptr;
+    std::int64_t undrawn_ = 0; // frames left to run undrawn
+    std::chrono::steady_clock::time_point undrawnSince_, answered_;
 };

@@ -98,9 +98,12 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
         std::fprintf(stderr, "grimhollow: no window (%s); running headless\n",
                      EscapeInput(display.noWindowReason()).c_str());
     }
+    // A replay runs on the engine the replay theatre gives it, in a window or not: its game sees the
+    // recorded run's world (its adverts and loads paced as they were), only drawn and heard here.
     const gh::EngineConfig config{
-        .headless = !display.windowed(), .seed = options->seed, .dataDir = options->dataDir};
+        .headless = !display.windowed() || player, .seed = options->seed, .dataDir = options->dataDir};
     gh::Engine engine(player ? player->EngineFor(config) : config);
+    if (player && display.windowed()) engine.SetSynthesisesSound(true);
     // Before the trace opens: the recorded run had these settings stored already.
     if (player) player->Begin(engine);
     if (!options->tracePath.empty())
@@ -144,6 +147,9 @@ int Play(const gh::ProcessSignals& process, int argc, char** argv) {
     const std::chrono::duration<double> built = std::chrono::steady_clock::now() - building;
     frameTimes.Record(0, options->scene, {.busySeconds = built.count(), .frameSeconds = built.count()});
     frames.LogTimesTo(frameTimes);
+    // A kept bout is watched from its start: the run that led up to it plays out of sight.
+    if (player && player->replay().bout)
+        frames.RunUndrawn(static_cast<std::int64_t>(player->replay().bout->firstFrame) - 1);
     // A replay run watches none: it plays the recorded game, whose kept bouts are the player's.
     std::optional<BoutTheatre> theatre;
     if (!player) theatre.emplace(engine, kept ? &*kept : nullptr);

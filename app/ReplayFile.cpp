@@ -499,9 +499,10 @@ void TraceDigest::Add(const gh::TraceEvent& event) {
     // to the game: the autoplayer, the window, screenshots, a signal.
     static constexpr std::string_view kDriverLines[] = {
         "autoplay: ", "screenshot of frame ", "interrupted by ",
-        // The window's: its sound output, controllers, focus, memory and GL context.
+        // The window's: its sound output, controllers, focus, memory, GL context and its warm-up.
         "window: ", "no sound output", "no game controllers: ", "game controller: ", "the window is ",
-        "the system is short of memory", "the GL context was lost", "cannot draw after the device reset"};
+        "the system is short of memory", "the GL context was lost", "cannot draw after the device reset",
+        "warm-up: "};
     if (event.kind == "log")
         if (const auto* text = event.Find("text"); text && std::holds_alternative<std::string>(*text)) {
             const std::string_view line = std::get<std::string>(*text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -357,7 +358,20 @@ AudioDevice::~AudioDevice() {
 void AudioDevice::Pull(void* device, unsigned char* stream, int bytes) {
     auto* self = static_cast<AudioDevice*>(device);
     const auto samples = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
-    self->mixer_->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream), samples));
+    if (self->mixer_)
+        self->mixer_->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream), samples));
+    else
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+}
+
+void AudioDevice::Hear(AudioMixer* mixer) {
+    if (device_ == 0 || mixer == mixer_) return;
+    // Held, the device's thread is between buffers: no render of the old mixer runs after this.
+    SDL_LockAudioDevice(device_);
+    if (mixer_) mixer_->SetRenderedByOutput(false);
+    mixer_ = mixer;
+    if (mixer_) mixer_->SetRenderedByOutput(true);
+    SDL_UnlockAudioDevice(device_);
 }
 
 Status AudioDevice::Open(AudioMixer& mixer) {
@@ -390,7 +404,7 @@ void AudioDevice::Close() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_); // waits for the device's thread: no render runs after this
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mixer_->SetRenderedByOutput(false);
+    if (mixer_) mixer_->SetRenderedByOutput(false);
     device_ = 0;
     mixer_ = nullptr;
 }

@@ -4,7 +4,8 @@
 //   ClipCache   - clips made once per process and shared by name; safe to use from any thread;
 //                 silent while every engine that holds it goes unheard (headless)
 //   AudioMixer  - the voices sounding now, mixed to stereo under a limiter; master and bus volumes, mute
-//   AudioDevice - the system's sound output, pulling the mix from its own thread (window runs only)
+//   AudioDevice - the system's sound output, pulling the mix from its own thread (window runs only);
+//                 it plays one mixer at a time, which may change while it runs
 //   AudioPlayer - the component that plays clips for a scene object
 //
 // Timing: with a sound output open, the output's own thread renders the mix as the sound card asks
@@ -204,6 +205,11 @@ class AudioDevice {
     Status Open(AudioMixer& mixer);
     void Close();
     bool isOpen() const { return device_ != 0; }
+    /// From the next buffer on the output plays `mixer` (another engine's, a replay's), or silence
+    /// for nullptr; the mix it played before stands still where it was, as it is no longer rendered.
+    /// A mixer heard must outlive its hearing. Does nothing while closed.
+    void Hear(AudioMixer* mixer);
+    AudioMixer* heard() const { return mixer_; }
     /// Frames the sound card asks for at a time: its buffer, and so the delay from a sound's cause.
     static constexpr int kBufferFrames = 512;
 

@@ -218,6 +218,9 @@ void GameWindow::WaitInBackground() {
     Log("the window is in the background: paused");
     router().ReleaseAll();
     engine_.Hold(HoldReason::Background);
+    // Silent while away, whichever mix was heard (another engine's, a replay's, is held by nothing).
+    AudioMixer* heard = audio_.heard();
+    audio_.Hear(nullptr);
     SDL_Event event;
     while (!closed_ && away()) {
         if (!SDL_WaitEventTimeout(&event, 250)) continue;
@@ -231,6 +234,7 @@ void GameWindow::WaitInBackground() {
         }
         Handle(&event);
     }
+    audio_.Hear(heard);
     engine_.Release(HoldReason::Background);
     // A phone's surface is made anew on its return; a window may have been covered.
     renderer_.RedrawNext();
@@ -396,10 +400,18 @@ void GameWindow::RouteInputTo(Engine* engine) {
 void GameWindow::Draw(Scene& scene) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     BindWindowFramebuffer();
-    // Another engine's scene (a replay's) is drawn without its adverts: they are no part of what it shows.
+    // Another engine's scene (a replay's) is watched, not played: it is drawn without its adverts,
+    // which are no part of what it shows, and without the touch controls, which drive nothing there.
+    picture_.widgets.paintsTouchControls = !routed_;
     drawn_ = picture_.Draw(renderer_, scene, routed_ ? nullptr : &engine_.adverts(), window_.drawableWidth(),
                            window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);
+}
+
+void GameWindow::Draw(const UIDrawList& ui) {
+    BindWindowFramebuffer();
+    picture_.world.Clear();
+    drawn_ = renderer_.Draw(picture_.world, ui, window_.drawableWidth(), window_.drawableHeight());
 }
 
 void GameWindow::EndFrame() {

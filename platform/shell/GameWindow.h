@@ -6,6 +6,7 @@
 //   BeginFrame   - reads the pending events; false once the player has closed the window
 //   frameSeconds - real time since the previous frame in whole kFrameStep steps, at most kMaxFrameSeconds
 //   RouteInputTo - the player's input to another engine drawn in the window (a replay's), and back
+//   Hear         - the mix the sound output plays (another engine's, or none), and back
 //   Draw         - one frame of a scene into the window (the engine's render step calls it)
 //   EndFrame     - shows the frame (unless it is the one on show already) and keeps to the
 //                  display's refresh rate
@@ -21,9 +22,10 @@
 // the first scene's pictures are painted meanwhile on another thread.
 //
 // Pausing: while the window is in the background (focus lost or minimised, or the phone's app sent
-// to the background), BeginFrame waits there with the game held (HoldReason::Background: sound
-// muted) and no frames run; all held input is let go. F11 toggles fullscreen. A resize lays the UI
-// out again at the new size in pixels, so the UI follows the display's DPI too.
+// to the background), BeginFrame waits there with the game held (HoldReason::Background) and no
+// frames run; the speakers are silent and whatever they played stands still; all held input is let go. F11
+// toggles fullscreen. A resize lays the UI out again at the new size in pixels, so the UI follows the
+// display's DPI too.
 //
 // The phone: its back button is Escape. When the system is short of memory the renderer lets go
 // of what it makes again on demand. When the GL context was lost (SDL's render device reset) the
@@ -64,10 +66,15 @@ class GameWindow {
     bool BeginFrame();
     /// Routes the player's input (keys, pointers, touches, game controllers) to `engine`, another
     /// engine whose scenes this window draws (a replay's); nullptr routes it back to the window's own.
-    /// What was held is let go first. Drawn so, a scene shows no advert over it.
+    /// What was held is let go first. Drawn so, a scene shows no advert over it and no touch controls.
     void RouteInputTo(Engine* engine);
+    /// The mix the speakers play: the window's engine's at first; another engine's (a replay's), or
+    /// nothing (nullptr). The one no longer heard stands still where it was.
+    void Hear(AudioMixer* mixer) { audio_.Hear(mixer); }
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
+    /// One frame of `ui` alone, no scene behind it (a screen shown while the game runs undrawn).
+    void Draw(const UIDrawList& ui);
     void EndFrame();
     /// How long the last EndFrame waited out the display's refresh (0 where the present waited).
     float waitedSeconds() const { return waitedSeconds_; }

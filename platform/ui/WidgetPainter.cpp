@@ -60,7 +60,7 @@ void WidgetPainter::Paint(UISystem& ui, float width, float height, TextMetrics& 
         const UIDrawItem& item = items_[i];
         const Look look = LookOf(item);
         looks_[item.object] = look;
-        if (i < first) continue;
+        if (i < first || (!paintsTouchControls && IsTouchControl(*item.object))) continue;
         if (item.image) AddImage(item, look, out);
         if (item.bar) AddBar(item, look, out);
         if (item.text) AddLabel(item, look, metrics, out);

@@ -11,8 +11,9 @@
 // shrunk to fit it, with a soft shadow so that it reads over the fight. Buttons show their hover,
 // pressed and disabled looks, and the look carries to the objects on them (a button's label).
 // Touch controls are discs: a held touch button is drawn pressed, the stick's knob follows the
-// finger. An opaque plain image over the whole screen hides what is beneath it, which is then left
-// out of the list (UIDrawList::coversScreen).
+// finger; a scene watched rather than played (a replay) is painted without them. An opaque plain
+// image over the whole screen hides what is beneath it, which is then left out of the list
+// (UIDrawList::coversScreen).
 #pragma once
 
 #include <unordered_map>
@@ -66,6 +67,9 @@ struct WidgetStyle {
 class WidgetPainter {
   public:
     WidgetStyle style;
+    /// Off, the touch controls are left out of the paint: nobody plays the scene it shows. Only the
+    /// picture changes; the controls stay as they are in the scene.
+    bool paintsTouchControls = true;
 
     /// Replaces `out` with the UI of `ui`'s scene laid out for a screen of `width` x `height`
     /// pixels (for this paint only), measuring text with `metrics`.

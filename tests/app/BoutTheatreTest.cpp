@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/GameStart.h"
 #include "battle/BattleControler.h"
 #include "common/GameNames.h"
+#include "content/ScreenMusic.h"
 #include "frontend/Manager.h"
 #include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
@@ -51,6 +54,8 @@ class Theatre : public ::testing::Test {
         fs::copy(recorded_ / "replays", data_ / "replays");
         live_ = std::make_unique<gh::Engine>(
             gh::EngineConfig{.headless = true, .seed = 9, .dataDir = data_.string()});
+        // As in a window, where the sound output opened: the clips are made to be heard.
+        live_->SetSynthesisesSound(Heard());
         kept_.emplace(live_->settings());
         Options options;
         options.scene = SceneNames::Battle;
@@ -86,6 +91,8 @@ class Theatre : public ::testing::Test {
         EXPECT_EQ(calls, 1) << "ended is called once";
         return shown;
     }
+
+    virtual bool Heard() const { return false; }
 
     static inline fs::path recorded_;
     fs::path data_;
@@ -170,6 +177,88 @@ TEST_F(Theatre, AFileThatCannotBePlayedStartsNothing) {
     EXPECT_EQ(theatre_->ShowFrame(), nullptr);
     EXPECT_FALSE(called);
     EXPECT_EQ(theatre_->Kept().size(), 1u) << "the damaged file is left out";
+}
+
+// The speakers as a sound output drives them: they render whichever mix they are told to hear, a
+// frame's worth at a time, and a mix they render moves on by their clock alone.
+struct Speakers {
+    gh::AudioMixer* heard = nullptr;
+    std::vector<gh::AudioMixer*> told;
+
+    explicit Speakers(gh::AudioMixer& live) : heard(&live) { live.SetRenderedByOutput(true); }
+    void Hear(gh::AudioMixer* mixer) {
+        if (heard) heard->SetRenderedByOutput(false);
+        heard = mixer;
+        if (heard) heard->SetRenderedByOutput(true);
+        told.push_back(mixer);
+    }
+    /// The loudness (root mean square) of the next sixtieth of a second they play.
+    double PlayFrame() {
+        std::vector<float> stereo(2 * gh::AudioMixer::kSampleRate / 60, 0.0f);
+        if (heard) heard->Render(stereo);
+        double sum = 0;
+        for (float x : stereo)
+            sum += double(x) * double(x);
+        return std::sqrt(sum / double(stereo.size()));
+    }
+};
+
+class HeardTheatre : public Theatre {
+  protected:
+    bool Heard() const override { return true; }
+};
+
+TEST_F(HeardTheatre, TheBoutIsHeardInPlaceOfTheLiveGameWhichIsHeardAgainWhereItStood) {
+    gh::AudioMixer& live = live_->audio();
+    Speakers speakers(live);
+    theatre_->SetHeard([&](gh::AudioMixer* mixer) { speakers.Hear(mixer); });
+    live.SetBusVolume(gh::SoundBus::Music, 0.35f);
+    for (int i = 0; i < 30; ++i) {
+        live_->RunFrame(1.0f / 60);
+        speakers.PlayFrame();
+    }
+    const ScreenMusic::Playing tune = ScreenMusic::Save();
+    ASSERT_EQ(tune.mixer, &live);
+    ASSERT_TRUE(live.IsPlaying(tune.voice)) << "the front end's tune behind the instruction panel";
+    const float tuneAt = live.Position(tune.voice);
+    const std::size_t liveVoices = live.playingCount();
+
+    const KeptReplay kept = theatre_->Kept().front();
+    WatchEnd how = WatchEnd::Left;
+    ASSERT_TRUE(theatre_->Watch(kept, [&](WatchEnd end) { how = end; }).ok());
+    ASSERT_NE(theatre_->ShowFrame(), nullptr);
+    gh::AudioMixer& replayed = theatre_->replayEngine()->audio();
+    ASSERT_EQ(speakers.heard, &replayed) << "from the bout's first frame";
+    EXPECT_LE(replayed.playingCount(), 3u)
+        << "the lead-up's sounds had their time in it, and do not all start with the bout";
+    EXPECT_FLOAT_EQ(replayed.busVolume(gh::SoundBus::Music), 0.35f) << "at the player's volumes";
+    int sounds = 0;
+    theatre_->replayEngine()->trace().AddListener(
+        [&](const gh::TraceEvent& event) { sounds += event.kind == "sound"; });
+
+    double loudest = speakers.PlayFrame();
+    for (int shown = 2; shown < 100'000; ++shown) {
+        theatre_->SetPaused(shown == 200);
+        if (!theatre_->ShowFrame()) break;
+        if (shown == 200) {
+            EXPECT_EQ(speakers.heard, nullptr) << "paused, the replay is silent";
+            EXPECT_EQ(speakers.PlayFrame(), 0.0);
+            continue;
+        }
+        ASSERT_EQ(speakers.heard, &replayed);
+        loudest = std::max(loudest, speakers.PlayFrame());
+    }
+    EXPECT_EQ(how, WatchEnd::Finished) << "the bout heard plays as recorded";
+    EXPECT_GT(sounds, 5) << "the bout's hits and voices";
+    EXPECT_GT(loudest, 0.01) << "and the speakers played them";
+
+    ASSERT_EQ(speakers.heard, &live) << "the live game is heard again";
+    EXPECT_EQ(speakers.told, (std::vector<gh::AudioMixer*>{nullptr, &replayed, nullptr, &replayed, &live}))
+        << "silent while the lead-up ran and while paused; never the live game over the replay";
+    EXPECT_FLOAT_EQ(live.Position(tune.voice), tuneAt) << "its tune stood still where it was";
+    EXPECT_EQ(live.playingCount(), liveVoices);
+    EXPECT_GT(speakers.PlayFrame(), 0.0) << "and goes on from there";
+    EXPECT_GT(live.Position(tune.voice), tuneAt);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +128,59 @@ TEST_F(Replay, EveryBoutIsKeptAndPlaysAgainToItsRecordedTrace) {
     }
     // A 100-second bout with what led up to it stays small.
     EXPECT_LT(fs::file_size(kept.back()), 20'000u);
+}
+
+TEST_F(Replay, AKeptBoutInAWindowIsShownAndHeardFromTheBoutOnAndPlaysAsRecorded) {
+    // The third bout of a headless run from the main menu, kept with the two before it as its lead-up.
+    const fs::path data = dir_ / "data";
+    ASSERT_EQ(
+        LaunchHeadless({"--autoplay", "--seed", "3", "--max-frames", "9000", "--data-dir", data.string()}),
+        0);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(data / "replays"))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 3u);
+    std::sort(kept.begin(), kept.end());
+    auto replay = DecodeReplay(ReadAll(kept.back()));
+    ASSERT_TRUE(replay.ok() && replay->bout) << replay.reason();
+    // Its first two seconds are enough to watch: the file is cut there, at a whole block of checks.
+    const std::size_t block = ReplayFile::kDigestFrames;
+    const std::size_t frames = (replay->bout->firstFrame + 120) / block * block;
+    ASSERT_LT(frames, replay->frames.size());
+    replay->frames.resize(frames);
+    replay->frameChecks.resize(frames);
+    replay->digests.resize(frames / block);
+    replay->bout->lastFrame = frames;
+    WriteText(dir_ / "cut.grimreplay", EncodeReplay(*replay));
+
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string() +
+        " " + GH_GAME_BINARY + " --replay " + (dir_ / "cut.grimreplay").string() + " --frame-times " +
+        (dir_ / "times.csv").string() + " 2>" + (dir_ / "err.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir_ / "err.txt");
+    const std::string err = ReadAll(dir_ / "err.txt");
+    if (err.find("no window") != std::string::npos) GTEST_SKIP() << err;
+
+    // The frame times list the frames shown: the first scene's build, then the bout's frames alone.
+    std::istringstream times(ReadAll(dir_ / "times.csv"));
+    std::vector<std::size_t> shown;
+    for (std::string line; std::getline(times, line);)
+        if (std::size_t frame = 0; std::sscanf(line.c_str(), "%zu,", &frame) == 1) shown.push_back(frame);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), 0u);
+    EXPECT_EQ(shown[1], replay->bout->firstFrame) << "a frame before the bout was shown";
+    EXPECT_EQ(shown.back(), frames);
+    EXPECT_EQ(shown.size(), 1 + frames - replay->bout->firstFrame + 1);
+
+    // The bout's own sound reached the speakers.
+    const std::string sound = ReadAll(dir_ / "sound.raw");
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, sound.data() + i, 2);
+        loudest = std::max(loudest, std::abs(int(sample)));
+    }
+    EXPECT_GT(loudest, 1000);
 }
 
 TEST_F(Replay, ARunInWhichTheBoutWasWatchedAgainPlaysAgainAsItWas) {
@@ -266,6 +322,7 @@ TEST(ReplayFile, TheTraceCheckLeavesOutWhatIsNotTheGames) {
     } cases[] = {
         {log("autoplay: fighter 1"), false},
         {log("window: OpenGL ES 3.2"), false},
+        {log("warm-up: 27 pipeline states drawn ahead in 159 ms"), false},
         {log("no sound output: ALSA; the game runs silent"), false},
         {log("the window is in the background: paused"), false},
         {log("sound player UISounds: PlayOneShot without a clip"), false},

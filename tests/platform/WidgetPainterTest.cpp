@@ -162,6 +162,36 @@ TEST_F(WidgetLooks, ImagesShowTheirHintsAndTouchControlsAreDiscs) {
     }
 }
 
+TEST_F(WidgetLooks, APictureNobodyPlaysLeavesOutTheTouchControlsAndOnlyThem) {
+    Widget(canvas, "Pause", 1100, 20, 120, 60).AddComponent<gh::Image>(kButtonRed);
+    Object& stick = Widget(canvas, "Stick", 20, 480, 220, 220);
+    stick.AddComponent<gh::Image>(kButtonRed);
+    stick.AddComponent<gh::TouchStick>("Horizontal", "Vertical");
+    Widget(stick, "Knob", 64, 64, 92, 92).AddComponent<gh::Image>(kLabelInk);
+    Object& jump = Widget(canvas, "Jump", 1100, 560, 110, 110);
+    jump.AddComponent<gh::Image>(kButtonRed);
+    jump.AddComponent<gh::TouchButton>("Jump");
+    auto& label = Widget(jump, "Label", 0, 0, 110, 110).AddComponent<gh::Text>("Jump");
+    label.color = kLabelInk;
+
+    Paint();
+    EXPECT_EQ(Panels().size(), 4u) << "the pause button, the stick, its knob and the jump button";
+    EXPECT_EQ(Runs().size(), 1u);
+
+    painter.paintsTouchControls = false;
+    Paint();
+    const auto panels = Panels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_FLOAT_EQ(panels[0].rect.x, 1100);
+    EXPECT_FLOAT_EQ(panels[0].rect.y, 20);
+    EXPECT_TRUE(Runs().empty()) << "the touch button's label went with it";
+    EXPECT_TRUE(stick.activeInHierarchy() && jump.activeInHierarchy()) << "the scene is as it was";
+
+    painter.paintsTouchControls = true;
+    Paint();
+    EXPECT_EQ(Panels().size(), 4u);
+}
+
 TEST_F(WidgetLooks, AnOpaquePlainImageOverTheScreenLeavesOutWhatItCovers) {
     struct Case {
         const char* what;
