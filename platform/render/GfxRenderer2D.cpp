@@ -452,38 +452,49 @@ LabelImage BakeLabel(const std::vector<std::uint8_t>& coverage, int w, int h, in
     const float drop = shadow == TextShadow::Drop ? std::max(1.0f, static_cast<float>(pixels) * 0.05f) : 0;
     const float dx = drop * 0.5f, dy = drop;
     const int outW = w + static_cast<int>(std::ceil(dx)), outH = h + static_cast<int>(std::ceil(dy));
-    auto glyph = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h
-                   ? static_cast<float>(coverage[static_cast<std::size_t>(y * w + x)]) / 255
-                   : 0.0f;
-    };
-    // The coverage at a point between texels, as a linearly filtered texture gives it.
-    auto sample = [&](float x, float y) {
-        const float fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
-        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        const float top = glyph(ix, iy) * (1 - tx) + glyph(ix + 1, iy) * tx;
-        const float bottom = glyph(ix, iy + 1) * (1 - tx) + glyph(ix + 1, iy + 1) * tx;
-        return top * (1 - ty) + bottom * ty;
-    };
-    std::vector<std::uint8_t> full(static_cast<std::size_t>(outW * outH * 4));
+    // The shadow is the coverage moved by (dx, dy) and filtered linearly, as a texture gives it: at
+    // every texel it mixes the same four neighbours (from `shift` on) with the same weights.
+    const int shiftX = static_cast<int>(std::floor(-dx)), shiftY = static_cast<int>(std::floor(-dy));
+    const float tx = -dx - static_cast<float>(shiftX), ty = -dy - static_cast<float>(shiftY);
+    // The coverage with room round it for every texel either reads, so that no read needs a test:
+    // texel (x, y) of the glyph is padded[(y - shiftY) * paddedW + x - shiftX].
+    const int paddedW = outW - shiftX + 1, paddedH = outH - shiftY + 1;
+    // Kept from label to label: a frame that makes several allocates nothing for them.
+    thread_local std::vector<std::uint8_t> padded, full;
+    padded.assign(static_cast<std::size_t>(paddedW * paddedH), 0);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(coverage.begin() + static_cast<std::ptrdiff_t>(y * w), w,
+                    padded.begin() + static_cast<std::ptrdiff_t>((y - shiftY) * paddedW - shiftX));
+    full.assign(static_cast<std::size_t>(outW * outH * 4), 0);
     int minX = outW, minY = outH, maxX = -1, maxY = -1;
-    for (int y = 0; y < outH; ++y)
+    for (int y = 0; y < outH; ++y) {
+        const std::uint8_t* glyphs = &padded[static_cast<std::size_t>((y - shiftY) * paddedW - shiftX)];
+        const std::uint8_t* near = &padded[static_cast<std::size_t>(y * paddedW)];
+        const std::uint8_t* below = near + paddedW;
         for (int x = 0; x < outW; ++x) {
-            const float g = glyph(x, y);
-            const float s =
-                drop > 0 ? kShadowAlpha * sample(static_cast<float>(x) - dx, static_cast<float>(y) - dy) : 0;
+            const float g = static_cast<float>(glyphs[x]) / 255;
+            float s = 0;
+            if (drop > 0) {
+                const float top =
+                    static_cast<float>(near[x]) / 255 * (1 - tx) + static_cast<float>(near[x + 1]) / 255 * tx;
+                const float bottom = static_cast<float>(below[x]) / 255 * (1 - tx) +
+                                     static_cast<float>(below[x + 1]) / 255 * tx;
+                s = kShadowAlpha * (top * (1 - ty) + bottom * ty);
+            }
             const float a = g + s * (1 - g);
             if (a <= 0) continue;
             auto* texel = &full[static_cast<std::size_t>((y * outW + x) * 4)];
-            const auto light = static_cast<std::uint8_t>(std::lround(g / a * 255));
+            // Rounded to the nearest level (both are positive).
+            const auto light = static_cast<std::uint8_t>(g / a * 255 + 0.5f);
             texel[0] = texel[1] = texel[2] = light;
-            texel[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+            texel[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
             if (texel[3] == 0) continue;
             minX = std::min(minX, x);
             minY = std::min(minY, y);
             maxX = std::max(maxX, x);
             maxY = std::max(maxY, y);
         }
+    }
     LabelImage image;
     if (maxX < 0) return image; // nothing inked: spaces
     image.left = minX;

@@ -79,7 +79,8 @@ WorldList World(const std::shared_ptr<const SkinnedMesh>& figure) {
 }
 
 // The UI: a dim over the whole world (worked into its colours), flat panels opaque and see-through, a
-// rounded panel with a rim and a shadow, a label, and pictures whose sides are and are not powers of two.
+// rounded panel with a rim and a shadow, a label, and pictures whose sides are and are not powers of two,
+// stretched and not.
 UIDrawList Ui(const std::shared_ptr<const Picture>& even, const std::shared_ptr<const Picture>& odd) {
     UIDrawList ui;
     ui.AddPanel({0, 0, 1e5f, 1e5f}, {.top = {0, 0, 0, 0.4f}, .bottom = {0, 0, 0, 0.4f}});
@@ -94,8 +95,11 @@ UIDrawList Ui(const std::shared_ptr<const Picture>& even, const std::shared_ptr<
                                   .shadowAlpha = 0.5f});
     ui.AddText(
         {.text = "Aa", .x = 40, .y = 14, .pixels = 12, .color = {1, 1, 1, 1}, .shadow = TextShadow::Drop});
+    // Each stretched, and at its own size, which may be drawn texel for texel.
     ui.AddPicture({.rect = {2, 30, 8, 8}, .picture = even});
     ui.AddPicture({.rect = {12, 30, 9, 9}, .picture = odd});
+    ui.AddPicture({.rect = {24, 30, 2, 2}, .picture = even});
+    ui.AddPicture({.rect = {28, 30, 3, 3}, .picture = odd});
     return ui;
 }
 
