@@ -6,8 +6,9 @@
 // (`floor_ms`), so that the two are measured in the same moments of a machine that others share and
 // whose speed drifts within a run; a still screen, whose frame the floor would paint over, is set
 // against the floor frame's own case. The screens: the battle (the fighters, the arena, their
-// shadows, the HUD and the on-screen controls) at several render scales and with the first figures of
-// primitives (the sculpted figures' baseline), the pause panel over it, the menus, and the opening (the
+// shadows, the HUD and the on-screen controls) at several render scales, with the first figures of
+// primitives (the sculpted figures' baseline) and, frame about, on the soft discs the fighters stood on
+// before they cast shadows (the shadows' baseline), the pause panel over it, the menus, and the opening (the
 // logo over the intro's shot). Only the drawing is timed; the game's own frame is BattleFrameBench.
 // Each frame ends with a one-pixel read-back so that the time includes the GPU's work. The engine does
 // not run between frames, so each frame is drawn anew as if something had changed; the menus and the
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -47,6 +49,8 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/shell/ScenePicture.h"
+#include "platform/visuals/Visuals.h"
+#include "platform/visuals/WorldList.h"
 
 namespace {
 
@@ -82,6 +86,27 @@ std::string IntoTheBoutWithPrimitiveFigures(gh::Engine& engine) {
     SetFigureKind(FigureKind::Primitives);
     std::string error = IntoTheBout(engine);
     SetFigureKind(FigureKind::Sculpted);
+    return error;
+}
+
+// What the fighters stood on before they cast shadows, kept here as the shadows' measure: a soft dark
+// disc on the first ground below the fighter.
+class SoftDisc final : public gh::Component, public gh::WorldElement {
+  public:
+    void AddTo(gh::WorldList& list, const gh::Mat4& /*world*/) const override {
+        list.shadows.push_back({list.GroundBelow(transform().position()).point, 1.2f, 0.45f});
+    }
+};
+
+// The same bout with each fighter on a soft disc in place of its cast shadow.
+std::string IntoTheBoutOnSoftDiscs(gh::Engine& engine) {
+    std::string error = IntoTheBout(engine);
+    engine.scene()->ForEachObject([](gh::Object& o) {
+        if (auto* cast = o.GetComponent<gh::GroundShadow>()) {
+            cast->SetEnabled(false);
+            o.AddComponent<SoftDisc>();
+        }
+    });
     return error;
 }
 
@@ -343,6 +368,47 @@ void Screen(benchmark::State& state, const char* name, const Setup& setup, Redra
     DrawLoop(state, *engine->scene(), &engine->adverts(), redraw);
     gpu.renderer.SetRenderScale(1);
 }
+// The battle with the fighters' cast shadows against the same battle on soft discs, a frame of each in
+// turn (which goes first alternates), so that both see the same moments of the machine: `x_discs` is
+// the shadows' frames' wall-clock time over the discs', `x_discs_cpu` the same in CPU time, and
+// `shadow_triangles` what the shadows add to the frame's triangles over the discs.
+void ShadowsAgainstDiscs(benchmark::State& state) {
+    Gpu& gpu = Shared();
+    std::string error = gpu.failure;
+    gh::Engine* cast = error.empty() ? gpu.Screen("battle", IntoTheBout, &error) : nullptr;
+    gh::Engine* discs = cast ? gpu.Screen("battle-discs", IntoTheBoutOnSoftDiscs, &error) : nullptr;
+    if (!discs) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    gpu.target.Bind();
+    double wall[2] = {}, cpu[2] = {};
+    std::size_t triangles[2] = {};
+    bool discsFirst = false;
+    for (auto _ : state) {
+        for (gh::Engine* engine : discsFirst ? std::array{discs, cast} : std::array{cast, discs}) {
+            const double wallStart = WallMs(), cpuStart = ProcessCpuMs();
+            gpu.renderer.RedrawNext();
+            if (gpu.picture.Draw(gpu.renderer, *engine->scene(), &engine->adverts(), kWidth, kHeight))
+                gpu.window.Present();
+            benchmark::DoNotOptimize(gh::ReadPixels(1, 1));
+            const int which = engine == discs ? 1 : 0;
+            wall[which] += WallMs() - wallStart;
+            cpu[which] += ProcessCpuMs() - cpuStart;
+            triangles[which] = gpu.renderer.lastFrame().gpu.triangles;
+        }
+        discsFirst = !discsFirst;
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["shadows_ms"] = wall[0] / frames;
+    state.counters["discs_ms"] = wall[1] / frames;
+    state.counters["x_discs"] = wall[0] / wall[1];
+    state.counters["x_discs_cpu"] = cpu[0] / cpu[1];
+    state.counters["shadow_triangles"] =
+        static_cast<double>(triangles[0]) - static_cast<double>(triangles[1]);
+}
+BENCHMARK(ShadowsAgainstDiscs)->Iterations(400)->Apply(Timed);
+
 // The argument is the render scale in percent.
 BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout, Redraw::EachFrame)
     ->Arg(100)

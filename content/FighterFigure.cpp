@@ -204,18 +204,12 @@ Color Mix(const Color& a, const Color& b, float t) {
 // lands, so the body is as fine as its outline shows at fighting distance and no finer; what must be
 // sharper (the face, the weapon) is made of hard-edged lofts.
 constexpr float kCell = 0.095f;
-// The figure's stand-in in its own shadow: an outline on the ground, seen flattened and dark, shows
-// no detail finer than this, and a coarser surface has a fraction of the triangles. Its shapes are
-// a little fuller, so that the limbs, thinner than two of its cells, keep their shadows; its face,
-// within the head's outline, is left out.
-constexpr float kShadowCell = 0.36f, kShadowFullness = 0.07f;
 
 class Sculptor {
   public:
-    /// Shapes made `fuller` (units) all round; carvings as much smaller.
-    Sculptor(unsigned int seed, float cell, float fuller = 0) : fuller_(fuller) {
+    explicit Sculptor(unsigned int seed) {
         sculpt_.seed = seed;
-        sculpt_.cell = cell;
+        sculpt_.cell = kCell;
     }
 
     int AddBone(const std::string& path, int parent, const gh::RigidPose& local) {
@@ -232,30 +226,28 @@ class Sculptor {
         p.bone = bone;
         p.a = a;
         p.b = b;
-        p.radiusA = ra + fuller_;
-        p.radiusB = rb + fuller_;
+        p.radiusA = ra;
+        p.radiusB = rb;
         p.material = material;
         p.blend = blend;
         sculpt_.pieces.push_back(p);
     }
     void Ellipsoid(int bone, Vec3 centre, Vec3 half, int material, float blend = 0.06f, Vec3 turn = {}) {
         sculpt_.pieces.push_back(
-            Shaped(gh::SculptShape::Ellipsoid, bone, centre, Grown(half, fuller_), 0, material, blend, turn));
+            Shaped(gh::SculptShape::Ellipsoid, bone, centre, half, 0, material, blend, turn));
     }
     void Box(int bone, Vec3 centre, Vec3 half, float round, int material, float blend = 0.03f,
              Vec3 turn = {}) {
         sculpt_.pieces.push_back(
-            Shaped(gh::SculptShape::Box, bone, centre, Grown(half, fuller_), round, material, blend, turn));
+            Shaped(gh::SculptShape::Box, bone, centre, half, round, material, blend, turn));
     }
     void CarveBox(int bone, Vec3 centre, Vec3 half, float round, float blend = 0.02f, Vec3 turn = {}) {
-        gh::SculptPiece p =
-            Shaped(gh::SculptShape::Box, bone, centre, Grown(half, -fuller_), round, 0, blend, turn);
+        gh::SculptPiece p = Shaped(gh::SculptShape::Box, bone, centre, half, round, 0, blend, turn);
         p.carve = true;
         sculpt_.pieces.push_back(p);
     }
     void CarveEllipsoid(int bone, Vec3 centre, Vec3 half, float blend = 0.03f, Vec3 turn = {}) {
-        gh::SculptPiece p =
-            Shaped(gh::SculptShape::Ellipsoid, bone, centre, Grown(half, -fuller_), 0, 0, blend, turn);
+        gh::SculptPiece p = Shaped(gh::SculptShape::Ellipsoid, bone, centre, half, 0, 0, blend, turn);
         p.carve = true;
         sculpt_.pieces.push_back(p);
     }
@@ -273,9 +265,6 @@ class Sculptor {
     gh::Sculpt& sculpt() { return sculpt_; }
 
   private:
-    static Vec3 Grown(Vec3 half, float by) {
-        return {std::max(half.x + by, 0.001f), std::max(half.y + by, 0.001f), std::max(half.z + by, 0.001f)};
-    }
     static gh::SculptPiece Shaped(gh::SculptShape shape, int bone, Vec3 centre, Vec3 half, float round,
                                   int material, float blend, Vec3 turn) {
         gh::SculptPiece p;
@@ -289,7 +278,6 @@ class Sculptor {
         p.blend = blend;
         return p;
     }
-    float fuller_;
     gh::Sculpt sculpt_;
 };
 
@@ -444,24 +432,21 @@ void SculptFace(Sculptor& s, int head, int skin, const FigureStyle& st) {
 
 // The weapon along the sword bone's +Z: grip in the fist at the bone, guard, blade, point; pommel behind.
 void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLook& look,
-                  const FigureStyle& st, SkinDetail detail) {
+                  const FigureStyle& st) {
     const int blade = s.Material(look.blade, 0.03f, true);
-    // In the shadow, the blade alone shows: a plain square section, bending in two steps.
-    const bool figure = detail == SkinDetail::Figure;
     const int fittings = s.Material(Mix(look.trim, {0.8f, 0.7f, 0.45f, 1}, 0.55f), 0.05f, true);
     const int grip = s.Material(Mix(st.leather, {0, 0, 0, 1}, 0.35f), 0.2f);
     const float start = 0.16f, end = start + w.bladeLength, taper = end - w.pointLength;
     std::vector<gh::SculptLoft::Station> stations;
-    const int steps = figure ? 5 : 2;
-    for (int i = 0; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
+    constexpr int kSteps = 5;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
         const float z = start + (taper - start) * t;
         const float width = w.bladeWidth * (1 + w.belly / w.bladeWidth * t);
         stations.push_back({z, {w.bladeThickness * (1 - 0.2f * t), width}, {0, -w.curve * t * t}});
     }
     stations.push_back({end, {0, 0}, {0, -w.curve - w.bladeWidth * 0.5f}});
-    s.Loft(sword, {0, 0, 0}, {}, figure ? kBladeSection : kSquare, std::move(stations), blade);
-    if (!figure) return;
+    s.Loft(sword, {0, 0, 0}, {}, kBladeSection, std::move(stations), blade);
     // The honed edge, brighter than the flat.
     s.sculpt().lofts.back().edgeMaterial = s.Material(Mix(look.blade, {1, 1, 1, 1}, 0.6f), 0.02f, true);
     // Grip and pommel.
@@ -511,11 +496,132 @@ void SculptWeapon(Sculptor& s, int sword, const WeaponStyle& w, const FighterLoo
     }
 }
 
+// ---- the stand-in that casts the figure's shadow ----
+
+// Flattened on the ground and dark, the figure shows only its outline, and each triangle that faces
+// the light costs a software GPU its setup however few pixels it covers: the stand-in is a handful of
+// plain prisms, one a limb, the trunk and the head, the blade and what hangs from spring bones. Each
+// tapers from one end's section to the other's and may bend across a joint, each end held by a
+// bone of its own.
+constexpr int kStandInSides = 4;
+
+struct StandInEnd {
+    int bone;
+    Vec3 centre; // in the bone's space
+    Vec2 half;   // across the prism: along the bone's x, then the other way round
+};
+
+class StandIn {
+  public:
+    explicit StandIn(const gh::Sculpt& bones) {
+        for (const gh::SculptBone& bone : bones.bones) {
+            binds_.push_back(bone.parent < 0 ? bone.local
+                                             : binds_[static_cast<std::size_t>(bone.parent)] * bone.local);
+            mesh_.bonePaths.push_back(bone.path);
+            mesh_.boneParents.push_back(bone.parent);
+            mesh_.inverseBinds.push_back(binds_.back().Inverse());
+        }
+    }
+
+    /// A prism from `low` to `high`, its sides' corners on ellipses of their halves.
+    void Prism(const StandInEnd& low, const StandInEnd& high) {
+        const gh::RigidPose& lowBind = binds_[static_cast<std::size_t>(low.bone)];
+        const Vec3 a = lowBind.Apply(low.centre),
+                   b = binds_[static_cast<std::size_t>(high.bone)].Apply(high.centre);
+        const Vec3 axis = gh::Normalized(b - a);
+        // Across: the low bone's x, square to the axis (its z where the axis runs along x).
+        Vec3 across = lowBind.rotation.Rotate({1, 0, 0});
+        if (std::abs(gh::Dot(across, axis)) > 0.9f) across = lowBind.rotation.Rotate({0, 0, 1});
+        const Vec3 u = gh::Normalized(across - axis * gh::Dot(across, axis)), v = gh::Cross(axis, u);
+        const auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
+        // Corners round each end, counter-clockwise about the axis, on a polygon as far out as the
+        // ellipse's width, half way between the one inside it and the one round it.
+        const float out = 0.5f * (1 + 1 / std::cos(gh::kPi / kStandInSides));
+        for (const StandInEnd* end : {&low, &high}) {
+            const Vec3 centre = end == &low ? a : b;
+            for (int k = 0; k < kStandInSides; ++k) {
+                const float turn = 2 * gh::kPi * (static_cast<float>(k) + 0.5f) / kStandInSides;
+                const Vec3 side = u * (std::cos(turn) * end->half.x) + v * (std::sin(turn) * end->half.y);
+                gh::SkinnedVertex vertex;
+                vertex.position = centre + side * out;
+                vertex.normal = gh::Normalized(side);
+                vertex.bones = {static_cast<float>(end->bone), 0, 0, 0};
+                mesh_.vertices.push_back(vertex);
+            }
+        }
+        const auto at = [first](int end, int k) {
+            return first + static_cast<std::uint32_t>(end * kStandInSides + (k % kStandInSides));
+        };
+        for (int k = 0; k < kStandInSides; ++k)
+            mesh_.indices.insert(mesh_.indices.end(),
+                                 {at(0, k), at(0, k + 1), at(1, k + 1), at(0, k), at(1, k + 1), at(1, k)});
+        // The ends, facing away down the axis at the low end and up it at the high one.
+        for (int k = 1; k + 1 < kStandInSides; ++k)
+            mesh_.indices.insert(mesh_.indices.end(),
+                                 {at(0, 0), at(0, k + 1), at(0, k), at(1, 0), at(1, k), at(1, k + 1)});
+    }
+    /// A prism held by one bone.
+    void Prism(int bone, Vec3 low, Vec2 lowHalf, Vec3 high, Vec2 highHalf) {
+        Prism({bone, low, lowHalf}, {bone, high, highHalf});
+    }
+
+    gh::SkinnedMesh Take() {
+        mesh_.metalIndexStart = mesh_.indices.size();
+        return std::move(mesh_);
+    }
+
+  private:
+    std::vector<gh::RigidPose> binds_;
+    gh::SkinnedMesh mesh_;
+};
+
+// The figure's outline in prisms: the sizes are the sculpted body's (see SculptBody), the limbs'
+// joints overlapping so that a bent limb's shadow stays whole.
+gh::SkinnedMesh StandInOf(const gh::Sculpt& bones, const Bones& b, const FigureStyle& st,
+                          const std::vector<int>& springBones) {
+    const float L = st.limbs, D = st.chestDepth, W = st.waist;
+    StandIn s(bones);
+    // The trunk, from the seat to the shoulders' line, bending at the waist.
+    s.Prism({b.hips, {0, -0.28f, 0}, {W + 0.03f, 0.24f}}, {b.torso, {0, 1.12f, -0.02f}, {0.66f, 0.24f * D}});
+    if (st.skirt) {
+        const float hem = std::max(W + 0.08f, 0.3f + 0.2f * L);
+        s.Prism(b.hips, {0, -0.43f, 0}, {hem, hem}, {0, 0.05f, 0}, {hem - 0.05f, hem - 0.05f});
+    }
+    // The head from the chin to the crown (a hood's fuller and further back).
+    if (st.hairStyle == HairStyle::Hooded)
+        s.Prism(b.head, {0, 0.12f, -0.07f}, {0.3f, 0.34f}, {0, 0.86f, -0.07f}, {0.33f, 0.36f});
+    else
+        s.Prism(b.head, {0, 0.18f, 0.02f}, {0.19f * st.jaw, 0.21f}, {0, 0.76f, -0.03f}, {0.23f, 0.26f});
+    for (const auto& [arm, fore] : {std::pair{b.armR, b.foreR}, std::pair{b.armL, b.foreL}}) {
+        s.Prism(arm, {0, -0.86f, 0}, {0.12f * L, 0.12f * L}, {0, 0.12f, 0}, {0.17f * L, 0.17f * L});
+        s.Prism(fore, {0, -0.9f, 0}, {0.11f * L, 0.11f * L}, {0, 0.1f, 0}, {0.125f * L, 0.125f * L});
+    }
+    // Legs; the shin's low end is the boot, reaching forward over the foot.
+    for (const auto& [leg, shin] : {std::pair{b.legR, b.shinR}, std::pair{b.legL, b.shinL}}) {
+        s.Prism(leg, {0, -0.98f, 0}, {0.14f * L, 0.14f * L}, {0, 0.05f, 0}, {0.2f * L, 0.2f * L});
+        s.Prism(shin, {0, -0.94f, 0.1f}, {0.115f * L + 0.01f, 0.23f}, {0, 0.08f, 0},
+                {0.135f * L, 0.135f * L});
+    }
+    // The blade, from the guard to the point, thick enough to leave a line.
+    const WeaponStyle& w = st.weapon;
+    const float end = 0.16f + w.bladeLength;
+    s.Prism(b.sword, {0, 0, 0.1f}, {std::max(w.bladeThickness, 0.04f), w.bladeWidth},
+            {0, -w.curve - w.bladeWidth * 0.5f, end}, {0.02f, 0.02f});
+    for (std::size_t i = 0; i < springBones.size(); ++i) {
+        const int bone = springBones[i];
+        if (st.hairStyle == HairStyle::Ponytail && i == 0) {
+            s.Prism(bone, {0, -0.66f, 0}, {0.05f, 0.05f}, {0, 0.05f, 0}, {0.085f, 0.085f});
+        } else {
+            const float length = i + 1 == springBones.size() && st.coatTails == 3 ? 1.05f : 0.95f;
+            s.Prism(bone, {0, -length, 0}, {0.15f, 0.07f}, {0, 0, 0}, {0.15f, 0.07f});
+        }
+    }
+    return s.Take();
+}
+
 std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look, SkinDetail detail) {
     const FigureStyle& style = StyleOf(look);
-    const bool figure = detail == SkinDetail::Figure;
-    Sculptor s(static_cast<unsigned int>(look.name.size() * 7919 + 17), figure ? kCell : kShadowCell,
-               figure ? 0 : kShadowFullness);
+    Sculptor s(static_cast<unsigned int>(look.name.size() * 7919 + 17));
     std::map<std::string, int> index;
     std::vector<std::string> rigPaths;
     for (const FighterBone& bone : kFighterBones) {
@@ -547,9 +653,11 @@ std::shared_ptr<const gh::SkinnedMesh> MakeSkin(const FighterLook& look, SkinDet
                   index.at("Hips/LegR/ShinR"),
                   index.at("Hips/LegL"),
                   index.at("Hips/LegL/ShinL")};
+    if (detail == SkinDetail::ShadowCaster)
+        return std::make_shared<const gh::SkinnedMesh>(StandInOf(s.sculpt(), b, style, springBones));
     const int skin = SculptBody(s, b, style, look, springBones);
-    if (figure) SculptFace(s, b.head, skin, style);
-    SculptWeapon(s, b.sword, style.weapon, look, style, detail);
+    SculptFace(s, b.head, skin, style);
+    SculptWeapon(s, b.sword, style.weapon, look, style);
     auto built = gh::BuildSculptedMesh(s.sculpt());
     if (!built) {
         gh::Log("The figure of " + std::string(look.name) + " does not build: " + built.reason());
