@@ -51,12 +51,14 @@ void main() {
 }
 )";
 
-// Three fragment shaders share the vertex shader, each as cheap as its kind allows: the pixels
+// Four fragment shaders share the vertex shader, each as cheap as its kind allows: the pixels
 // are what costs on a phone-class GPU, and a software one computes every branch of a shader.
-// An image is its texture times its tint; a plain rectangle its colour (a gradient, from the
-// corners); a shape is computed whole in one quad: its fill (a top-to-bottom gradient), the rim
-// round it and the drop shadow under both, each edge from the signed distance to a rounded
-// rectangle with one pixel of soft edge.
+// An image is its texture times its tint (a texel-for-texel one fetches its texels, below); a
+// plain rectangle its colour (a gradient, from the corners); a shape is computed whole in one
+// quad: its fill (a top-to-bottom gradient), the rim round it and the drop shadow under both, each
+// edge from the signed distance to a rounded rectangle with one pixel of soft edge. Sampling a
+// texture is the dearest of these by far on a software GPU (a full-screen one costs more than a
+// whole world of flat-shaded meshes), so nothing is drawn into a texture to be laid over again.
 const char* kImageFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
