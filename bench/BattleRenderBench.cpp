@@ -6,16 +6,16 @@
 // (`floor_ms`), so that the two are measured in the same moments of a machine that others share and
 // whose speed drifts within a run; a still screen, whose frame the floor would paint over, is set
 // against the floor frame's own case. The screens: the battle (the fighters, the arena, their
-// shadows, the HUD and the on-screen controls) at several render scales, with the first figures of
-// primitives (the sculpted figures' baseline) and, frame about, on the soft discs the fighters stood on
-// before they cast shadows (the shadows' baseline), the pause panel over it, the menus, and the opening (the
-// logo over the intro's shot). Only the drawing is timed; the game's own frame is BattleFrameBench.
-// Each frame ends with a one-pixel read-back so that the time includes the GPU's work. The engine does
-// not run between frames, so each frame is drawn anew as if something had changed; the menus and the
-// pause panel are also timed still (`…Still`), as a player reading them sees them once the camera has
-// settled: the frame already on show is neither drawn nor presented again. Wall-clock times, and
-// cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). Each screen's
-// frame stats: draws, triangles and program switches a frame, frags_px, the fragments the world's
+// shadows, the HUD and the on-screen controls) on Emberpit at several render scales, with the first
+// figures of primitives (the sculpted figures' baseline) and, frame about, on the soft discs the fighters
+// stood on before they cast shadows (the shadows' baseline), on each other arena, the pause panel over it,
+// the menus, and the opening (the logo over the intro's shot). Only the drawing is timed; the game's own
+// frame is BattleFrameBench. Each frame ends with a one-pixel read-back so that the time includes the GPU's
+// work. The engine does not run between frames, so each frame is drawn anew as if something had changed;
+// the menus and the pause panel are also timed still (`…Still`), as a player reading them sees them once
+// the camera has settled: the frame already on show is neither drawn nor presented again. Wall-clock
+// times, and cpu_ms: the CPU time the frame took on all of the process's threads (see ProcessCpuMs). Each
+// screen's frame stats: draws, triangles and program switches a frame, frags_px, the fragments the world's
 // opaque meshes shade per pixel (counted by drawing them once more, each fragment adding one to its
 // pixel), and raster_px, the fragments they rasterise per pixel, hidden ones too (the depth test
 // rejects those, but a software GPU pays for each nearly as much as for one it shades). The goals on two
@@ -37,6 +37,7 @@
 #include "app/Commands.h"
 #include "bench/BenchDataDir.h"
 #include "common/GameNames.h"
+#include "common/Stages.h"
 #include "content/FighterRig.h"
 #include "content/Scenes.h"
 #include "frontend/LogoPresetation.h"
@@ -78,6 +79,13 @@ std::string IntoTheBout(gh::Engine& engine) {
     Frames(engine, 150);
     touch.SetAxis(gh::InputSource::Script, Controls::Horizontal, 0);
     return {};
+}
+
+// The bout on another arena: the run of the fighter whose run opens on `stage`.
+template <int stage> std::string IntoTheBoutOn(gh::Engine& engine) {
+    for (int character = 0; character < kStageCount; ++character)
+        if (FirstStageOf(character) == stage) Manager::CharacterIndex = character;
+    return IntoTheBout(engine);
 }
 
 // The same bout with the first figures, of primitives on the bones: what the sculpted figures are
@@ -414,6 +422,16 @@ BENCHMARK_CAPTURE(Screen, Battle, "battle", IntoTheBout, Redraw::EachFrame)
     ->Arg(100)
     ->Arg(75)
     ->Arg(50)
+    ->Apply(Timed);
+// The battle above is Emberpit's; the other arenas, each dressed in its own way, at full scale.
+BENCHMARK_CAPTURE(Screen, BattleFrostpeak, "battle-frostpeak", IntoTheBoutOn<0>, Redraw::EachFrame)
+    ->Arg(100)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, BattleMossgate, "battle-mossgate", IntoTheBoutOn<2>, Redraw::EachFrame)
+    ->Arg(100)
+    ->Apply(Timed);
+BENCHMARK_CAPTURE(Screen, BattleDuskhall, "battle-duskhall", IntoTheBoutOn<3>, Redraw::EachFrame)
+    ->Arg(100)
     ->Apply(Timed);
 BENCHMARK_CAPTURE(Screen, BattlePrimitiveFigures, "battle-primitives", IntoTheBoutWithPrimitiveFigures,
                   Redraw::EachFrame)

@@ -585,6 +585,11 @@ class SkyCells {
 // from below casts it straight down.
 constexpr float kLongestShadow = 1.5f;
 
+// Where the index `first` starts in the bound index buffer: GL takes its byte offset as a pointer.
+const void* IndexOffset(std::size_t first) {
+    return reinterpret_cast<const void*>(first * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
+}
+
 Vec3 ShadowLight(const Vec3& travel) {
     const Vec3 down = Normalized(travel);
     if (!(down.y < -1e-3f)) return {0, -1, 0};
@@ -880,10 +885,7 @@ void Renderer3D::DrawSkinnedMeshes(const std::vector<int>& L, bool metal) {
         gl.Uniform4fv(L[LBones], d.mesh->boneCount() * 3, skinRows_.data() + d.rowsStart);
         gl.BindVertexArray(d.mesh->vertexArray());
         const std::size_t first = metal ? static_cast<std::size_t>(d.mesh->matteIndexCount()) : 0;
-        // GL takes the first index's byte offset in the bound index buffer as a pointer.
-        const void* start =
-            reinterpret_cast<const void*>(first * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
-        gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, start);
+        gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, IndexOffset(first));
         ++counts_.draws;
         counts_.triangles += static_cast<std::size_t>(count) / 3;
     }
@@ -979,8 +981,7 @@ void Renderer3D::End() {
         const std::size_t first = group == 0 ? 0 : ends[group - 1], end = ends[group];
         if (first == end) continue;
         use(lit_[group % 2]);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
-                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT, IndexOffset(first));
         ++counts_.draws;
         counts_.triangles += (end - first) / 3;
     }

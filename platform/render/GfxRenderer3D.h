@@ -217,9 +217,9 @@ class Renderer3D {
     std::array<std::size_t, 4> BatchMeshes();
     void UseProgram(unsigned int program);
     void DrawSky();
-    void SetMaterial(const std::vector<int>& uniforms, const Mat4& model, const RenderMaterial& material);
+    void SetMaterial(const std::vector<int>& L, const Mat4& model, const RenderMaterial& m);
     /// The skinned meshes' matte triangles, or their metal ones, with the program bound.
-    void DrawSkinnedMeshes(const std::vector<int>& uniforms, bool metal);
+    void DrawSkinnedMeshes(const std::vector<int>& L, bool metal);
     /// The shadows of the skinned meshes that cast one (see the top of this file).
     void DrawGroundShadows();
     void Release();

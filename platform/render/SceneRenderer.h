@@ -152,7 +152,7 @@ class SceneRenderer {
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale);
     /// The mesh uploaded, once for as long as it lives.
     const GpuSkinnedMesh* SkinnedMeshFor(const std::shared_ptr<const SkinnedMesh>& mesh);
-    const GpuMesh* ShapedMeshFor(const std::shared_ptr<const ShapedMesh>& mesh);
+    const GpuMesh* ShapedMeshFor(const std::shared_ptr<const ShapedMesh>& shaped);
     /// The entry of `ui` worked into the colours beneath it, if any (see the top of this file).
     std::optional<std::size_t> VeilOf(const UIDrawList& ui, int width, int height) const;
     void DrawUi(const UIDrawList& ui, std::optional<std::size_t> veil);
