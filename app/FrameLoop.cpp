@@ -20,6 +20,8 @@ FrameLoop::FrameLoop(gh::Engine& engine, Display& display, const Options& option
         window_ = std::make_unique<gh::GameWindow>(engine_, display_.window(), display_.renderer(),
                                                    display_.picture(), GameControls());
         gh::Log("window: " + display_.window().glDescription());
+        // A replay's touch controls drive nothing: the recording plays its input.
+        window_->SetWatched(!options.replayPath.empty());
     }
     draws_ = window_ || (!screenshots_.empty() && display_.canDraw());
 }

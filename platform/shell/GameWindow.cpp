@@ -402,7 +402,7 @@ void GameWindow::Draw(Scene& scene) {
     BindWindowFramebuffer();
     // Another engine's scene (a replay's) is watched, not played: it is drawn without its adverts,
     // which are no part of what it shows, and without the touch controls, which drive nothing there.
-    picture_.widgets.paintsTouchControls = !routed_;
+    picture_.widgets.paintsTouchControls = !routed_ && !watched_;
     drawn_ = picture_.Draw(renderer_, scene, routed_ ? nullptr : &engine_.adverts(), window_.drawableWidth(),
                            window_.drawableHeight());
     drawSeconds_ = Seconds(SDL_GetPerformanceCounter() - start);

@@ -71,6 +71,9 @@ class GameWindow {
     /// The mix the speakers play: the window's engine's at first; another engine's (a replay's), or
     /// nothing (nullptr). The one no longer heard stands still where it was.
     void Hear(AudioMixer* mixer) { audio_.Hear(mixer); }
+    /// The window's own engine plays a recording (a replay): what it draws is watched, not played,
+    /// so it is drawn without the touch controls, as another engine's scene is.
+    void SetWatched(bool watched) { watched_ = watched; }
     float frameSeconds() const { return frameSeconds_; }
     void Draw(Scene& scene);
     /// One frame of `ui` alone, no scene behind it (a screen shown while the game runs undrawn).
@@ -104,6 +107,7 @@ class GameWindow {
     AudioDevice audio_;
     std::unique_ptr<Devices> devices_;
     bool closed_ = false;
+    bool watched_ = false;
     int screenWidth_ = -1, screenHeight_ = -1; // the drawable size the screens are laid out for
     bool focused_ = true;
     bool minimised_ = false;

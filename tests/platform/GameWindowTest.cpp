@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #include "common/GameNames.h"
 #include "content/GameControls.h"
@@ -227,6 +228,43 @@ TEST_F(GameWindowTest, TheWindowLoopKeepsAtMostOneFrameInFlight) {
             loop->EndFrame();
             EXPECT_EQ(window.framesInFlight(), 1) << (lagging ? "lagging GPU, frame " : "frame ") << i;
         }
+    }
+}
+
+TEST_F(GameWindowTest, AReplayIsDrawnWithoutTheTouchControlsWhichItsSceneKeeps) {
+    // A fight past its instruction panel, in an engine of its own as a replay's is.
+    GameHarness replay;
+    replay.Start(SceneNames::Battle);
+    replay.Frames(2);
+    ASSERT_TRUE(replay.Press(ObjectNames::Path({ObjectNames::instructionPannel, ObjectNames::StartOk})));
+    replay.Frames(30);
+    gh::Object* jump = nullptr;
+    for (gh::Object* o : replay.scene().FindByPathSuffix(std::string("ButtonPad/") + Controls::Jump))
+        jump = o;
+    ASSERT_NE(jump, nullptr);
+    auto drawsJump = [&] {
+        renderer.RedrawNext();
+        loop->Draw(replay.scene());
+        int found = 0;
+        for (const auto& entry : picture.ui.entries())
+            if (const auto* run = std::get_if<gh::UITextRun>(&entry))
+                found += run->text == OnScreenLabel(Controls::Jump);
+        return found > 0;
+    };
+    struct Case {
+        const char* what;
+        bool routed, watched, drawn;
+    } cases[] = {
+        {"played in the window", false, false, true},
+        {"another engine's, watched in the window", true, false, false},
+        {"the window's own engine playing a recording", false, true, false},
+        {"played again", false, false, true},
+    };
+    for (const Case& c : cases) {
+        loop->RouteInputTo(c.routed ? &replay.engine() : nullptr);
+        loop->SetWatched(c.watched);
+        EXPECT_EQ(drawsJump(), c.drawn) << c.what;
+        EXPECT_TRUE(jump->activeInHierarchy()) << c.what << ": the scene keeps its controls";
     }
 }
 
