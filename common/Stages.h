@@ -27,6 +27,7 @@ enum class Skyline {
     Hills,       // soft ridges, drifts
     Forest,      // the points of firs
     Battlements, // a wall with merlons and towers
+    Ruins,       // a broken wall and a roofless keep
 };
 
 /// One layer of an arena's backdrop: a skyline across the whole view, `distance` beyond the floor's

@@ -119,6 +119,54 @@ void PaintSlabs(gh::ShapedMesh& mesh, const GroundLook& g, const Color& color, f
 
 } // namespace
 
+std::vector<Vec3> Ring(int sides, float radius, float y, float turn) {
+    std::vector<Vec3> ring;
+    for (int s = 0; s < sides; ++s) {
+        const float a = turn + 2 * gh::kPi * static_cast<float>(s) / static_cast<float>(sides);
+        ring.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+    }
+    return ring;
+}
+
+void AddFrustum(gh::ShapedMesh& mesh, const gh::Mat4& place, const std::vector<Vec3>& bottom,
+                const std::vector<Vec3>& top, const Color& foot, const Color& crest, bool capped,
+                unsigned seed) {
+    const std::size_t n = bottom.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        const std::size_t t = (s + 1) % n;
+        const float shade = 1 + 0.12f * Hash(static_cast<int>(s), 7, seed);
+        const Vec3 b0 = place.TransformPoint(bottom[s]), b1 = place.TransformPoint(bottom[t]);
+        const Vec3 t0 = place.TransformPoint(top[s]), t1 = place.TransformPoint(top[t]);
+        const Vec3 normal = Normalized(Cross(t1 - b0, b1 - t0));
+        const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.Add({b0, normal, Scaled(foot, shade)});
+        mesh.Add({t0, normal, Scaled(crest, shade)});
+        mesh.Add({t1, normal, Scaled(crest, shade)});
+        mesh.Add({b1, normal, Scaled(foot, shade)});
+        mesh.Triangle(first, first + 1, first + 2);
+        mesh.Triangle(first, first + 2, first + 3);
+    }
+    if (!capped) return;
+    const Vec3 up = Normalized(place.TransformPoint({0, 1, 0}) - place.TransformPoint({}));
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const Vec3& p : top)
+        mesh.Add({place.TransformPoint(p), up, Scaled(crest, 1.08f)});
+    for (std::uint32_t s = 1; s + 1 < n; ++s)
+        mesh.Triangle(first, first + s + 1, first + s);
+}
+
+gh::Environment& LightFrom(gh::Object& place, const ArenaLook& look) {
+    auto& env = place.AddComponent<gh::Environment>();
+    env.skyTop = look.skyTop;
+    env.skyBottom = look.skyBottom;
+    env.ambient = look.ambient;
+    env.lightColor = look.light;
+    env.fogColor = look.fog;
+    env.lightDirection = look.lightDirection;
+    env.fogDensity = look.fogDensity;
+    return env;
+}
+
 void PaintGround(gh::Object& floor, const ArenaLook& look, float halfWidth, float halfDepth, float top,
                  unsigned seed) {
     const GroundLook& g = look.ground;
@@ -241,6 +289,34 @@ std::vector<Vec2> SkylineOutline(Skyline skyline, float height, float left, floa
         }
         break;
     }
+    case Skyline::Ruins: {
+        // A curtain wall worn ragged, broken by breaches, and now and then a keep with its top torn away.
+        const float wall = height * 0.38f;
+        at(x, wall * random.Range(0.3f, 0.8f));
+        while (x < right) {
+            const int stones = random.RangeInt(3, 7);
+            for (int s = 0; s < stones && x < right; ++s) {
+                x += height * random.Range(0.05f, 0.12f);
+                at(x, wall * random.Range(0.6f, 1.0f));
+            }
+            const float breach = random.Range(0.1f, 0.35f);
+            x += height * 0.04f;
+            at(x, wall * breach);
+            x += height * random.Range(0.08f, 0.25f);
+            at(x, wall * breach);
+            if (random.Range(0, 1) > 0.4f) continue;
+            const float across = height * random.Range(0.28f, 0.42f), top = height * random.Range(0.8f, 1.0f);
+            const float notch = random.Range(0.3f, 0.6f);
+            at(x, top * 0.92f);
+            at(x + across * 0.2f, top);
+            at(x + across * notch, top * 0.72f);
+            at(x + across * (notch + 0.15f), top * 0.86f);
+            x += across;
+            at(x, top * 0.8f);
+            at(x, wall * 0.7f);
+        }
+        break;
+    }
     }
     return points;
 }
@@ -295,44 +371,6 @@ std::shared_ptr<gh::ShapedMesh> SkylineBase(float left, float right, const Backd
 }
 
 // ---- Props --------------------------------------------------------------------------------------
-
-// A ring of `sides` points round the Y axis at height `y`.
-std::vector<Vec3> Ring(int sides, float radius, float y, float turn) {
-    std::vector<Vec3> ring;
-    for (int s = 0; s < sides; ++s) {
-        const float a = turn + 2 * gh::kPi * static_cast<float>(s) / static_cast<float>(sides);
-        ring.push_back({radius * std::cos(a), y, radius * std::sin(a)});
-    }
-    return ring;
-}
-
-// A faceted frustum from `bottom` to `top` (the same sides), placed by `place`, each face its own shade.
-void AddFrustum(gh::ShapedMesh& mesh, const gh::Mat4& place, const std::vector<Vec3>& bottom,
-                const std::vector<Vec3>& top, const Color& foot, const Color& crest, bool capped,
-                unsigned seed) {
-    const std::size_t n = bottom.size();
-    for (std::size_t s = 0; s < n; ++s) {
-        const std::size_t t = (s + 1) % n;
-        const float shade = 1 + 0.12f * Hash(static_cast<int>(s), 7, seed);
-        const Vec3 b0 = place.TransformPoint(bottom[s]), b1 = place.TransformPoint(bottom[t]);
-        const Vec3 t0 = place.TransformPoint(top[s]), t1 = place.TransformPoint(top[t]);
-        const Vec3 normal = Normalized(Cross(t1 - b0, b1 - t0));
-        const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.Add({b0, normal, Scaled(foot, shade)});
-        mesh.Add({t0, normal, Scaled(crest, shade)});
-        mesh.Add({t1, normal, Scaled(crest, shade)});
-        mesh.Add({b1, normal, Scaled(foot, shade)});
-        mesh.Triangle(first, first + 1, first + 2);
-        mesh.Triangle(first, first + 2, first + 3);
-    }
-    if (!capped) return;
-    const Vec3 up = Normalized(place.TransformPoint({0, 1, 0}) - place.TransformPoint({}));
-    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-    for (const Vec3& p : top)
-        mesh.Add({place.TransformPoint(p), up, Scaled(crest, 1.08f)});
-    for (std::uint32_t s = 1; s + 1 < n; ++s)
-        mesh.Triangle(first, first + s + 1, first + s);
-}
 
 // One spire of `shape`, `height` tall and `radius` round its foot, placed by `place`.
 void AddSpire(gh::ShapedMesh& mesh, const gh::Mat4& place, const PropShape& shape, float height, float radius,

@@ -5,11 +5,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "common/Stages.h"
+#include "platform/core/Mat4.h"
 #include "platform/core/Object.h"
 #include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/Visuals.h"
+
+/// Lights `place` as `look` says: its sky, its light and shade, its fog.
+gh::Environment& LightFrom(gh::Object& place, const ArenaLook& look);
 
 /// The arena's floor, a slab `halfWidth` x `halfDepth` units either side of its middle whose top
 /// lies at `top` in `floor`'s space: slabs painted on its top and an edge along its front, under
@@ -30,3 +35,13 @@ gh::Object& AddScenery(gh::Object& arena, const ArenaLook& look, float backEdge,
 /// The outline of a skyline from `left` to `right`: points left to right, x and height over the
 /// ground, none higher than `height`. The same `seed` gives the same outline.
 std::vector<gh::Vec2> SkylineOutline(Skyline skyline, float height, float left, float right, unsigned seed);
+
+/// A ring of `sides` points round the Y axis at height `y`, `radius` from it, the first `turn`
+/// radians round from +X.
+std::vector<gh::Vec3> Ring(int sides, float radius, float y, float turn);
+
+/// A faceted frustum from the ring `bottom` to the ring `top` (as many points each), placed by `place`,
+/// each face its own shade between `foot` and `crest`; closed on top when `capped`.
+void AddFrustum(gh::ShapedMesh& mesh, const gh::Mat4& place, const std::vector<gh::Vec3>& bottom,
+                const std::vector<gh::Vec3>& top, const gh::Color& foot, const gh::Color& crest, bool capped,
+                unsigned seed);

@@ -132,14 +132,7 @@ std::string ArenaName(int index) {
 void DressArena(gh::Object& arena, int index) {
     const Stage& stage = kStages[static_cast<std::size_t>(index)];
     const ArenaLook& look = stage.look;
-    auto& env = arena.AddComponent<gh::Environment>();
-    env.skyTop = look.skyTop;
-    env.skyBottom = look.skyBottom;
-    env.ambient = look.ambient;
-    env.lightColor = look.light;
-    env.fogColor = look.fog;
-    env.lightDirection = look.lightDirection;
-    env.fogDensity = look.fogDensity;
+    LightFrom(arena, look);
     // The floor's top is the arena's ground; walls at both ends keep the fighters in.
     constexpr Vec3 kFloorSize{64, 1, 26};
     gh::Object& floor = arena.AddChild("Floor");

@@ -3,7 +3,8 @@
 //   FullScreenBackdrop                 - a canvas's background image, top-down gradient
 //   FullScreenVeil                     - a flat dim over the whole screen that the hollow shows through
 //   LoadingBar                         - a framed bar whose fill image is named `fillerName`
-//   BuildHollow                        - the 3D hollow behind the menus: ground, standing stones, moon, mist
+//   BuildHollow                        - the 3D hollow behind the menus: a ring of standing stones on worn
+//                                        ground, hills and a ruined keep beyond, the moon, drifting mist
 #pragma once
 
 #include <string>
@@ -35,7 +36,9 @@ void RunSummaryRows(gh::Object& card, RunSummary& summary, float top);
 /// The front end's music, on a root object of its own that carries the tune on from screen to screen;
 /// it stops for good once `givesWayTo` (if any) plays.
 ScreenMusic& AddScreenMusic(gh::Scene& scene, gh::AudioPlayer* givesWayTo = nullptr);
-/// The hollow as a root object named `name`: sky and light, ground, a ring of stones, the moon.
+/// The hollow as a root object named `name`: its light and sky, its painted ground, a ring of standing
+/// stones with a gate, skylines of hills, a ruined keep and crags, the moon, and mist and motes drifting
+/// over the ring.
 gh::Object& BuildHollow(gh::Scene& scene, const std::string& name);
 /// A camera root object at `position` looking along `yawDeg`/`pitchDeg` (degrees).
 gh::Object& MakeCamera(gh::Scene& scene, const std::string& name, gh::Vec3 position, float pitchDeg,

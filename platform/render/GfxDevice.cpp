@@ -157,6 +157,13 @@ void Framebuffer::Bind() const {
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
+void Framebuffer::CopyColourTo(unsigned int target) const {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    gl.BlitFramebuffer(0, 0, width(), height(), 0, 0, width(), height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
 std::vector<std::uint8_t> Framebuffer::ReadPixels() const {
     if (empty()) return {};
     Bind();

@@ -89,6 +89,9 @@ class Framebuffer {
     void Bind() const;
     /// Binds this target and reads it whole.
     std::vector<std::uint8_t> ReadPixels() const;
+    /// Copies its colour, pixel for pixel, into the target named `target` (of the same size), which is
+    /// left bound.
+    void CopyColourTo(unsigned int target) const;
 
   private:
     void Release();

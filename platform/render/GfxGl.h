@@ -31,6 +31,7 @@ namespace gh {
     X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                           \
     X(BindTexture, PFNGLBINDTEXTUREPROC)                                                                     \
     X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)                                                             \
+    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                                                             \
     X(BlendEquation, PFNGLBLENDEQUATIONPROC)                                                                 \
     X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                                                         \
     X(BufferData, PFNGLBUFFERDATAPROC)                                                                       \

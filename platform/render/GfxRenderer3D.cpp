@@ -697,6 +697,7 @@ void Renderer3D::Begin(int width, int height, const RenderCamera& camera,
     particles_.clear();
     skyPixels_ = 0;
     meshesOutOfView_ = 0;
+    picture_ = nullptr;
 }
 
 void Renderer3D::Draw(const GpuMesh& mesh, const Mat4& model, const RenderMaterial& material) {
@@ -944,8 +945,10 @@ void Renderer3D::End() {
     gl.Viewport(0, 0, width_, height_);
     const Color clear = Lerp(env.skyHorizon, env.veil, env.veil.a);
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
-    // Depth and stencil share their buffer: cleared together, they are cleared in one sweep.
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Depth and stencil share their buffer: cleared together, they are cleared in one sweep. A picture
+    // to start from is copied over the colour whole.
+    if (picture_) picture_->CopyColourTo(BoundFramebuffer());
+    gl.Clear((picture_ ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     counts_ = {};
     SortMeshes();
@@ -984,7 +987,7 @@ void Renderer3D::End() {
     }
     gl.FrontFace(GL_CCW);
 
-    DrawSky();
+    if (!picture_) DrawSky();
 
     // Pools of light lie on the ground, shadows darken it (a pool too), particles add light. None
     // writes depth, and all keep the target's alpha at 1 so that a read-back frame is opaque.

@@ -151,6 +151,10 @@ class Renderer3D {
     void DrawParticle(const RenderParticle& particle);
     /// Lays `veil` over the frame begun, as its environment's veil.
     void SetVeil(const Color& veil) { environment_.veil = veil; }
+    /// End starts the frame from `picture` (the frame's size, drawn earlier: a backdrop kept while it
+    /// stays as it was), copied in place of its clear colour and its sky, and draws everything queued
+    /// over it. It must live until End; Begin forgets it.
+    void ShowPicture(const Framebuffer* picture) { picture_ = picture; }
     void End();
     /// In End's place, for measuring: draws only the opaque meshes, in End's order and with its
     /// depth test (or none, for the fragments rasterised), each fragment counting one at its pixel,
@@ -227,6 +231,7 @@ class Renderer3D {
     std::array<LitProgram, 2> groundShadow_;
     unsigned int skyProgram_ = 0, quadProgram_ = 0, countProgram_ = 0;
     int countViewProjection_ = -1;
+    const Framebuffer* picture_ = nullptr;
     struct BatchVertex {
         Vec3 world, normal;
         float color[3], emissive[3], rim[3];

@@ -98,6 +98,8 @@ Status SceneRenderer::Rebuild() {
     // The names of every target belong to the lost context.
     capture_ = Framebuffer();
     worldTarget_ = Framebuffer();
+    backdropPicture_ = Framebuffer();
+    backdropDrawnFrom_.reset();
     return Init();
 }
 
@@ -105,6 +107,8 @@ void SceneRenderer::DropCaches() {
     // A label made again may take a texture name an old one had.
     RedrawNext();
     ui_.DropTextCache();
+    backdropPicture_ = Framebuffer();
+    backdropDrawnFrom_.reset();
 }
 
 void SceneRenderer::SetRenderScale(float scale) {
@@ -120,15 +124,16 @@ bool SceneRenderer::Draw(const WorldList& world, const UIDrawList& ui, int width
     std::erase_if(skinnedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     std::erase_if(shapedMeshes_, [](const auto& entry) { return entry.second.source.expired(); });
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.source.expired(); });
-    const WorldPass pass = QueueWorld(world, ui.coversScreen(), width, height);
+    const bool worldShown = !ui.coversScreen() && world.view;
+    const std::optional<std::size_t> veil = worldShown ? VeilOf(ui, width, height) : std::nullopt;
+    const WorldPass pass = QueueWorld(world, ui.coversScreen(), width, height,
+                                      veil ? std::get<UIPanel>(ui.entries()[*veil]).style.top : kNoVeil);
     digest_.Add(static_cast<int>(pass));
     if (pass == WorldPass::Backdrop) digest_.Add(world.backdrop);
-    const bool worldShown = pass == WorldPass::Direct || pass == WorldPass::Scaled;
     ui_.Begin(width, height, 1);
     // The world's picture counts through the world's own digest.
     if (pass == WorldPass::Scaled)
         ui_.DrawRendered(worldTarget_, {0, 0, static_cast<float>(width), static_cast<float>(height)});
-    const std::optional<std::size_t> veil = worldShown ? VeilOf(ui, width, height) : std::nullopt;
     if (veil) {
         world_.SetVeil(std::get<UIPanel>(ui.entries()[*veil]).style.top);
         stats_.worldVeiled = true;
@@ -189,7 +194,7 @@ Status SceneRenderer::Capture(const WorldList& world, const UIDrawList& ui, int 
 // ---- World -------------------------------------------------------------------------------------
 
 SceneRenderer::WorldPass SceneRenderer::QueueWorld(const WorldList& world, bool covered, int width,
-                                                   int height) {
+                                                   int height, const Color& veil) {
     if (covered) return WorldPass::None;
     if (!world.view) {
         backdrop_ = world.backdrop;
@@ -198,17 +203,17 @@ SceneRenderer::WorldPass SceneRenderer::QueueWorld(const WorldList& world, bool 
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
     if (w == width && h == height) {
-        QueueWorldAt(world, width, height);
+        QueueShownWorld(world, width, height, veil);
         return WorldPass::Direct;
     }
     if (worldTarget_.width() != w || worldTarget_.height() != h)
         if (auto s = worldTarget_.Create(w, h); !s) {
             Log("cannot draw the world at a lower resolution: " + s.reason());
             renderScale_ = 1;
-            QueueWorldAt(world, width, height);
+            QueueShownWorld(world, width, height, veil);
             return WorldPass::Direct;
         }
-    QueueWorldAt(world, w, h);
+    QueueShownWorld(world, w, h, veil);
     return WorldPass::Scaled;
 }
 
@@ -236,7 +241,59 @@ void SceneRenderer::DrawQueuedWorld(WorldPass pass, int width, int height) {
     stats_.meshesOutOfView = world_.meshesOutOfView();
 }
 
-void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) {
+void SceneRenderer::QueueShownWorld(const WorldList& world, int width, int height, const Color& veil) {
+    const bool kept = KeepBackdrop(world, width, height, veil);
+    QueueWorldAt(world, width, height, kept);
+    if (!kept) return;
+    world_.ShowPicture(&backdropPicture_);
+    digest_.Add(*backdropDrawnFrom_);
+    stats_.backdropKept = true;
+}
+
+bool SceneRenderer::KeepBackdrop(const WorldList& world, int width, int height, const Color& veil) {
+    if (std::none_of(world.shapedMeshes.begin(), world.shapedMeshes.end(),
+                     [](const WorldShapedMesh& shaped) { return shaped.stillBackdrop; })) {
+        // Its memory is let go while no screen has one.
+        backdropSeen_.reset();
+        backdropDrawnFrom_.reset();
+        backdropPicture_ = Framebuffer();
+        return false;
+    }
+    // The backdrop queued alone, to be known by its digest, and drawn into its picture only once it has
+    // stood still for a frame: a view that moves every frame would pay for a picture each frame.
+    world_.Begin(width, height, ToRender(*world.view),
+                 world.light ? ToRender(*world.light) : RenderEnvironment{});
+    world_.SetVeil(veil);
+    for (const WorldShapedMesh& shaped : world.shapedMeshes)
+        if (shaped.stillBackdrop) QueueShaped(shaped);
+    FrameDigest backdrop;
+    world_.AddTo(backdrop);
+    const std::uint64_t seen = backdrop.value();
+    const bool steady = backdropSeen_ == seen;
+    backdropSeen_ = seen;
+    if (backdropDrawnFrom_ == seen) return true;
+    if (!steady) return false;
+    if (backdropPicture_.width() != width || backdropPicture_.height() != height)
+        if (auto s = backdropPicture_.Create(width, height); !s) {
+            Log("cannot keep a picture of the backdrop: " + s.reason());
+            backdropPicture_ = Framebuffer();
+            return false;
+        }
+    const unsigned int output = BoundFramebuffer();
+    backdropPicture_.Bind();
+    world_.End();
+    BindFramebuffer(output);
+    backdropDrawnFrom_ = seen;
+    stats_.backdropDrawn = true;
+    return true;
+}
+
+void SceneRenderer::QueueShaped(const WorldShapedMesh& shaped) {
+    if (const GpuMesh* gpu = ShapedMeshFor(shaped.mesh))
+        world_.Draw(*gpu, shaped.transform, ToRender(shaped.material));
+}
+
+void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height, bool backdropKept) {
     const RenderCamera camera = ToRender(*world.view);
     world_.Begin(width, height, camera, world.light ? ToRender(*world.light) : RenderEnvironment{});
     // Pixels across the frame's height that one world unit covers at a distance of one.
@@ -252,8 +309,7 @@ void SceneRenderer::QueueWorldAt(const WorldList& world, int width, int height) 
                         ToRender(mesh.material));
     }
     for (const WorldShapedMesh& shaped : world.shapedMeshes)
-        if (const GpuMesh* gpu = ShapedMeshFor(shaped.mesh))
-            world_.Draw(*gpu, shaped.transform, ToRender(shaped.material));
+        if (!backdropKept || !shaped.stillBackdrop) QueueShaped(shaped);
     for (const WorldSkinnedMesh& skinned : world.skinnedMeshes) {
         const GpuSkinnedMesh* gpu = SkinnedMeshFor(skinned.mesh);
         const std::size_t floats = skinned.mesh ? skinned.mesh->inverseBinds.size() * kSkinRowFloats : 0;

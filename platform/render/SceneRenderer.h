@@ -36,6 +36,12 @@
 // presented again. A still menu then costs next to nothing, as a phone app that renders only when
 // something changed; any change, a hover or a moving camera, draws the whole frame.
 //
+// Still backdrop: the shaped meshes marked as standing behind everything else (a menu's scenery) are
+// drawn, with the sky, into a picture of their own once they and the view have stood as they are for a
+// frame, and from then on each frame starts from that picture and draws the rest of the world over it:
+// a still menu's full redraw costs one pass over the screen for its scenery, however much of it
+// there is. A view that moves draws them as it draws everything else.
+//
 // Veil: over a world being drawn, the lowest see-through flat panel that covers the screen (a dark
 // dim) is worked into the colours of the world and of the entries beneath it instead of being
 // blended over the whole screen: on a software or phone-class GPU that layer would cost a frame's
@@ -83,6 +89,8 @@ class SceneRenderer {
         bool worldVeiled = false;
         /// The frame was the last one drawn: nothing was drawn, and the figures above are that frame's.
         bool unchanged = false;
+        /// The world started from the still backdrop's picture, and that picture was drawn this frame.
+        bool backdropKept = false, backdropDrawn = false;
     };
 
     SceneRenderer() = default;
@@ -130,8 +138,15 @@ class SceneRenderer {
     /// lower-resolution target to be stretched over the output.
     enum class WorldPass { None, Backdrop, Direct, Scaled };
     /// Hands the world to the 3D renderer, which draws it at End.
-    WorldPass QueueWorld(const WorldList& world, bool covered, int width, int height);
-    void QueueWorldAt(const WorldList& world, int width, int height);
+    WorldPass QueueWorld(const WorldList& world, bool covered, int width, int height, const Color& veil);
+    /// The world as QueueWorldAt queues it, from the still backdrop's picture where it can be kept.
+    void QueueShownWorld(const WorldList& world, int width, int height, const Color& veil);
+    /// Everything of the world, or all but its still backdrop when `backdropKept`.
+    void QueueWorldAt(const WorldList& world, int width, int height, bool backdropKept = false);
+    void QueueShaped(const WorldShapedMesh& shaped);
+    /// Whether the frame can start from the still backdrop's picture: there is one, and it stood as it
+    /// stands now in the frame before; draws the picture when it is not yet what the backdrop shows.
+    bool KeepBackdrop(const WorldList& world, int width, int height, const Color& veil);
     void DrawQueuedWorld(WorldPass pass, int width, int height);
     /// The cached mesh for the shape at `size`, `pixels` across on screen, and the scale to draw it at.
     const GpuMesh* MeshFor(MeshShape shape, const Vec3& size, float pixels, Vec3* scale);
@@ -166,6 +181,9 @@ class SceneRenderer {
     /// Each UI picture's texture, made once for as long as the picture lives.
     std::unordered_map<const Picture*, PictureEntry> pictures_;
     const Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
+    /// The still backdrop's picture, the digest of the backdrop it shows, and of the last one seen.
+    Framebuffer backdropPicture_;
+    std::optional<std::uint64_t> backdropDrawnFrom_, backdropSeen_;
     FrameDigest digest_;
     /// The digest of the frame the target shows, if known.
     std::optional<std::uint64_t> lastDrawn_;

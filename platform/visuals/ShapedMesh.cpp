@@ -24,7 +24,7 @@ void ShapedMesh::Face(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d
 }
 
 void ShapedMeshRenderer::AddTo(WorldList& list, const Mat4& world) const {
-    if (mesh && !mesh->indices.empty()) list.shapedMeshes.push_back({mesh, world, material});
+    if (mesh && !mesh->indices.empty()) list.shapedMeshes.push_back({mesh, world, material, stillBackdrop});
 }
 
 } // namespace gh

@@ -51,6 +51,9 @@ class ShapedMeshRenderer final : public Component, public WorldElement {
     std::shared_ptr<const ShapedMesh> mesh;
     /// Tint and glow over the vertices' own colours.
     Material material;
+    /// It stands behind everything else the world shows, never in front of any of it: while it and the
+    /// view stay as they are, the renderer may draw it once and show that picture (see SceneRenderer).
+    bool stillBackdrop = false;
 };
 
 } // namespace gh

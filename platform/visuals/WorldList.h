@@ -78,6 +78,8 @@ struct WorldShapedMesh {
     std::shared_ptr<const ShapedMesh> mesh;
     Mat4 transform;
     Material material;
+    /// Behind everything else, never in front (see ShapedMeshRenderer).
+    bool stillBackdrop = false;
 };
 
 struct WorldGroundShadow {

@@ -16,7 +16,8 @@ namespace {
 
 TEST(ArenaScenery, EachSkylineRunsTheWholeWayWithinItsHeightAndComesOutTheSameForItsSeed) {
     constexpr float kLeft = -200, kRight = 200, kTallest = 20;
-    for (Skyline skyline : {Skyline::Peaks, Skyline::Hills, Skyline::Forest, Skyline::Battlements}) {
+    for (Skyline skyline :
+         {Skyline::Peaks, Skyline::Hills, Skyline::Forest, Skyline::Battlements, Skyline::Ruins}) {
         const auto outline = SkylineOutline(skyline, kTallest, kLeft, kRight, 3);
         const std::string what = "skyline " + std::to_string(static_cast<int>(skyline));
         ASSERT_GE(outline.size(), 8u) << what;
