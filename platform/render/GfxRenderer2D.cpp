@@ -486,10 +486,9 @@ LabelImage BakeLabel(const std::vector<std::uint8_t>& coverage, int w, int h, in
             const float a = g + s * (1 - g);
             if (a <= 0) continue;
             auto* texel = &full[static_cast<std::size_t>((y * outW + x) * 4)];
-            // Rounded to the nearest level (both are positive).
-            const auto light = static_cast<std::uint8_t>(g / a * 255 + 0.5f);
+            const auto light = static_cast<std::uint8_t>(std::lround(g / a * 255));
             texel[0] = texel[1] = texel[2] = light;
-            texel[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
+            texel[3] = static_cast<std::uint8_t>(std::lround(a * 255));
             if (texel[3] == 0) continue;
             minX = std::min(minX, x);
             minY = std::min(minY, y);

@@ -18,6 +18,7 @@
 #include "frontend/vidmngr.h"
 #include "platform/image/Png.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/UI.h"
 #include "platform/visuals/ShapedMesh.h"
 #include "platform/visuals/SkinnedMesh.h"
