@@ -89,23 +89,24 @@ for ((index = 1; index < ${#games[@]}; index++)); do
   done
 done
 
-# Each other build replays the reference's recordings, and the reference replays each other build's.
-for ((index = 1; index < ${#games[@]}; index++)); do
-  for fighter in "${fighters[@]}"; do
-    echo "$index 0-$fighter"
-    echo "0 $index-$fighter"
+# Which build replays which run: each other build the reference's runs, and the reference each other
+# build's, as lines "BUILD RUN" (a run named INDEX-FIGHTER).
+across_builds() {
+  for ((index = 1; index < ${#games[@]}; index++)); do
+    for fighter in "${fighters[@]}"; do
+      echo "$index 0-$fighter"
+      echo "0 $index-$fighter"
+    done
   done
-done | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay "$0" "$1" ||
+}
+
+# Each run's recording replays on the builds across.
+across_builds | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay "$0" "$1" ||
   { echo "${games[$0]} does not replay the recording $1 (exit $?):"; cat "$out/replayed-$0-of-$1.err"; exit 255; }' ||
   failed=1
 
-# The same across CPUs for the bouts each run kept.
-for ((index = 1; index < ${#games[@]}; index++)); do
-  for fighter in "${fighters[@]}"; do
-    echo "$index 0-$fighter"
-    echo "0 $index-$fighter"
-  done
-done | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay_bout "$0" "$1" ||
+# And so does the newest bout each run kept.
+across_builds | xargs -P "$(nproc)" -L 1 bash -c 'mapfile -t games <<<"$GH_GAMES"; replay_bout "$0" "$1" ||
   { echo "${games[$0]} does not replay the bout kept by the run $1:"; cat "$out/bout-$0-of-$1.err"; exit 255; }' ||
   failed=1
 [ "$failed" -eq 0 ] && echo "every recording and every kept bout replays alike on every build"

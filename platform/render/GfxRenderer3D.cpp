@@ -365,6 +365,15 @@ void SetFog(int camera, int viewForward, int fog, const RenderCamera& cam, const
 // no one such outline covers whole: the floor, the walls and the backdrop of an arena usually
 // leave none.
 
+// How a mesh's material looks, into a digest of what is drawn.
+void AddLook(FrameDigest& digest, const RenderMaterial& m) {
+    for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
+        digest.Add(c);
+    for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
+        digest.Add(f);
+    digest.Add(m.gradient);
+}
+
 struct ClipPoint {
     float x, y, z, w;
 };
@@ -1046,14 +1055,9 @@ std::array<std::size_t, 4> Renderer3D::BatchMeshes() {
     // used again while the same meshes are drawn in the same places and order with the same looks.
     FrameDigest batch;
     for (const MeshDraw& d : meshes_) {
-        const RenderMaterial& m = d.material;
         batch.Add(d.mesh->revision());
         batch.Add(d.model);
-        for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
-            batch.Add(c);
-        for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
-            batch.Add(f);
-        batch.Add(m.gradient);
+        AddLook(batch, d.material);
         batch.Add(d.group);
     }
     gl.BindVertexArray(batchVao_);
@@ -1173,14 +1177,9 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
     digest.Add(e.fogStart);
     digest.Add(e.fogEnd);
     for (const MeshDraw& d : meshes_) {
-        const RenderMaterial& m = d.material;
         digest.Add(d.mesh);
         digest.Add(d.model);
-        for (const Color& c : {m.baseColor, m.emissive, m.rim, m.gradientBottom, m.gradientTop})
-            digest.Add(c);
-        for (float f : {m.specular, m.shininess, m.gradientBottomY, m.gradientTopY})
-            digest.Add(f);
-        digest.Add(m.gradient);
+        AddLook(digest, d.material);
     }
     for (const SkinnedDraw& d : skinned_) {
         digest.Add(d.mesh);
@@ -1192,11 +1191,12 @@ void Renderer3D::AddTo(FrameDigest& digest) const {
         digest.Add(std::span<const float>(skinRows_).subspan(
             d.rowsStart, static_cast<std::size_t>(d.mesh->boneCount()) * kSkinRowFloats));
         digest.Add(d.shadow.has_value());
-        if (d.shadow)
+        if (d.shadow) {
             for (float f : {d.shadow->groundY, d.shadow->low.x, d.shadow->low.y, d.shadow->high.x,
                             d.shadow->high.y, d.shadow->opacity})
                 digest.Add(f);
-        if (d.shadow) digest.Add(d.shadow->caster);
+            digest.Add(d.shadow->caster);
+        }
     }
     for (const auto* quads : {&shadows_, &particles_}) {
         digest.Add(static_cast<std::uint64_t>(quads->size()));
