@@ -11,6 +11,7 @@ same or the previous frame. With --check it exits with 1 when any replay is foun
 
 Usage: bench/fight_report.py [--check] TRACE...
 """
+import argparse
 import json
 import sys
 from collections import defaultdict
@@ -94,15 +95,18 @@ def rate(hits, attacks):
 
 
 def main(argv):
-    check = "--check" in argv
-    traces = [a for a in argv if a != "--check"]
-    if not traces:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="exit with 1 when any stun replay is found")
+    parser.add_argument("traces", nargs="+", metavar="TRACE")
+    args = parser.parse_args(argv)
     total_replays = 0
     per_stage = defaultdict(list)
-    for path in traces:
-        bouts, replays, entries = analyse(path)
+    for path in args.traces:
+        try:
+            bouts, replays, entries = analyse(path)
+        except (OSError, ValueError) as e:
+            print(f"fight_report.py: cannot read the trace {path}: {e}", file=sys.stderr)
+            return 2
         total_replays += replays
         print(f"{path}: {len(bouts)} bouts, hurt entries {entries}, replays {replays}")
         print("  stage opponent    result  seconds  kept  player-hits  opponent-hits")
@@ -124,7 +128,7 @@ def main(argv):
         fought_won = f"{sum(b['won'] for b in fought)} of {len(fought)}" if fought else "-"
         print(f"  {stage:5} {len(bs):5} {won:3}  {seconds:12.1f}  {kept:9.1f}  {ph:>15}  {oh:>17}  {fought_won:>16}")
     print(f"stun replays: {total_replays}")
-    return 1 if check and total_replays else 0
+    return 1 if args.check and total_replays else 0
 
 
 if __name__ == "__main__":
